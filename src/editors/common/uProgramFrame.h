@@ -1,0 +1,84 @@
+#pragma once
+// The frame every programming window derives from: modal tool window, the page
+// control whose change the leaving page can refuse, the five bottom buttons, save,
+// load, write, clean-up, the key-check timer and the key-list popup menu.
+// A device window supplies its pages.
+
+#include "core/uPanelTypes.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QPushButton;
+class QMenu;
+
+namespace zorkan {
+
+class IProgramHost;
+class TKeyList;
+class TPageControl;
+
+class TProgramFrame : public QDialog {
+    Q_OBJECT
+public:
+    TProgramFrame(IProgramHost& host, QWidget* parent = nullptr);
+    ~TProgramFrame() override;
+
+    TPageControl* PageControl() const { return pages_; }
+    // Key list of the active page when it is a key page, else nullptr.
+    TKeyList* ActiveKeyList() const;
+    bool IsKeyPage(int index) const { return keyPages_.contains(index); }
+    TKeyList* KeyListOfPage(int index) const { return keyPages_.value(index, nullptr); }
+
+    // The derived window's form is set up on this widget, above the button row.
+    QWidget* Content() const { return content_; }
+
+public slots:
+    void btnSaveConfigClick();
+    void btnLoadConfigClick();
+    void btnWriteConfigClick();
+    void btnCleanUpClick();
+    void SaveKeyListInFileClick();
+    void LoadKeyListFromFileClick();
+    void ClearKeyListClick();
+
+protected:
+    // Call at the end of the derived constructor, after setupUi(Content()) and
+    // AddKeyPage: builds the buttons, binds the page control, opens page 0 and
+    // runs ShowAllPages.
+    void InitFrame(TPageControl* pages);
+    // Declares a key page; withPopupMenu attaches the key-list file menu.
+    void AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu);
+
+    virtual void ShowAllPages() = 0;
+    // Default: key page -> CheckKeyList then StoreKeyList; other page -> StorePage; true.
+    virtual bool LeavePage(int index);
+    virtual void StorePage(int index);
+    // Clean-up of a page that is not a key page (key pages are handled here).
+    virtual void CleanUpPage(int index);
+    // A key list was loaded from a file (the six-byte variant loads texts only).
+    virtual void KeyListLoadedFromFile(TKeyList* list);
+
+    IProgramHost& Host() const { return host_; }
+    TRecordSpan Record() const;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool PageChanging(int current, int next);
+    void PageChanged(int index);
+    TKeyList* PopupTargetList() const;
+
+    IProgramHost& host_;
+    QWidget* content_ = nullptr;
+    TPageControl* pages_ = nullptr;
+    QMap<int, TKeyList*> keyPages_;
+    QMenu* keyListMenu_ = nullptr;
+    QPushButton* btnSaveConfig_ = nullptr;
+    QPushButton* btnLoadConfig_ = nullptr;
+    QPushButton* btnWriteConfig_ = nullptr;
+    QPushButton* btnCleanUp_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+};
+
+} // namespace zorkan

@@ -1,0 +1,50 @@
+#pragma once
+// Wire exchanges with the programming adapter (commands 0x01-0x05).
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace zorkan {
+
+class TComPort;
+
+enum class TCheckResult {
+    Ok,        // adapter and panel answered
+    NoAdapter, // warning shown, port closed
+    NoPanel,   // warning shown, port closed
+    Failed,    // no message (short write or no reply to the type selection)
+    PortError, // system-level port error: the start-up shows the port failure window
+};
+
+class TAdapterLink {
+public:
+    explicit TAdapterLink(TComPort& port);
+
+    TComPort& Port() { return port_; }
+
+    // Start-up probe; selects type "00". Shows its own warnings.
+    TCheckResult CheckAdapter();
+    // Command 0x02 with AdapterTypeCode of the code, then 200 ms wait; no reply read.
+    // Nothing selected (no code) gives false.
+    bool SelectDeviceType(std::optional<int> panelTypeCode);
+    // On true ReplyBuffer() holds 32 hex characters.
+    bool ReadBlock(std::uint8_t index);
+    // data is 32 hex characters.
+    bool WriteBlock(std::uint8_t index, const QByteArray& data);
+    // Decoded key code (14 characters, pairs reversed), empty when none arrived.
+    QString ReadKeyCode();
+
+    const QByteArray& ReplyBuffer() const { return reply_; }
+
+    // Duration of the wait after a type selection; tests of other layers may shorten it.
+    void SetSelectWaitMs(int ms) { selectWaitMs_ = ms; }
+
+private:
+    TComPort& port_;
+    QByteArray reply_;
+    int selectWaitMs_ = 200;
+};
+
+} // namespace zorkan

@@ -1,0 +1,58 @@
+#pragma once
+// The serial port of the programming adapter: 9600 8N1, no flow control, DTR/RTS off.
+// Errors are results: an unplugged device fails a call, it never hangs one.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSerialPort;
+
+namespace zorkan {
+
+class TComPort {
+public:
+    TComPort();
+    ~TComPort();
+    TComPort(const TComPort&) = delete;
+    TComPort& operator=(const TComPort&) = delete;
+
+    // Port name as the user knows it: "COM3", "ttyUSB0" or a full path such as /dev/pts/5.
+    void SetPortName(const QString& name);
+    QString PortName() const;
+
+    // Opens and applies all settings in one update; false on a system-level error.
+    bool Open();
+    void Close();
+    bool IsOpen() const;
+
+    // Read-interval time-out in ms (-1: no limit, the default). Applied in one update;
+    // a read never lasts longer than the 200 ms total limit whatever this is.
+    void SetReadIntervalTimeout(int ms);
+    int ReadIntervalTimeout() const;
+
+    // Purges both buffers. False on a system-level error.
+    bool Purge();
+    // Bytes written, -1 on a system-level error.
+    int Write(const QByteArray& data);
+    // Reads up to count bytes into buffer; returns as soon as count arrived and at the
+    // latest 200 ms after the call began. Bytes read, -1 on a system-level error.
+    int Read(char* buffer, int count);
+
+    // True when the last call failed at the system level (device gone, cannot configure).
+    bool LastCallFailed() const;
+
+    // Names of the serial ports present, sorted as text.
+    static QStringList ListPorts();
+
+    static constexpr int kReadTotalTimeoutMs = 200;
+
+private:
+    std::unique_ptr<QSerialPort> port_;
+    QString name_;
+    int readIntervalTimeout_ = -1;
+    bool lastCallFailed_ = false;
+};
+
+} // namespace zorkan

@@ -1,0 +1,60 @@
+#include "platform/uFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace zorkan {
+
+namespace {
+TFileDialogHook& Hook() {
+    static TFileDialogHook hook;
+    return hook;
+}
+} // namespace
+
+void SetFileDialogHook(TFileDialogHook hook) { Hook() = std::move(hook); }
+
+TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
+    const QString config = QStringLiteral("Файлы конфигурации (*.dat)");
+    const QString keys = QStringLiteral("Файлы списков ключей (*.kld)");
+    switch (kind) {
+    case TFileDialogKind::OpenConfig:
+        // The Open command may name a file that does not exist yet: it is then created.
+        return {QStringLiteral("Загрузить конфигурацию"), config, QStringLiteral("dat"), false,
+                false};
+    case TFileDialogKind::SaveConfig:
+        return {QStringLiteral("Сохранить конфигурацию"), config, QStringLiteral("dat"), true,
+                false};
+    case TFileDialogKind::OpenKeyList:
+        return {QStringLiteral("Загрузить список ключей"), keys, QStringLiteral("kld"), false,
+                true};
+    case TFileDialogKind::SaveKeyList:
+        return {QStringLiteral("Сохранить список ключей"), keys, QStringLiteral("kld"), true,
+                false};
+    }
+    return {};
+}
+
+QString RunFileDialog(TFileDialogKind kind, QWidget* parent) {
+    const TFileDialogSpec spec = FileDialogSpec(kind);
+    if (Hook())
+        return Hook()(kind, spec);
+    QFileDialog dialog(parent, spec.title, QString(), spec.filter);
+    dialog.setDefaultSuffix(spec.defaultExtension);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    if (spec.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!spec.mustExist)
+            dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace zorkan

@@ -1,0 +1,35 @@
+#pragma once
+// The four file dialogs of the main window behind one function that tests can hook.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zorkan {
+
+enum class TFileDialogKind {
+    OpenConfig,  // odlgOpenDialog
+    SaveConfig,  // sdlgSaveDialog
+    OpenKeyList, // odlgOpenKeyListDialog
+    SaveKeyList, // sdlgSaveKeyListDialog
+};
+
+struct TFileDialogSpec {
+    QString title;
+    QString filter;           // Qt form: "Файлы конфигурации (*.dat)"
+    QString defaultExtension; // without the dot
+    bool save;                // save dialogs prompt before overwriting
+    bool mustExist;           // open dialogs of key lists: the file must exist
+};
+
+TFileDialogSpec FileDialogSpec(TFileDialogKind kind);
+
+// Chosen path, or empty text when the user cancelled.
+QString RunFileDialog(TFileDialogKind kind, QWidget* parent = nullptr);
+
+// When set, the hook answers instead of a dialog being shown.
+using TFileDialogHook = std::function<QString(TFileDialogKind, const TFileDialogSpec&)>;
+void SetFileDialogHook(TFileDialogHook hook);
+
+} // namespace zorkan

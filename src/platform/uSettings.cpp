@@ -1,0 +1,68 @@
+#include "platform/uSettings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace zorkan {
+
+namespace {
+const QString kOrganisation = QStringLiteral("Zorkan");
+const QString kApplication = QStringLiteral("Zorkan Configuration Manager");
+const QString kPortValue = QStringLiteral("COM port");
+const QString kAccessCodeValue = QStringLiteral("Default access code");
+const QString kMailValue = QStringLiteral("Service mail");
+
+// Defaults of the implementation's settings; the store may override them.
+const QString kDefaultAccessCode = QStringLiteral("1234");
+const QString kDefaultServiceMail = QStringLiteral("service@zorkan.example");
+
+QSettings::Scope StoreScope() {
+#ifdef Q_OS_WIN
+    return QSettings::SystemScope;
+#else
+    return QSettings::UserScope;
+#endif
+}
+
+bool KeyExists(QSettings& settings) {
+#ifdef Q_OS_WIN
+    QSettings parent(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\") + kOrganisation,
+                     QSettings::NativeFormat);
+    return parent.childGroups().contains(kApplication, Qt::CaseInsensitive);
+#else
+    return QFileInfo::exists(settings.fileName());
+#endif
+}
+
+} // namespace
+
+TPortSetting ReadPortSetting() {
+    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+    TPortSetting result;
+    result.keyExists = KeyExists(settings);
+    if (result.keyExists && settings.contains(kPortValue))
+        result.portValue = settings.value(kPortValue).toString();
+    return result;
+}
+
+void WritePortSetting(const QString& portName) {
+    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+    settings.setValue(kPortValue, portName);
+    settings.sync();
+}
+
+QString DefaultAccessCode() {
+    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+    const QString value = settings.value(kAccessCodeValue, kDefaultAccessCode).toString();
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return fourDigits.match(value).hasMatch() ? value : kDefaultAccessCode;
+}
+
+QString ServiceMailAddress() {
+    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+    const QString value = settings.value(kMailValue, kDefaultServiceMail).toString().trimmed();
+    return value.isEmpty() ? kDefaultServiceMail : value;
+}
+
+} // namespace zorkan

@@ -1,0 +1,25 @@
+#pragma once
+// The persistent "COM port" value and the settings of the implementation.
+// Windows: HKEY_LOCAL_MACHINE\Software\Zorkan\Zorkan Configuration Manager.
+// Elsewhere: the user's configuration folder (XDG_CONFIG_HOME moves it).
+
+#include <QString>
+#include <optional>
+
+namespace zorkan {
+
+struct TPortSetting {
+    bool keyExists = false;           // the settings key (file on Linux) is there
+    std::optional<QString> portValue; // the "COM port" value, nothing when missing
+};
+
+TPortSetting ReadPortSetting();
+// Creates the key when needed; a failed write is not reported.
+void WritePortSetting(const QString& portName);
+
+// Four decimal digits that new records and clean-ups put into the access code.
+QString DefaultAccessCode();
+// The service mailbox of the about window's link.
+QString ServiceMailAddress();
+
+} // namespace zorkan

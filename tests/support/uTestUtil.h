@@ -1,0 +1,31 @@
+#pragma once
+// Shared test helpers: capture of message boxes and scripted file dialogs.
+
+#include "platform/uFileDialogs.h"
+#include "platform/uMessages.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace zorkan::test {
+
+// Records every message box while alive, instead of showing it.
+class TMessageCapture {
+public:
+    TMessageCapture();
+    ~TMessageCapture();
+    QList<TMessage> messages;
+    // Texts in order.
+    QStringList Texts() const;
+};
+
+// Answers file dialogs from a queue (an empty answer is a cancel) while alive.
+class TDialogScript {
+public:
+    TDialogScript();
+    ~TDialogScript();
+    QStringList answers;
+    QList<TFileDialogKind> asked;
+};
+
+} // namespace zorkan::test
