@@ -1,0 +1,63 @@
+#pragma once
+// Programming adapter with a plugged-in panel, served on a pseudo-terminal.
+// Runs on its own thread so that the configurator can block on the line in the
+// same process (tests) while the simulator answers.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace zorkan::sim {
+
+constexpr int kBlockSize = 16;
+constexpr int kBlockCount = 256;
+constexpr int kMemorySize = kBlockSize * kBlockCount; // 4096
+constexpr int kAdapterTypes = 6;                      // adapter type codes 0..5
+
+struct TFaults {
+    bool noAdapter = false;      // 0x01 gets no reply
+    bool noPanel = false;        // 0x02 answered with a byte other than "O"
+    int shortReplyBlock = -1;    // 0x03 of this block answers 31 characters
+    int garbledReplyBlock = -1;  // 0x03 of this block answers 32 characters outside the hex set
+    int missingReplyBlock = -1;  // 0x03 of this block gets no reply
+    int refuseWriteBlock = -1;   // 0x04 of this block answered with a byte other than "O", memory unchanged
+    int dropAfterCommands = -1;  // after this many commands the line goes dead (no replies at all)
+};
+
+class TPanelSimulator {
+public:
+    TPanelSimulator();
+    ~TPanelSimulator(); // stops serving and closes the pty
+    TPanelSimulator(const TPanelSimulator&) = delete;
+    TPanelSimulator& operator=(const TPanelSimulator&) = delete;
+
+    // Opens a pty pair and serves it on a thread of its own. False when no pty.
+    bool Start();
+    void Stop();
+    QString SlavePath() const;
+
+    // Panel memory per adapter type code; the one the last 0x02 selected answers
+    // (type 0 until the first selection).
+    QByteArray Memory(int adapterType) const;
+    void SetMemory(int adapterType, const QByteArray& image); // padded/cut to 4096
+    QByteArray Block(int adapterType, int block) const;       // 16 bytes
+    int SelectedType() const;
+
+    // Key held on the reader as the 14 characters the adapter sends; empty: no key.
+    void SetKey(const QByteArray& replyChars);
+    void SetFaults(const TFaults& faults);
+    // 0: answer at once. Otherwise a reply starts only after the command would have
+    // crossed the line at this rate, and its bytes are spaced at it.
+    void SetBaudRate(int baud);
+
+    // Every complete command received, in order, byte for byte.
+    QList<QByteArray> Commands() const;
+    void ClearCommands();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+} // namespace zorkan::sim
