@@ -1,0 +1,27 @@
+#pragma once
+// New-record routines of the panel types: the default configuration that a new
+// configuration file receives. Each works on the record alone and needs no window.
+
+#include "core/uPanelTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace zorkan {
+
+using TAccessCodeBytes = std::array<std::uint8_t, 2>;
+
+// Four decimal digits as two two-digit decimal bytes ("1234" -> 0x12, 0x34); non-digits count as 0.
+TAccessCodeBytes PackAccessCode(std::string_view digits);
+
+void ClearLastaRecord(TRecordSpan record);
+void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode);
+void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode); // Мелорн
+void ClearEightLoopRecord(TRecordSpan record, int panelTypeCode,
+                          TAccessCodeBytes accessCode); // code 6: no access code
+
+// The new-record routine of the type, applied to a zero-filled record.
+void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode);
+
+} // namespace zorkan
