@@ -1,0 +1,17 @@
+#pragma once
+// The main window's Open command: opens a configuration file of the selected panel
+// type, or creates one holding the type's default record.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zorkan {
+
+// The Open command: dialog, record allocation, the type's new-record routine, read-and-check
+// or create-and-write, its messages; showWindow runs the programming window on the record
+// (it is called only when the file was accepted). The record is released on return.
+void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record, int& fileTypeCode,
+                    const std::function<void()>& showWindow);
+
+} // namespace zorkan
