@@ -42,6 +42,10 @@ public:
     void SetSelectWaitMs(int ms) { selectWaitMs_ = ms; }
 
 private:
+    // Purge, write, read up to replyCount bytes into reply_: bytes written, -1 on a
+    // system-level port error.
+    int Exchange(const QByteArray& command, int replyCount);
+
     TComPort& port_;
     QByteArray reply_;
     int selectWaitMs_ = 200;

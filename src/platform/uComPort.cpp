@@ -1,0 +1,127 @@
+#include "platform/uComPort.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+namespace zorkan {
+
+namespace {
+constexpr int kWriteTotalTimeoutMs = 200;
+constexpr int kWritePerByteTimeoutMs = 100;
+
+// An error that means the device or its driver failed, not a plain time-out.
+bool IsSystemError(QSerialPort::SerialPortError error) {
+    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+} // namespace
+
+TComPort::TComPort() : port_(std::make_unique<QSerialPort>()) {}
+
+TComPort::~TComPort() { Close(); }
+
+void TComPort::SetPortName(const QString& name) { name_ = name; }
+
+QString TComPort::PortName() const { return name_; }
+
+bool TComPort::Open() {
+    Close();
+    lastCallFailed_ = false;
+    // QSerialPort takes "ttyUSB0" as /dev/ttyUSB0 and a full path as it is. The line
+    // settings given before open() reach the device in one configuration at open().
+    port_->setPortName(name_);
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (name_.isEmpty() || !port_->open(QIODevice::ReadWrite)) {
+        lastCallFailed_ = true;
+        return false;
+    }
+    // Pseudo-terminals refuse the modem lines although they carry data; that is no failure.
+    port_->setDataTerminalReady(false);
+    port_->setRequestToSend(false);
+    port_->clearError();
+    return true;
+}
+
+void TComPort::Close() {
+    if (port_->isOpen())
+        port_->close();
+    port_->clearError();
+}
+
+bool TComPort::IsOpen() const { return port_->isOpen(); }
+
+void TComPort::SetReadIntervalTimeout(int ms) { readIntervalTimeout_ = ms; }
+
+int TComPort::ReadIntervalTimeout() const { return readIntervalTimeout_; }
+
+bool TComPort::Purge() {
+    port_->clearError();
+    lastCallFailed_ = !port_->isOpen() || !port_->clear(QSerialPort::AllDirections);
+    return !lastCallFailed_;
+}
+
+int TComPort::Write(const QByteArray& data) {
+    port_->clearError();
+    lastCallFailed_ = false;
+    if (!port_->isOpen() || port_->write(data) < 0) {
+        lastCallFailed_ = true;
+        return -1;
+    }
+    QDeadlineTimer deadline(kWriteTotalTimeoutMs + kWritePerByteTimeoutMs * int(data.size()));
+    while (port_->bytesToWrite() > 0) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        if (!port_->waitForBytesWritten(int(left)) && IsSystemError(port_->error())) {
+            lastCallFailed_ = true;
+            return -1;
+        }
+    }
+    return int(data.size() - port_->bytesToWrite());
+}
+
+int TComPort::Read(char* buffer, int count) {
+    port_->clearError();
+    lastCallFailed_ = false;
+    if (!port_->isOpen()) {
+        lastCallFailed_ = true;
+        return -1;
+    }
+    QDeadlineTimer deadline(kReadTotalTimeoutMs);
+    int got = 0;
+    for (;;) {
+        const qint64 n = port_->read(buffer + got, count - got);
+        if (n < 0) {
+            lastCallFailed_ = true;
+            return -1;
+        }
+        got += int(n);
+        if (got >= count)
+            return got;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return got;
+        // A vanished device makes this return false at once with an error other than a
+        // time-out: stop there instead of spinning until the deadline.
+        if (!port_->waitForReadyRead(int(left)) && IsSystemError(port_->error())) {
+            lastCallFailed_ = true;
+            return -1;
+        }
+    }
+}
+
+bool TComPort::LastCallFailed() const { return lastCallFailed_; }
+
+QStringList TComPort::ListPorts() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    names.sort();
+    return names;
+}
+
+} // namespace zorkan

@@ -1,0 +1,19 @@
+#include "uSimFixture.h"
+
+namespace zorkan::test {
+
+TSimFixture::TSimFixture() = default;
+
+TSimFixture::~TSimFixture() {
+    port.Close();
+    sim.Stop();
+}
+
+bool TSimFixture::Start() {
+    if (!sim.Start())
+        return false;
+    port.SetPortName(sim.SlavePath());
+    return port.Open();
+}
+
+} // namespace zorkan::test

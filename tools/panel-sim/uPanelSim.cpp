@@ -1,0 +1,360 @@
+#include "uPanelSim.h"
+
+#include "core/uBytes.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zorkan::sim {
+
+namespace {
+
+// Length of each command on the wire, the command byte included; 0: no command.
+int CommandLength(std::uint8_t byte) {
+    switch (byte) {
+    case 0x01:
+    case 0x05:
+        return 1;
+    case 0x02:
+    case 0x03:
+        return 3;
+    case 0x04:
+        return 3 + 2 * kBlockSize;
+    default:
+        return 0;
+    }
+}
+
+constexpr char kAck = 'O';
+constexpr char kNak = 'E';
+
+std::int64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+std::uint8_t ArgByte(const QByteArray& command, int at) {
+    return HexToByte(std::string_view(command.constData() + at, 2));
+}
+
+} // namespace
+
+struct TPanelSimulator::TState {
+    mutable std::mutex mutex;
+    // Guarded by mutex.
+    QByteArray memory[kAdapterTypes];
+    int selected = 0;
+    QByteArray key;
+    TFaults faults;
+    int baud = 0;
+    QList<QByteArray> commands;
+    int commandCount = 0;
+    QString slavePath;
+
+    // Owned by the serving thread while it runs.
+    int master = -1;
+    int slave = -1; // held open so that the master never sees a hang-up between clients
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::thread thread;
+    QByteArray pending;       // bytes of an incomplete command
+    std::int64_t inFree = 0;  // when the inbound line is free again (ns)
+    std::int64_t outFree = 0; // when the outbound line is free again (ns)
+    bool stopping = false;
+
+    TState() {
+        for (auto& m : memory)
+            m = QByteArray(kMemorySize, '\0');
+    }
+
+    void Serve();
+    bool Receive(std::int64_t at);
+    QByteArray Answer(const QByteArray& command);
+    bool SleepUntil(std::int64_t deadline);
+    bool Send(const QByteArray& reply, std::int64_t start, std::int64_t byteNs);
+};
+
+// Sleeps to an absolute deadline; false when a stop was asked for meanwhile.
+bool TPanelSimulator::TState::SleepUntil(std::int64_t deadline) {
+    for (;;) {
+        const std::int64_t left = deadline - NowNs();
+        if (left <= 0)
+            return true;
+        pollfd wake{wakeRead, POLLIN, 0};
+        const timespec ts{time_t(left / 1'000'000'000), long(left % 1'000'000'000)};
+        const int r = ::ppoll(&wake, 1, &ts, nullptr);
+        if (r > 0)
+            return false;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start,
+                                   std::int64_t byteNs) {
+    if (byteNs == 0) {
+        const char* p = reply.constData();
+        qsizetype left = reply.size();
+        while (left > 0) {
+            const ssize_t n = ::write(master, p, size_t(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            p += n;
+            left -= n;
+        }
+        return true;
+    }
+    // Each byte leaves when it would have finished crossing the line.
+    std::int64_t t = std::max(start, outFree);
+    for (char c : reply) {
+        t += byteNs;
+        if (!SleepUntil(t))
+            return false;
+        while (::write(master, &c, 1) < 0)
+            if (errno != EINTR)
+                return false;
+    }
+    outFree = t;
+    return true;
+}
+
+QByteArray TPanelSimulator::TState::Answer(const QByteArray& command) {
+    std::lock_guard lock(mutex);
+    commands.append(command);
+    ++commandCount;
+    if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
+        return {};
+    switch (std::uint8_t(command[0])) {
+    case 0x01:
+        return faults.noAdapter ? QByteArray() : QByteArray(1, kAck);
+    case 0x02: {
+        const int type = ArgByte(command, 1);
+        if (type < kAdapterTypes)
+            selected = type;
+        return QByteArray(1, faults.noPanel ? kNak : kAck);
+    }
+    case 0x03: {
+        const int block = ArgByte(command, 1);
+        if (block == faults.missingReplyBlock)
+            return {};
+        if (block == faults.garbledReplyBlock)
+            return QByteArray(2 * kBlockSize, 'x');
+        QByteArray hex;
+        for (int i = 0; i < kBlockSize; ++i) {
+            const auto b = std::uint8_t(memory[selected][block * kBlockSize + i]);
+            hex += ByteToHex(b).c_str();
+        }
+        if (block == faults.shortReplyBlock)
+            hex.chop(1);
+        return hex;
+    }
+    case 0x04: {
+        const int block = ArgByte(command, 1);
+        if (block == faults.refuseWriteBlock)
+            return QByteArray(1, kNak);
+        for (int i = 0; i < kBlockSize; ++i)
+            memory[selected][block * kBlockSize + i] = char(ArgByte(command, 3 + 2 * i));
+        return QByteArray(1, kAck);
+    }
+    case 0x05:
+        return key;
+    }
+    return {};
+}
+
+// Reads what the master has, answers every command completed by it. False: stop serving.
+bool TPanelSimulator::TState::Receive(std::int64_t at) {
+    char chunk[512];
+    const ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN || errno == EIO;
+    if (n == 0)
+        return true;
+
+    std::int64_t byteNs = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (baud > 0)
+            byteNs = 10'000'000'000 / baud;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+        const auto byte = std::uint8_t(chunk[i]);
+        if (byteNs)
+            inFree = std::max(inFree, at) + byteNs;
+        // A command byte inside the arguments of another (they are hex text) starts anew.
+        if (CommandLength(byte) > 0 && !pending.isEmpty())
+            pending.clear();
+        if (pending.isEmpty() && CommandLength(byte) == 0)
+            continue; // garbage between commands
+        pending.append(char(byte));
+        if (pending.size() < CommandLength(std::uint8_t(pending[0])))
+            continue;
+        const QByteArray reply = Answer(pending);
+        pending.clear();
+        if (!reply.isEmpty() && !Send(reply, byteNs ? inFree : 0, byteNs))
+            return false;
+    }
+    return true;
+}
+
+void TPanelSimulator::TState::Serve() {
+    for (;;) {
+        pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (fds[0].revents & POLLIN) {
+            if (!Receive(NowNs()))
+                return;
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // Cannot happen while we hold the slave open; avoid spinning if it does.
+            if (!SleepUntil(NowNs() + 10'000'000))
+                return;
+        }
+    }
+}
+
+TPanelSimulator::TPanelSimulator() : state_(std::make_unique<TState>()) {}
+
+TPanelSimulator::~TPanelSimulator() { Stop(); }
+
+bool TPanelSimulator::Start() {
+    Stop();
+    auto& s = *state_;
+    s.master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (s.master < 0)
+        return false;
+    if (::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0) {
+        CloseFd(s.master);
+        return false;
+    }
+    char name[128] = {};
+    if (::ptsname_r(s.master, name, sizeof name) != 0) {
+        CloseFd(s.master);
+        return false;
+    }
+    s.slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (s.slave < 0) {
+        CloseFd(s.master);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(s.slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetspeed(&tio, B9600);
+        ::tcsetattr(s.slave, TCSANOW, &tio);
+    }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        CloseFd(s.slave);
+        CloseFd(s.master);
+        return false;
+    }
+    s.wakeRead = pipeFds[0];
+    s.wakeWrite = pipeFds[1];
+    s.pending.clear();
+    s.inFree = s.outFree = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        s.slavePath = QString::fromLocal8Bit(name);
+        s.commandCount = 0;
+    }
+    s.thread = std::thread([&s] { s.Serve(); });
+    return true;
+}
+
+void TPanelSimulator::Stop() {
+    auto& s = *state_;
+    if (s.thread.joinable()) {
+        const char b = 'q';
+        while (::write(s.wakeWrite, &b, 1) < 0 && errno == EINTR) {
+        }
+        s.thread.join();
+    }
+    CloseFd(s.wakeRead);
+    CloseFd(s.wakeWrite);
+    CloseFd(s.slave);
+    CloseFd(s.master);
+}
+
+QString TPanelSimulator::SlavePath() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->slavePath;
+}
+
+QByteArray TPanelSimulator::Memory(int adapterType) const {
+    if (adapterType < 0 || adapterType >= kAdapterTypes)
+        return {};
+    std::lock_guard lock(state_->mutex);
+    return state_->memory[adapterType];
+}
+
+void TPanelSimulator::SetMemory(int adapterType, const QByteArray& image) {
+    if (adapterType < 0 || adapterType >= kAdapterTypes)
+        return;
+    QByteArray m = image.left(kMemorySize);
+    m.append(QByteArray(kMemorySize - m.size(), '\0'));
+    std::lock_guard lock(state_->mutex);
+    state_->memory[adapterType] = m;
+}
+
+QByteArray TPanelSimulator::Block(int adapterType, int block) const {
+    if (block < 0 || block >= kBlockCount)
+        return {};
+    return Memory(adapterType).mid(block * kBlockSize, kBlockSize);
+}
+
+int TPanelSimulator::SelectedType() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->selected;
+}
+
+void TPanelSimulator::SetKey(const QByteArray& replyChars) {
+    std::lock_guard lock(state_->mutex);
+    state_->key = replyChars;
+}
+
+void TPanelSimulator::SetFaults(const TFaults& faults) {
+    std::lock_guard lock(state_->mutex);
+    state_->faults = faults;
+    state_->commandCount = 0;
+}
+
+void TPanelSimulator::SetBaudRate(int baud) {
+    std::lock_guard lock(state_->mutex);
+    state_->baud = baud > 0 ? baud : 0;
+}
+
+QList<QByteArray> TPanelSimulator::Commands() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->commands;
+}
+
+void TPanelSimulator::ClearCommands() {
+    std::lock_guard lock(state_->mutex);
+    state_->commands.clear();
+}
+
+} // namespace zorkan::sim
