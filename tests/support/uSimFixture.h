@@ -17,6 +17,8 @@ public:
 
     sim::TPanelSimulator sim;
     TComPort port;
+    // link.SetSelectWaitMs() below about 10 ms lets the next command's purge discard a
+    // selection the simulator has not read yet, as on a real line.
     TAdapterLink link{port};
 };
 
