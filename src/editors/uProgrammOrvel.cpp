@@ -1,0 +1,707 @@
+#include "editors/uProgrammOrvel.h"
+
+#include "ui_uProgrammOrvel.h"
+
+#include "controls/umEdit.h"
+#include "core/uBytes.h"
+#include "core/uDefaultRecords.h"
+#include "editors/common/uKeyList.h"
+#include "platform/uPageControl.h"
+#include "platform/uSettings.h"
+
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <span>
+#include <utility>
+
+namespace zorkan {
+
+namespace {
+
+// OrvelRecord offsets.
+constexpr std::size_t kAccessCode = 0; // two bytes
+constexpr std::size_t kLoopTypeA = 2;
+constexpr std::size_t kLoopTypeB = 3;
+constexpr std::size_t kReactionAndZone = 4;
+constexpr std::size_t kLoopProperties = 5;
+constexpr std::size_t kConfirmationButton = 6;
+constexpr std::size_t kLoopDelays = 7; // one byte per loop
+constexpr std::size_t kSoundingTime = 11;
+constexpr std::size_t kSounderEvents = 12; // buzzer, then siren
+constexpr std::size_t kRelays = 14;        // relay 1, then relay 2
+constexpr std::size_t kLineCode = 16;
+constexpr std::size_t kLineFlags = 17;
+constexpr std::size_t kOwnerKeySplit = 18;
+constexpr std::size_t kLoopAutorepair = 19;
+constexpr int kOwnerKeys = 20;
+constexpr int kResponseTeamKeys = 148;
+constexpr int kTechnicianKeys = 276;
+
+constexpr int kLoopCount = 4;
+constexpr int kOwnerKeyRows = 16;
+
+// Byte 6 (zone bits: ConfirmationZoneBits).
+constexpr std::uint8_t kConfirmationTimeMask = 0x0F;
+constexpr std::uint8_t kConfirmationKeptBits = 0xC0;
+// Byte 16.
+constexpr int kStandAloneCode = 255;
+constexpr int kNotCodeLine = 0;
+constexpr int kDefaultLineCode = 100;
+// Byte 18: a value outside 0-15 shows as the default split.
+constexpr int kLastKeySplit = 15;
+constexpr int kDefaultKeySplit = 8;
+// Byte 19.
+constexpr std::uint8_t kAutorepairOn = 150;
+
+// Relay byte, bits 4-7.
+constexpr int kRelayModeDisabled = 0;
+constexpr int kRelayModeByAlert = 1;
+constexpr int kRelayModeByKeyPCN = 4;
+constexpr int kRelayModeBySmokePowerReset = 8;
+
+// Loop types in their order of precedence: the first set bit names the type.
+struct TLoopTypeBit {
+    TfrmProgramOrvelForm::TLoopType type;
+    std::size_t offset;
+    unsigned bitBase; // bit = bitBase + loop
+};
+constexpr std::array<TLoopTypeBit, 4> kLoopTypeBits{{
+    {TfrmProgramOrvelForm::ltGuard, kLoopTypeA, 4},
+    {TfrmProgramOrvelForm::ltAlert, kLoopTypeA, 0},
+    {TfrmProgramOrvelForm::ltFireHeat, kLoopTypeB, 4},
+    {TfrmProgramOrvelForm::ltFireSmoke, kLoopTypeB, 0},
+}};
+
+// A check box or radio that mirrors one bit of a byte.
+struct TBitField {
+    QAbstractButton* control;
+    unsigned bit;
+};
+
+void ShowBits(std::uint8_t value, std::span<const TBitField> fields) {
+    for (const auto& f : fields)
+        f.control->setChecked(TestBit(value, f.bit));
+}
+
+std::uint8_t StoreBits(std::uint8_t value, std::span<const TBitField> fields) {
+    for (const auto& f : fields)
+        value = AssignBit(value, f.bit, f.control->isChecked());
+    return value;
+}
+
+// Byte 6 bits 4 and 5.
+std::array<TBitField, 2> ConfirmationZoneBits(const Ui::TfrmProgramOrvelForm& ui) {
+    return {{{ui.chkConfirmationButtonZone1, 4}, {ui.chkConfirmationButtonZone2, 5}}};
+}
+
+// Byte 17.
+std::array<TBitField, 2> LineFlagBits(const Ui::TfrmProgramOrvelForm& ui) {
+    return {{{ui.rbtnSecondDeviceOnLine, 0}, {ui.chkAlarmLimitation, 4}}};
+}
+
+// Relay byte, bits 0-3.
+std::array<TBitField, 4> RelayEventBits(const Ui::TfrmProgramOrvelForm& ui) {
+    return {{{ui.chkEventForLoop1, 0},
+             {ui.chkEventForLoop2, 1},
+             {ui.chkEventForLoop3, 2},
+             {ui.chkEventForLoop4, 3}}};
+}
+
+// Sounder byte (12 buzzer, 13 siren).
+std::array<TBitField, 8> SounderBits(const Ui::TfrmProgramOrvelForm& ui) {
+    return {{{ui.chkAlertForLoop1, 0},
+             {ui.chkAlertForLoop2, 1},
+             {ui.chkAlertForLoop3, 2},
+             {ui.chkAlertForLoop4, 3},
+             {ui.chkTamperMode, 4},
+             {ui.chkLoopCutOffMode, 5},
+             {ui.chkPowerLowMode, 6},
+             {ui.chkBatteryLowMode, 7}}};
+}
+
+// "1 ч. 2 мин. 30 сек.": each part only when not zero.
+QString DurationText(int seconds) {
+    QStringList parts;
+    if (const int h = seconds / 3600)
+        parts << QStringLiteral("%1 ч.").arg(h);
+    if (const int m = seconds % 3600 / 60)
+        parts << QStringLiteral("%1 мин.").arg(m);
+    if (const int s = seconds % 60)
+        parts << QStringLiteral("%1 сек.").arg(s);
+    return parts.join(QLatin1Char(' '));
+}
+
+void FillItems(QComboBox* list, int count, const std::function<QString(int)>& text) {
+    const int index = list->currentIndex();
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << text(i);
+    const QSignalBlocker blocker(list);
+    if (list->count() == count) {
+        for (int i = 0; i < count; ++i)
+            list->setItemText(i, items[i]);
+    } else {
+        list->clear();
+        list->addItems(items);
+    }
+    list->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+bool IsDecimalCode(const QString& text) {
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int OrvelLineCodeToStored(int shown) {
+    if (shown >= 81 && shown <= 95)
+        return shown + 128;
+    if (shown >= 177 && shown <= 191)
+        return shown + 48;
+    return shown;
+}
+
+int OrvelLineCodeToShown(int stored) {
+    if (stored >= 225 && stored <= 239)
+        return stored - 48;
+    if (stored >= 209 && stored <= 223)
+        return stored - 128;
+    return stored;
+}
+
+QString DelayItemText(int index, bool verification) {
+    if (index == 0)
+        return verification ? QStringLiteral("Без верификации") : QStringLiteral("Без задержки");
+    return DurationText(index * 15);
+}
+
+QString ConfirmationTimeItemText(int index) {
+    if (index == 0)
+        return QStringLiteral("Кнопка не используется");
+    // The panel's own list carries a trailing space on this one item.
+    if (index == 8)
+        return QStringLiteral("Время подтверждения 2 мин. ");
+    return QStringLiteral("Время подтверждения ") + DurationText(index * 15);
+}
+
+QString SoundingTimeItemText(int index) {
+    if (index == 0)
+        return QStringLiteral("Сирена и зуммер отключены");
+    return DurationText(index * 30);
+}
+
+TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
+    : TProgramFrame(host, parent), ui(std::make_unique<Ui::TfrmProgramOrvelForm>()) {
+    ui->setupUi(Content());
+    setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
+
+    ui->nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
+    ui->nebxAccessCode->setMaxLength(4);
+    ui->ebxLineCode->SetMaxValue(255);
+    ui->ebxLineCode->setMaxLength(3);
+
+    FillItems(ui->cbxConfirmationButtonTime, 16, ConfirmationTimeItemText);
+    FillItems(ui->cbxExitDelayList, 16, [](int i) { return DelayItemText(i, false); });
+    FillItems(ui->cbxEnterDelayList, 16, [](int i) { return DelayItemText(i, false); });
+    FillItems(ui->cbxSyreneMode, 256, SoundingTimeItemText);
+    for (int n = 1; n <= kLoopCount; ++n)
+        ui->lbxLoopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
+    ui->lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
+    ui->lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
+
+    // Device page couplings: user actions only (clicked/activated), or guarded by showing_.
+    connect(ui->rbtnStandAloneMode, &QRadioButton::clicked, this,
+            &TfrmProgramOrvelForm::rbtnStandAloneModeClick);
+    connect(ui->rbtnALESYAMode, &QRadioButton::clicked, this,
+            &TfrmProgramOrvelForm::rbtnALESYAModeClick);
+    connect(ui->chkNotCodeLineType, &QCheckBox::clicked, this,
+            &TfrmProgramOrvelForm::chkNotCodeLineTypeClick);
+    connect(ui->ebxLineCode, &TumNumberEdit::OnChange, this,
+            &TfrmProgramOrvelForm::ebxLineCodeChange);
+    connect(ui->cbxConfirmationButtonTime, &QComboBox::activated, this,
+            &TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect);
+    connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
+
+    // Loop page.
+    const std::array<std::pair<QRadioButton*, TLoopType>, 5> typeRadios{{
+        {ui->rbGuardLoopType, ltGuard},
+        {ui->rbAlertLoopType, ltAlert},
+        {ui->rbFireHeatLoopType, ltFireHeat},
+        {ui->rbFireSmokeLoopType, ltFireSmoke},
+        {ui->rbDisabledLoopType, ltDisabled},
+    }};
+    for (const auto& [radio, type] : typeRadios)
+        connect(radio, &QRadioButton::clicked, this, [this, type = type] { ApplyLoopType(type); });
+    connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
+            &TfrmProgramOrvelForm::lbxLoopListClick);
+
+    // Relay and sounder page.
+    connect(ui->rbRelayModeDisabled, &QRadioButton::clicked, this,
+            [this] { EnableRelayEvents(false); });
+    for (QRadioButton* radio :
+         {ui->rbRelayModeByAlert, ui->rbRelayModeByKeyPCN, ui->rbRelayModeBySmokePowerReset})
+        connect(radio, &QRadioButton::clicked, this, [this] { EnableRelayEvents(true); });
+    connect(ui->lbxRelayList, &QListWidget::currentRowChanged, this,
+            &TfrmProgramOrvelForm::RelayOrSounderListClick);
+    connect(ui->lbxAlarmDeviceList, &QListWidget::currentRowChanged, this,
+            &TfrmProgramOrvelForm::RelayOrSounderListClick);
+
+    ui->vleMasterKeyList->Configure(
+        {kOwnerKeyRows, QStringLiteral("Ключ \"Хозяин\" №"), 0, kOwnerKeys, 8});
+    ui->vleGZKeyList->Configure({16, QStringLiteral("Ключ \"ГЗ\" №"), 0, kResponseTeamKeys, 8});
+    ui->vleElectricKeyList->Configure(
+        {16, QStringLiteral("Ключ \"Монтер\" №"), 0, kTechnicianKeys, 8});
+    AddKeyPage(3, ui->vleMasterKeyList, false);
+    AddKeyPage(4, ui->vleGZKeyList, true);
+    AddKeyPage(5, ui->vleElectricKeyList, true);
+
+    InitFrame(ui->pgcOrvelProgramMode);
+}
+
+TfrmProgramOrvelForm::~TfrmProgramOrvelForm() = default;
+
+void TfrmProgramOrvelForm::SelectFirstItems() {
+    for (QListWidget* list : {ui->lbxLoopList, ui->lbxRelayList, ui->lbxAlarmDeviceList}) {
+        const QSignalBlocker blocker(list);
+        list->setCurrentRow(0);
+    }
+}
+
+void TfrmProgramOrvelForm::ShowAllPages() {
+    ShowDevicePage();
+    SelectFirstItems();
+    shownLoop_ = 0;
+    ShowLoopPage();
+    shownRelay_ = 0;
+    shownSoundDevice_ = 0;
+    ShowRelayPage();
+    ShowSoundPage();
+    const auto record = Record();
+    ui->vleMasterKeyList->FillKeyList(record);
+    ui->vleGZKeyList->FillKeyList(record);
+    ui->vleElectricKeyList->FillKeyList(record);
+}
+
+bool TfrmProgramOrvelForm::LeavePage(int index) {
+    if (index <= 2) {
+        StorePage(index);
+        return true;
+    }
+    return TProgramFrame::LeavePage(index);
+}
+
+void TfrmProgramOrvelForm::StorePage(int index) {
+    switch (index) {
+    case 0:
+        StoreDevicePage();
+        break;
+    case 1:
+        StoreLoopPage(shownLoop_);
+        shownLoop_ = ui->lbxLoopList->currentRow();
+        break;
+    case 2:
+        StoreRelayPage(shownRelay_);
+        StoreSoundPage(shownSoundDevice_);
+        shownRelay_ = ui->lbxRelayList->currentRow();
+        shownSoundDevice_ = ui->lbxAlarmDeviceList->currentRow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmProgramOrvelForm::CleanUpPage(int index) {
+    const auto r = Record();
+    switch (index) {
+    case 0: {
+        const auto code = PackAccessCode(DefaultAccessCode().toStdString());
+        r[kAccessCode] = code[0];
+        r[kAccessCode + 1] = code[1];
+        r[kConfirmationButton] = 0;
+        r[kLineCode] = kDefaultLineCode;
+        r[kLineFlags] = 0;
+        r[kOwnerKeySplit] = kDefaultKeySplit;
+        ShowDevicePage();
+        break;
+    }
+    case 1:
+        r[kLoopTypeA] = 0xF0;
+        r[kLoopTypeB] = 0;
+        r[kReactionAndZone] = 0;
+        r[kLoopProperties] = 0;
+        for (int i = 0; i < kLoopCount; ++i)
+            r[kLoopDelays + static_cast<std::size_t>(i)] = 0;
+        SelectFirstItems();
+        shownLoop_ = 0;
+        ShowLoopPage();
+        break;
+    case 2:
+        r[kSoundingTime] = 1;
+        r[kSounderEvents] = 0xFF;
+        r[kSounderEvents + 1] = 0xFF;
+        r[kRelays] = 0x0F;
+        r[kRelays + 1] = 0x0F;
+        SelectFirstItems();
+        shownRelay_ = 0;
+        shownSoundDevice_ = 0;
+        ShowRelayPage();
+        ShowSoundPage();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Device page ----
+
+void TfrmProgramOrvelForm::ShowDevicePage() {
+    const auto r = Record();
+    const QScopedValueRollback guard(showing_, true);
+
+    ui->nebxAccessCode->setText(
+        QString::fromStdString(ByteToHex(r[kAccessCode]) + ByteToHex(r[kAccessCode + 1])));
+
+    const int split = r[kOwnerKeySplit] > kLastKeySplit ? kDefaultKeySplit : r[kOwnerKeySplit];
+    ui->udKeyToZone->setValue(split);
+    ShowKeySplit(split);
+
+    const int code = r[kLineCode];
+    ui->ebxLineCode->SetValue(OrvelLineCodeToShown(code));
+    (TestBit(r[kLineFlags], 0) ? ui->rbtnSecondDeviceOnLine : ui->rbtnFirstDeviceOnLine)
+        ->setChecked(true);
+    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
+    const bool standAlone = code == kStandAloneCode;
+    (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
+    EnableLineControls(!standAlone);
+
+    const std::uint8_t button = r[kConfirmationButton];
+    const int time = button & kConfirmationTimeMask;
+    ui->cbxConfirmationButtonTime->setCurrentIndex(time);
+    if (time != 0) {
+        EnableConfirmationZones(true);
+        ShowBits(button, ConfirmationZoneBits(*ui));
+    } else {
+        ui->chkConfirmationButtonZone1->setChecked(false);
+        ui->chkConfirmationButtonZone2->setChecked(false);
+        EnableConfirmationZones(false);
+    }
+
+    ui->chkLoopAutorepair->setChecked(r[kLoopAutorepair] == kAutorepairOn);
+    ui->chkAlarmLimitation->setChecked(TestBit(r[kLineFlags], 4));
+}
+
+void TfrmProgramOrvelForm::StoreDevicePage() {
+    const auto r = Record();
+
+    // A code read from a panel or file whose halves are not decimal digits shows as
+    // hex characters; converting those as digits would write another code, so such a
+    // text leaves the stored bytes as they are until a decimal code is entered.
+    const QString code =
+        QString::fromStdString(PadLeftZeros(ui->nebxAccessCode->text().toStdString(), 4));
+    if (IsDecimalCode(code)) {
+        ui->nebxAccessCode->setText(code);
+        const auto bytes = PackAccessCode(code.toStdString());
+        r[kAccessCode] = bytes[0];
+        r[kAccessCode + 1] = bytes[1];
+    } else {
+        ui->nebxAccessCode->setText(
+            QString::fromStdString(ByteToHex(r[kAccessCode]) + ByteToHex(r[kAccessCode + 1])));
+    }
+
+    r[kOwnerKeySplit] = static_cast<std::uint8_t>(ui->udKeyToZone->value());
+
+    if (ui->ebxLineCode->text().isEmpty())
+        ui->ebxLineCode->setText(QStringLiteral("0"));
+    r[kLineCode] = static_cast<std::uint8_t>(OrvelLineCodeToStored(ui->ebxLineCode->Value()));
+
+    r[kLineFlags] = StoreBits(r[kLineFlags], LineFlagBits(*ui));
+
+    // A confirmation time survives only together with at least one zone.
+    if (!ui->chkConfirmationButtonZone1->isChecked() &&
+        !ui->chkConfirmationButtonZone2->isChecked()) {
+        EnableConfirmationZones(false);
+        ui->cbxConfirmationButtonTime->setCurrentIndex(0);
+    }
+    const auto button = static_cast<std::uint8_t>((r[kConfirmationButton] & kConfirmationKeptBits) |
+                                                  ui->cbxConfirmationButtonTime->currentIndex());
+    r[kConfirmationButton] = StoreBits(button, ConfirmationZoneBits(*ui));
+
+    r[kLoopAutorepair] = ui->chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
+}
+
+void TfrmProgramOrvelForm::EnableLineControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->ebxLineCode, ui->chkNotCodeLineType, ui->rbtnFirstDeviceOnLine,
+             ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation})
+        w->setEnabled(on);
+}
+
+void TfrmProgramOrvelForm::EnableConfirmationZones(bool on) {
+    ui->chkConfirmationButtonZone1->setEnabled(on);
+    ui->chkConfirmationButtonZone2->setEnabled(on);
+}
+
+void TfrmProgramOrvelForm::ShowKeySplit(int p) {
+    const QString first = p == 0 ? QStringLiteral("№ 0") : QStringLiteral("№№ 0 - %1").arg(p);
+    QString second;
+    if (p == 15)
+        second = QStringLiteral(" - ");
+    else if (p == 14)
+        second = QStringLiteral("№ 15");
+    else
+        second = QStringLiteral("№№ %1 - 15").arg(p + 1);
+    ui->lblKeysFirstZone->setText(first);
+    ui->lblKeysSecondZone->setText(second);
+}
+
+void TfrmProgramOrvelForm::SetLineCode(int shown) {
+    ui->ebxLineCode->SetValue(shown);
+}
+
+void TfrmProgramOrvelForm::rbtnStandAloneModeClick() {
+    SetLineCode(kStandAloneCode);
+    ui->chkNotCodeLineType->setChecked(false);
+    EnableLineControls(false);
+}
+
+void TfrmProgramOrvelForm::rbtnALESYAModeClick() {
+    // Only a change of mode resets the line: a click on the mode already in force
+    // keeps the code and its non-code box.
+    if (ui->ebxLineCode->Value() != kStandAloneCode)
+        return;
+    SetLineCode(kDefaultLineCode);
+    ui->chkNotCodeLineType->setChecked(false);
+    EnableLineControls(true);
+}
+
+void TfrmProgramOrvelForm::chkNotCodeLineTypeClick(bool checked) {
+    SetLineCode(checked ? kNotCodeLine : kDefaultLineCode);
+}
+
+void TfrmProgramOrvelForm::ebxLineCodeChange() {
+    if (showing_)
+        return;
+    const int code = ui->ebxLineCode->Value();
+    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
+    const bool standAlone = code == kStandAloneCode;
+    (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
+    EnableLineControls(!standAlone);
+}
+
+void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
+    if (index == 0) {
+        ui->chkConfirmationButtonZone1->setChecked(false);
+        ui->chkConfirmationButtonZone2->setChecked(false);
+    }
+    EnableConfirmationZones(index != 0);
+}
+
+// ---- Loop page ----
+
+void TfrmProgramOrvelForm::EnableLoopControls(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->rbLoopReaction70, ui->rbLoopReaction750,
+                                                      ui->rbLoopToZone1, ui->rbLoopToZone2,
+                                                      ui->rb3StateLoop, ui->rb4StateLoop})
+        w->setEnabled(on);
+}
+
+void TfrmProgramOrvelForm::EnableDelayControls(bool on) {
+    ui->chkLoopLinkBypass->setEnabled(on);
+    ui->cbxEnterDelayList->setEnabled(on);
+    ui->cbxExitDelayList->setEnabled(on);
+}
+
+void TfrmProgramOrvelForm::SetEntryListMode(bool verification) {
+    FillItems(ui->cbxEnterDelayList, 16,
+              [verification](int i) { return DelayItemText(i, verification); });
+    if (verification) {
+        ui->lblDelayText->setText(QStringLiteral("Время верификации:"));
+        ui->rb4StateLoop->setChecked(true);
+        ui->rb3StateLoop->setEnabled(false);
+        ui->cbxEnterDelayList->setEnabled(true);
+    } else {
+        ui->lblDelayText->setText(QStringLiteral("Задержка на  вход:"));
+        ui->rb3StateLoop->setEnabled(true);
+    }
+}
+
+void TfrmProgramOrvelForm::ApplyLoopType(TLoopType type) {
+    switch (type) {
+    case ltGuard:
+    case ltAlert:
+        EnableLoopControls(true);
+        EnableDelayControls(true);
+        SetEntryListMode(false);
+        break;
+    case ltFireHeat:
+        EnableLoopControls(true);
+        EnableDelayControls(false);
+        SetEntryListMode(false);
+        break;
+    case ltFireSmoke:
+        EnableLoopControls(true);
+        EnableDelayControls(false);
+        SetEntryListMode(true);
+        break;
+    case ltDisabled:
+        SetEntryListMode(false);
+        EnableLoopControls(false);
+        EnableDelayControls(false);
+        break;
+    }
+}
+
+TfrmProgramOrvelForm::TLoopType TfrmProgramOrvelForm::SelectedLoopType() const {
+    if (ui->rbGuardLoopType->isChecked())
+        return ltGuard;
+    if (ui->rbAlertLoopType->isChecked())
+        return ltAlert;
+    if (ui->rbFireHeatLoopType->isChecked())
+        return ltFireHeat;
+    if (ui->rbFireSmokeLoopType->isChecked())
+        return ltFireSmoke;
+    return ltDisabled;
+}
+
+void TfrmProgramOrvelForm::ShowLoopPage() {
+    const auto r = Record();
+    const int loop = std::max(ui->lbxLoopList->currentRow(), 0);
+    const auto i = static_cast<unsigned>(loop);
+    ui->gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
+
+    TLoopType type = ltDisabled;
+    for (const auto& t : kLoopTypeBits) {
+        if (TestBit(r[t.offset], t.bitBase + i)) {
+            type = t.type;
+            break;
+        }
+    }
+    const std::array<QRadioButton*, 5> typeRadios{ui->rbGuardLoopType, ui->rbAlertLoopType,
+                                                  ui->rbFireHeatLoopType, ui->rbFireSmokeLoopType,
+                                                  ui->rbDisabledLoopType};
+    typeRadios[type]->setChecked(true);
+    ApplyLoopType(type);
+
+    const std::uint8_t reactionZone = r[kReactionAndZone];
+    (TestBit(reactionZone, 4 + i) ? ui->rbLoopReaction750 : ui->rbLoopReaction70)->setChecked(true);
+    (TestBit(reactionZone, i) ? ui->rbLoopToZone2 : ui->rbLoopToZone1)->setChecked(true);
+    const std::uint8_t properties = r[kLoopProperties];
+    (TestBit(properties, 4 + i) ? ui->rb4StateLoop : ui->rb3StateLoop)->setChecked(true);
+    ui->chkLoopLinkBypass->setChecked(TestBit(properties, i));
+
+    const std::uint8_t delays = r[kLoopDelays + i];
+    ui->cbxEnterDelayList->setCurrentIndex(delays >> 4);
+    ui->cbxExitDelayList->setCurrentIndex(delays & 0x0F);
+}
+
+void TfrmProgramOrvelForm::StoreLoopPage(int loop) {
+    if (loop < 0 || loop >= kLoopCount)
+        return;
+    const auto r = Record();
+    const auto i = static_cast<unsigned>(loop);
+    const TLoopType type = SelectedLoopType();
+    for (const auto& t : kLoopTypeBits)
+        r[t.offset] = AssignBit(r[t.offset], t.bitBase + i, t.type == type);
+    const std::array<TBitField, 2> reactionZone{
+        {{ui->rbLoopReaction750, 4 + i}, {ui->rbLoopToZone2, i}}};
+    const std::array<TBitField, 2> properties{
+        {{ui->rb4StateLoop, 4 + i}, {ui->chkLoopLinkBypass, i}}};
+    r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
+    r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
+    r[kLoopDelays + i] = static_cast<std::uint8_t>(ui->cbxEnterDelayList->currentIndex() * 16 +
+                                                   ui->cbxExitDelayList->currentIndex());
+}
+
+void TfrmProgramOrvelForm::lbxLoopListClick(int row) {
+    if (row < 0)
+        return;
+    StoreLoopPage(shownLoop_);
+    ShowLoopPage();
+    shownLoop_ = row;
+}
+
+// ---- Relay and sounder page ----
+
+void TfrmProgramOrvelForm::EnableRelayEvents(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->chkEventForLoop1, ui->chkEventForLoop2,
+                                                      ui->chkEventForLoop3, ui->chkEventForLoop4})
+        w->setEnabled(on);
+}
+
+void TfrmProgramOrvelForm::ShowRelayPage() {
+    const auto r = Record();
+    const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
+    ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
+    EnableRelayEvents(true);
+    const std::uint8_t value = r[kRelays + static_cast<std::size_t>(relay)];
+    switch (value >> 4) {
+    case kRelayModeByAlert:
+        ui->rbRelayModeByAlert->setChecked(true);
+        break;
+    case kRelayModeByKeyPCN:
+        ui->rbRelayModeByKeyPCN->setChecked(true);
+        break;
+    case kRelayModeBySmokePowerReset:
+        ui->rbRelayModeBySmokePowerReset->setChecked(true);
+        break;
+    default:
+        ui->rbRelayModeDisabled->setChecked(true);
+        EnableRelayEvents(false);
+        break;
+    }
+    ShowBits(value, RelayEventBits(*ui));
+}
+
+void TfrmProgramOrvelForm::StoreRelayPage(int relay) {
+    if (relay < 0 || relay > 1)
+        return;
+    int mode = kRelayModeDisabled;
+    if (ui->rbRelayModeByAlert->isChecked())
+        mode = kRelayModeByAlert;
+    else if (ui->rbRelayModeByKeyPCN->isChecked())
+        mode = kRelayModeByKeyPCN;
+    else if (ui->rbRelayModeBySmokePowerReset->isChecked())
+        mode = kRelayModeBySmokePowerReset;
+    Record()[kRelays + static_cast<std::size_t>(relay)] =
+        StoreBits(static_cast<std::uint8_t>(mode << 4), RelayEventBits(*ui));
+}
+
+void TfrmProgramOrvelForm::ShowSoundPage() {
+    const auto r = Record();
+    const int device = std::max(ui->lbxAlarmDeviceList->currentRow(), 0);
+    const bool siren = device == 1;
+    ui->gbxSoundSettings->setTitle(siren ? QStringLiteral("  Настройки сирены ")
+                                         : QStringLiteral(" Настройки зуммера "));
+    ui->gbxSoundMode->setTitle(siren ? QStringLiteral(" Режим работы сирены ")
+                                     : QStringLiteral(" Режим работы зуммера "));
+    ui->chkLoopCutOffMode->setText(siren ? QStringLiteral("Неисправность пож. шлейфов")
+                                         : QStringLiteral("Обрыв сирены"));
+    ui->cbxSyreneMode->setCurrentIndex(r[kSoundingTime]);
+    ShowBits(r[kSounderEvents + static_cast<std::size_t>(device)], SounderBits(*ui));
+}
+
+void TfrmProgramOrvelForm::StoreSoundPage(int device) {
+    if (device < 0 || device > 1)
+        return;
+    const auto r = Record();
+    r[kSounderEvents + static_cast<std::size_t>(device)] = StoreBits(0, SounderBits(*ui));
+    r[kSoundingTime] = static_cast<std::uint8_t>(ui->cbxSyreneMode->currentIndex());
+}
+
+void TfrmProgramOrvelForm::RelayOrSounderListClick() {
+    StoreRelayPage(shownRelay_);
+    StoreSoundPage(shownSoundDevice_);
+    ShowRelayPage();
+    shownRelay_ = ui->lbxRelayList->currentRow();
+    ShowSoundPage();
+    shownSoundDevice_ = ui->lbxAlarmDeviceList->currentRow();
+}
+
+} // namespace zorkan
