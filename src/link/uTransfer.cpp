@@ -1,0 +1,141 @@
+#include "link/uTransfer.h"
+
+#include "core/uBlockMap.h"
+#include "core/uBytes.h"
+#include "link/uAdapter.h"
+#include "platform/uComPort.h"
+#include "platform/uMessages.h"
+
+#include <string_view>
+
+namespace zorkan {
+
+namespace {
+
+const QString kReadFailedText =
+    QStringLiteral("Внимание! Ошибка в процессе считывания конфигурации.");
+const QString kReadFailedCaption = QStringLiteral("Ошибка");
+const QString kWriteFailedText = QStringLiteral("Ошибка в процессе записи конфигурации.");
+
+TBlockBytes DecodeReply(const QByteArray& reply) {
+    TBlockBytes data{};
+    for (int j = 0; j < kBlockSize && 2 * j + 1 < reply.size(); ++j)
+        data[static_cast<std::size_t>(j)] =
+            HexToByte(std::string_view(reply.constData() + 2 * j, 2));
+    return data;
+}
+
+QByteArray EncodeHex(const TBlockBytes& data) {
+    QByteArray text;
+    text.reserve(2 * kBlockSize);
+    for (const std::uint8_t value : data) {
+        const std::string hex = ByteToHex(value);
+        text.append(hex.data(), static_cast<qsizetype>(hex.size()));
+    }
+    return text;
+}
+
+// Closes the progress window however the transfer ends.
+class TProgressScope {
+public:
+    TProgressScope(ITransferProgress& progress, int maximum) : progress_(progress) {
+        progress_.Begin(maximum);
+    }
+    ~TProgressScope() { progress_.End(); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    ITransferProgress& progress_;
+};
+
+} // namespace
+
+TTransferEngine::TTransferEngine(TAdapterLink& link, ITransferProgress& progress)
+    : link_(link), progress_(progress) {}
+
+bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
+    failureText_.clear();
+    const TBlockMap* map = FindBlockMap(panelTypeCode);
+    if (!map || record.size() != static_cast<std::size_t>(map->recordSize))
+        return false;
+    const std::vector<TBlockStep> steps = TransferSteps(*map);
+    // The Ласта image reaches the record only once every block has arrived.
+    std::vector<std::uint8_t> image;
+    if (map->commitWhenComplete)
+        image.assign(kPanelMemorySize, 0);
+
+    bool ok = true;
+    TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    for (const TBlockStep& step : steps) {
+        if (!link_.ReadBlock(step.block) || link_.Port().LastCallFailed()) {
+            failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
+            ok = false;
+            break;
+        }
+        const TBlockBytes data = DecodeReply(link_.ReplyBuffer());
+        if (map->commitWhenComplete) {
+            std::copy(data.begin(), data.end(), image.begin() + step.block * kBlockSize);
+        } else if (!DecodeBlock(*map, step.block, data, record)) {
+            failureText_ = QString::fromUtf8(kEepromMissingText);
+            ok = false;
+            break;
+        }
+        progress_.Advance();
+    }
+    if (ok && map->commitWhenComplete)
+        PanelImageToRecord(panelTypeCode, image, record);
+    if (!ok)
+        ShowMessageBox(kReadFailedText, kReadFailedCaption, TMsgIcon::Error);
+    return ok;
+}
+
+bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
+    failureText_.clear();
+    const TBlockMap* map = FindBlockMap(panelTypeCode);
+    if (!map || record.size() != static_cast<std::size_t>(map->recordSize))
+        return false;
+    const std::vector<TBlockStep> steps = TransferSteps(*map);
+
+    bool ok = true;
+    TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    for (const TBlockStep& step : steps) {
+        const QByteArray text = EncodeHex(EncodeBlock(*map, step.block, record));
+        if (!link_.WriteBlock(step.block, text) || link_.Port().LastCallFailed()) {
+            failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
+            ok = false;
+            break;
+        }
+        progress_.Advance();
+    }
+    if (!ok)
+        ShowMessageBox(kWriteFailedText, QString(), TMsgIcon::Error);
+    return ok;
+}
+
+bool TTransferEngine::ReadLastaImage(TRecordSpan record) {
+    return ReadImage(ptLasta, record);
+}
+bool TTransferEngine::WriteLastaImage(TConstRecordSpan record) {
+    return WriteImage(ptLasta, record);
+}
+bool TTransferEngine::ReadOrvelImage(TRecordSpan record) {
+    return ReadImage(ptOrvel, record);
+}
+bool TTransferEngine::WriteOrvelImage(TConstRecordSpan record) {
+    return WriteImage(ptOrvel, record);
+}
+bool TTransferEngine::ReadMelornImage(TRecordSpan record) {
+    return ReadImage(ptMelorn, record);
+}
+bool TTransferEngine::WriteMelornImage(TConstRecordSpan record) {
+    return WriteImage(ptMelorn, record);
+}
+bool TTransferEngine::ReadEightLoopImage(TRecordSpan record) {
+    return ReadImage(ptTimbra, record);
+}
+bool TTransferEngine::WriteEightLoopImage(TConstRecordSpan record) {
+    return WriteImage(ptTimbra, record);
+}
+
+} // namespace zorkan

@@ -1,0 +1,380 @@
+#include "core/uBlockMap.h"
+#include "core/uBytes.h"
+#include "core/uPanelTypes.h"
+#include "link/uTransfer.h"
+#include "uSimFixture.h"
+#include "uTestUtil.h"
+
+#include <QTest>
+
+#include <random>
+
+using namespace zorkan;
+
+Q_DECLARE_METATYPE(zorkan::sim::TFaults)
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// The progress window as a list of calls.
+class TProgressLog : public ITransferProgress {
+public:
+    void Begin(int maximum) override { events << QString("Begin %1").arg(maximum); }
+    void Advance() override { events << "Advance"; }
+    void End() override { events << "End"; }
+
+    static QStringList Expected(int maximum, int advances) {
+        QStringList list{QString("Begin %1").arg(maximum)};
+        for (int i = 0; i < advances; ++i)
+            list << "Advance";
+        list << "End";
+        return list;
+    }
+    QStringList events;
+};
+
+// A transfer against the simulator with the panel type selected as the Read command does.
+struct TTransferRig {
+    explicit TTransferRig(int panelTypeCode) : code(panelTypeCode) {}
+
+    bool Start() {
+        if (!f.Start())
+            return false;
+        f.link.SetSelectWaitMs(0);
+        if (!f.link.SelectDeviceType(code))
+            return false;
+        // Without the 200 ms wait the next purge could discard the selection unread.
+        if (!QTest::qWaitFor([this] { return f.sim.Commands().size() == 1; }, 2000))
+            return false;
+        f.sim.ClearCommands();
+        return true;
+    }
+    int AdapterType() const { return AdapterTypeCode(code); }
+    void SetMemory(const TBytes& memory) {
+        f.sim.SetMemory(AdapterType(), QByteArray(reinterpret_cast<const char*>(memory.data()),
+                                                  qsizetype(memory.size())));
+    }
+    TBytes Memory() const {
+        const QByteArray m = f.sim.Memory(AdapterType());
+        return TBytes(m.begin(), m.end());
+    }
+    // Blocks of the commands the panel received, in order.
+    QList<int> Blocks(char command) const {
+        QList<int> blocks;
+        for (const QByteArray& c : f.sim.Commands())
+            if (c.size() >= 3 && c[0] == command)
+                blocks << HexToByte(std::string_view(c.constData() + 1, 2));
+        return blocks;
+    }
+
+    int code;
+    test::TSimFixture f;
+    TProgressLog progress;
+    TTransferEngine engine{f.link, progress};
+    test::TMessageCapture messages;
+};
+
+TBytes RandomMemory(unsigned seed) {
+    std::mt19937 random(seed);
+    TBytes memory(kPanelMemorySize);
+    for (auto& b : memory)
+        b = static_cast<std::uint8_t>(random());
+    // An EEPROM is plugged in.
+    for (int j = 0; j < 7; ++j)
+        if (memory[61 * kBlockSize + j] == 0xFF)
+            memory[61 * kBlockSize + j] = 0xFE;
+    return memory;
+}
+
+TBytes RandomRecord(int code, unsigned seed) {
+    std::mt19937 random(seed);
+    TBytes record(static_cast<std::size_t>(RecordSizeOf(code)));
+    for (auto& b : record)
+        b = static_cast<std::uint8_t>(random());
+    return record;
+}
+
+QList<int> StepBlocks(int code) {
+    QList<int> blocks;
+    for (const auto& step : TransferSteps(*FindBlockMap(code)))
+        blocks << step.block;
+    return blocks;
+}
+
+int StepCount(int code) {
+    return int(StepBlocks(code).size());
+}
+
+QByteArray Hex(const std::uint8_t* bytes, int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += ByteToHex(bytes[i]).c_str();
+    return text;
+}
+
+void AddTypes() {
+    QTest::addColumn<int>("code");
+    QTest::newRow("Ласта") << int(ptLasta);
+    QTest::newRow("Орвел") << int(ptOrvel);
+    QTest::newRow("Мелорн") << int(ptMelorn);
+    QTest::newRow("Тимбра") << int(ptTimbra);
+    QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard);
+}
+
+const QString kReadMessage = "Внимание! Ошибка в процессе считывания конфигурации.";
+const QString kWriteMessage = "Ошибка в процессе записи конфигурации.";
+
+} // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void readGivesTheMappedRecord_data() { AddTypes(); }
+    void readGivesTheMappedRecord() {
+        QFETCH(int, code);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        const TBytes memory = RandomMemory(unsigned(code) + 11);
+        rig.SetMemory(memory);
+
+        TBytes record(static_cast<std::size_t>(RecordSizeOf(code)), 0);
+        QVERIFY(rig.engine.ReadImage(code, record));
+
+        TBytes expected(record.size(), 0);
+        PanelImageToRecord(code, memory, expected);
+        QCOMPARE(record, expected);
+        QCOMPARE(rig.Blocks(0x03), StepBlocks(code));
+        QCOMPARE(rig.f.sim.Commands().size(), StepBlocks(code).size()); // nothing else sent
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(StepCount(code), StepCount(code)));
+        QVERIFY(rig.messages.messages.isEmpty());
+        QVERIFY(rig.engine.LastFailureText().isEmpty());
+    }
+
+    void writeLeavesTheMappedMemory_data() { AddTypes(); }
+    void writeLeavesTheMappedMemory() {
+        QFETCH(int, code);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        const TBytes original = RandomMemory(unsigned(code) + 23);
+        rig.SetMemory(original);
+        const TBytes record = RandomRecord(code, unsigned(code) + 5);
+        const TBytes before = record;
+
+        QVERIFY(rig.engine.WriteImage(code, record));
+
+        TBytes expected = original;
+        RecordToPanelImage(code, record, expected);
+        QCOMPARE(rig.Memory(), expected);
+        QCOMPARE(record, before);
+        // Each block went out as 0x04, its index and its 32 hex characters.
+        const QList<QByteArray> commands = rig.f.sim.Commands();
+        const QList<int> blocks = StepBlocks(code);
+        QCOMPARE(commands.size(), blocks.size());
+        for (int i = 0; i < blocks.size(); ++i)
+            QCOMPARE(commands[i], QByteArray(1, 0x04) + ByteToHex(std::uint8_t(blocks[i])).c_str() +
+                                      Hex(expected.data() + blocks[i] * kBlockSize, kBlockSize));
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(StepCount(code), StepCount(code)));
+        QVERIFY(rig.messages.messages.isEmpty());
+
+        // Reading it back gives the record, less the bytes that have no place in the panel.
+        TBytes readBack(record.size(), 0);
+        rig.f.sim.ClearCommands();
+        QVERIFY(rig.engine.ReadImage(code, readBack));
+        TBytes projected(record.size(), 0);
+        PanelImageToRecord(code, expected, projected);
+        QCOMPARE(readBack, projected);
+    }
+
+    void orvelExchangeOnTheWire() {
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        TBytes memory(kPanelMemorySize, 0);
+        memory[7 * kBlockSize] = 0x5A;
+        rig.SetMemory(memory);
+        TBytes record(kOrvelRecordSize, 0);
+        QVERIFY(rig.engine.ReadOrvelImage(record));
+        QCOMPARE(record[2], std::uint8_t(0xA5));
+
+        // Sent as 5A again, and the record keeps A5 although block 8 is refused.
+        rig.f.sim.ClearCommands();
+        sim::TFaults faults;
+        faults.refuseWriteBlock = 8;
+        rig.f.sim.SetFaults(faults);
+        QVERIFY(!rig.engine.WriteOrvelImage(record));
+        QCOMPARE(rig.f.sim.Commands().at(1), QByteArray("\x04"
+                                                        "07"
+                                                        "5A") +
+                                                 QByteArray(30, '0'));
+        QCOMPARE(record[2], std::uint8_t(0xA5));
+    }
+
+    // The first failing block ends a read: one fixed message, the page of that block.
+    void readFailure_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<int>("failingBlock");
+        QTest::addColumn<QString>("failureText");
+        auto shortAt = [](int block) {
+            sim::TFaults f;
+            f.shortReplyBlock = block;
+            return f;
+        };
+        auto missingAt = [](int block) {
+            sim::TFaults f;
+            f.missingReplyBlock = block;
+            return f;
+        };
+        const QString page = "Ошибка в процессе получения пр. страницы ";
+        QTest::newRow("Ласта block 9")
+            << int(ptLasta) << shortAt(9) << 9 << "Ошибка в процессе получения данных.";
+        QTest::newRow("Ласта block 15 silent")
+            << int(ptLasta) << missingAt(15) << 15 << "Ошибка в процессе получения данных.";
+        QTest::newRow("Орвел block 33") << int(ptOrvel) << shortAt(33) << 33 << page + "4";
+        QTest::newRow("Мелорн block 8") << int(ptMelorn) << missingAt(8) << 8 << page + "2";
+        QTest::newRow("eight-loop block 61") << int(ptTimbra) << shortAt(61) << 61 << page + "12";
+        QTest::newRow("eight-loop block 1") << int(ptTimbra2) << shortAt(1) << 1 << page + "1 и 6";
+        QTest::newRow("eight-loop block 52")
+            << int(ptSormaConsole) << shortAt(52) << 52 << page + "6";
+        QTest::newRow("eight-loop block 47")
+            << int(ptSormaKeyboard) << missingAt(47) << 47 << page + "11";
+        sim::TFaults dead;
+        dead.dropAfterCommands = 5; // the line goes dead at the sixth block
+        QTest::newRow("dead line") << int(ptTimbra) << dead << 10 << page + "2";
+    }
+    void readFailure() {
+        QFETCH(int, code);
+        QFETCH(sim::TFaults, faults);
+        QFETCH(int, failingBlock);
+        QFETCH(QString, failureText);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        rig.SetMemory(RandomMemory(7));
+        rig.f.sim.SetFaults(faults);
+        TBytes record(static_cast<std::size_t>(RecordSizeOf(code)), 0x5C);
+
+        QVERIFY(!rig.engine.ReadImage(code, record));
+
+        const QList<int> blocks = StepBlocks(code);
+        const int done = int(blocks.indexOf(failingBlock));
+        QCOMPARE(rig.Blocks(0x03), blocks.mid(0, done + 1));
+        QCOMPARE(rig.engine.LastFailureText(), failureText);
+        QCOMPARE(rig.messages.messages.size(), 1);
+        QCOMPARE(rig.messages.messages[0].text, kReadMessage);
+        QCOMPARE(rig.messages.messages[0].caption, QString("Ошибка"));
+        QVERIFY(rig.messages.messages[0].icon == TMsgIcon::Error);
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
+        if (code == ptLasta) // the image is committed only when complete
+            QCOMPARE(record, TBytes(record.size(), 0x5C));
+    }
+
+    void missingEepromStopsTheRead() {
+        TTransferRig rig(ptTimbra);
+        QVERIFY(rig.Start());
+        TBytes memory = RandomMemory(3);
+        memory[61 * kBlockSize + 3] = 0xFF;
+        rig.SetMemory(memory);
+        TBytes record(kEightLoopRecordSize, 0);
+
+        QVERIFY(!rig.engine.ReadEightLoopImage(record));
+
+        QCOMPARE(rig.Blocks(0x03), QList<int>{61}); // block 1 is never asked for
+        QCOMPARE(rig.engine.LastFailureText(), QString("Не вставлена микросхема EEPROM"));
+        QCOMPARE(rig.messages.Texts(), QStringList{kReadMessage});
+        QCOMPARE(rig.messages.messages[0].caption, QString("Ошибка"));
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(53, 0));
+    }
+
+    // The first refused block ends a write: blocks before it are on the panel, none after.
+    void writeFailure_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<int>("failingBlock");
+        QTest::addColumn<QString>("failureText");
+        auto refuseAt = [](int block) {
+            sim::TFaults f;
+            f.refuseWriteBlock = block;
+            return f;
+        };
+        const QString page = "Ошибка в процессе записи пр. страницы ";
+        QTest::newRow("Ласта block 5")
+            << int(ptLasta) << refuseAt(5) << 5 << "Ошибка в процессе записи даннных.";
+        QTest::newRow("Орвел block 33") << int(ptOrvel) << refuseAt(33) << 33 << page + "4";
+        QTest::newRow("Мелорн block 40") << int(ptMelorn) << refuseAt(40) << 40 << page + "5";
+        QTest::newRow("eight-loop block 61") << int(ptTimbra) << refuseAt(61) << 61 << page + "1";
+        QTest::newRow("eight-loop block 1") << int(ptTimbra) << refuseAt(1) << 1 << page + "1";
+        QTest::newRow("eight-loop block 20")
+            << int(ptSormaKeyboard) << refuseAt(20) << 20 << page + "9";
+        sim::TFaults dead;
+        dead.dropAfterCommands = 12; // the line goes dead at the thirteenth block
+        QTest::newRow("dead line") << int(ptMelorn) << dead << 33 << page + "4";
+    }
+    void writeFailure() {
+        QFETCH(int, code);
+        QFETCH(sim::TFaults, faults);
+        QFETCH(int, failingBlock);
+        QFETCH(QString, failureText);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        const TBytes original = RandomMemory(9);
+        rig.SetMemory(original);
+        rig.f.sim.SetFaults(faults);
+        const TBytes record = RandomRecord(code, 4);
+        const TBytes before = record;
+
+        QVERIFY(!rig.engine.WriteImage(code, record));
+
+        const QList<int> blocks = StepBlocks(code);
+        const int done = int(blocks.indexOf(failingBlock));
+        QCOMPARE(rig.Blocks(0x04), blocks.mid(0, done + 1));
+        TBytes complete = original;
+        RecordToPanelImage(code, record, complete);
+        const TBytes memory = rig.Memory();
+        for (int b = 0; b < 256; ++b) {
+            const bool written = blocks.indexOf(b) >= 0 && blocks.indexOf(b) < done;
+            const auto from = std::size_t(b * kBlockSize);
+            const TBytes actual(memory.begin() + from, memory.begin() + from + kBlockSize);
+            const TBytes& source = written ? complete : original;
+            QVERIFY2(actual == TBytes(source.begin() + from, source.begin() + from + kBlockSize),
+                     qPrintable(QString("block %1").arg(b)));
+        }
+        QCOMPARE(record, before);
+        QCOMPARE(rig.engine.LastFailureText(), failureText);
+        QCOMPARE(rig.messages.messages.size(), 1);
+        QCOMPARE(rig.messages.messages[0].text, kWriteMessage);
+        QCOMPARE(rig.messages.messages[0].caption, QString());
+        QVERIFY(rig.messages.messages[0].icon == TMsgIcon::Error);
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
+    }
+
+    void closedPortFailsAtTheFirstBlock() {
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        rig.f.port.Close();
+        TBytes record(kOrvelRecordSize, 0);
+        QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
+        QCOMPARE(rig.engine.LastFailureText(),
+                 QString("Ошибка в процессе получения пр. страницы 1"));
+        QVERIFY(!rig.engine.WriteImage(ptOrvel, record));
+        QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 1"));
+        QCOMPARE(rig.messages.Texts(), (QStringList{kReadMessage, kWriteMessage}));
+        QCOMPARE(rig.progress.events,
+                 TProgressLog::Expected(27, 0) + TProgressLog::Expected(27, 0));
+        QVERIFY(rig.f.sim.Commands().isEmpty());
+    }
+
+    // A code without a transfer, or a record of the wrong size, touches nothing.
+    void nothingToTransfer() {
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        TBytes record(kOrvelRecordSize, 0);
+        QVERIFY(!rig.engine.ReadImage(1, record));
+        QVERIFY(!rig.engine.WriteImage(2, record));
+        QVERIFY(!rig.engine.ReadImage(ptMelorn, record));
+        QVERIFY(rig.f.sim.Commands().isEmpty());
+        QVERIFY(rig.progress.events.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
