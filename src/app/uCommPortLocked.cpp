@@ -1,0 +1,45 @@
+#include "app/uCommPortLocked.h"
+
+#include "app/uSetPortForm.h"
+#include "app/uWindowPlace.h"
+#include "platform/uSettings.h"
+#include "ui_uCommPortLocked.h"
+
+namespace zorkan {
+
+TfrmCommPortLocked::TfrmCommPortLocked(QString& portName, QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TfrmCommPortLocked>()), portName_(portName) {
+    ui->setupUi(this);
+    QPalette palette = ui->Label1->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    ui->Label1->setPalette(palette);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+    ensurePolished();
+    setFixedSize(sizeHint());
+}
+
+TfrmCommPortLocked::~TfrmCommPortLocked() = default;
+
+void TfrmCommPortLocked::FormCreate() {
+    FillPortList(ui->cbxPortList, portName_);
+}
+
+void TfrmCommPortLocked::FormCloseQuery() {
+    portName_ = ui->cbxPortList->currentIndex() >= 0 ? ui->cbxPortList->currentText() : QString();
+    WritePortSetting(portName_);
+}
+
+void TfrmCommPortLocked::done(int result) {
+    FormCloseQuery();
+    QDialog::done(result);
+}
+
+void TfrmCommPortLocked::showEvent(QShowEvent* event) {
+    CentreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+} // namespace zorkan

@@ -1,0 +1,365 @@
+#include "app/uMain.h"
+
+#include "app/uAbout.h"
+#include "app/uProgress.h"
+#include "app/uSetPortForm.h"
+#include "app/uWindowPlace.h"
+#include "core/uPanelTypes.h"
+#include "editors/common/uKeyList.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "link/uTransfer.h"
+#include "platform/uMessages.h"
+#include "platform/uSettings.h"
+#include "platform/uVersion.h"
+#include "storage/uOpenCommand.h"
+#include "ui_uMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <new>
+
+namespace zorkan {
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+void ShowNoMemory() {
+    ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
+}
+
+// The record exists only for the length of one command.
+class TRecordRelease {
+public:
+    explicit TRecordRelease(std::vector<std::uint8_t>& record) : record_(record) {}
+    ~TRecordRelease() { std::vector<std::uint8_t>().swap(record_); }
+    TRecordRelease(const TRecordRelease&) = delete;
+    TRecordRelease& operator=(const TRecordRelease&) = delete;
+
+private:
+    std::vector<std::uint8_t>& record_;
+};
+
+// Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
+class TTransferTimeouts {
+public:
+    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+        port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
+    }
+    ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
+    TTransferTimeouts(const TTransferTimeouts&) = delete;
+    TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
+
+private:
+    TComPort& port_;
+};
+
+class TFlagHold {
+public:
+    explicit TFlagHold(bool* flag) : flag_(flag) {
+        if (flag_)
+            *flag_ = true;
+    }
+    ~TFlagHold() {
+        if (flag_)
+            *flag_ = false;
+    }
+    TFlagHold(const TFlagHold&) = delete;
+    TFlagHold& operator=(const TFlagHold&) = delete;
+
+private:
+    bool* flag_;
+};
+
+} // namespace
+
+TfrmMainForm::TfrmMainForm(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()), link_(port_) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    keyCheckTimer_ = new QTimer(this);
+    keyCheckTimer_->setObjectName(QStringLiteral("tmrKeyCheckTimer"));
+    keyCheckTimer_->setInterval(kKeyCheckIntervalMs);
+    connect(keyCheckTimer_, &QTimer::timeout, this, &TfrmMainForm::tmrKeyCheckTimerTimer);
+
+    progress_ = new TfrmProgress(this);
+
+    QListWidget* list = ui->lstDeviceType;
+    QPalette palette = list->palette();
+    const QColor background(240, 250, 255);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, background);
+    // The selection stays visible when the list has no focus.
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    list->setPalette(palette);
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::clicked, this, &TfrmMainForm::lstDeviceTypeClick);
+    connect(list, &QListWidget::itemSelectionChanged, this, &TfrmMainForm::KeepOneEntrySelected);
+
+    connect(ui->btnLoadConfig, &QPushButton::clicked, this,
+            &TfrmMainForm::mnuMainMenu_Action_LoadConfigClick);
+    connect(ui->btnOpenConfig, &QPushButton::clicked, this,
+            &TfrmMainForm::mnuMainMenu_Action_EditConfigClick);
+    connect(ui->btnExit, &QPushButton::clicked, this, &TfrmMainForm::mnuMainMenu_Action_ExitClick);
+    connect(ui->mnuMainMenu_Action_LoadConfig, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_LoadConfigClick);
+    connect(ui->mnuMainMenu_Action_EditConfig, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_EditConfigClick);
+    connect(ui->mnuMainMenu_Action_COMPort, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_COMPortClick);
+    connect(ui->mnuMainMenu_Action_Exit, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_ExitClick);
+    connect(ui->mnuMainMenu_About, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_AboutClick);
+
+    FormCreate();
+
+    ensurePolished();
+    setFixedSize(sizeHint());
+    ui->btnLoadConfig->setFocus();
+}
+
+TfrmMainForm::~TfrmMainForm() = default;
+
+void TfrmMainForm::FormCreate() {
+    setWindowTitle(MainCaption(ProductVersionText()));
+    FillDeviceTypeList();
+    openFlags_ = {};
+    LoadPortSetting();
+    keyCheckTimer_->stop();
+}
+
+void TfrmMainForm::FillDeviceTypeList() {
+    QListWidget* list = ui->lstDeviceType;
+    list->clear();
+    for (const auto& type : kPanelTypes) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(type.caption), list);
+        item->setData(Qt::UserRole, static_cast<int>(type.code));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    lastSelectedRow_ = 0;
+    list->setCurrentRow(0);
+}
+
+// A click on empty space or a Ctrl+click would leave no entry selected: the last
+// selected entry stays selected instead.
+void TfrmMainForm::KeepOneEntrySelected() {
+    QListWidget* list = ui->lstDeviceType;
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty()) {
+        lastSelectedRow_ = list->row(selected.first());
+        return;
+    }
+    if (list->count() > 0)
+        list->setCurrentRow(std::clamp(lastSelectedRow_, 0, list->count() - 1));
+}
+
+void TfrmMainForm::LoadPortSetting() {
+    portName_ = QStringLiteral("COM1");
+    const TPortSetting setting = ReadPortSetting();
+    if (setting.keyExists)
+        portName_ = setting.portValue.value_or(QString());
+    else
+        WritePortSetting(portName_);
+}
+
+std::optional<int> TfrmMainForm::SelectedCode() const {
+    const QList<QListWidgetItem*> selected = ui->lstDeviceType->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return selected.first()->data(Qt::UserRole).toInt();
+}
+
+int TfrmMainForm::SelectedPanelTypeCode() const {
+    return SelectedCode().value_or(-1);
+}
+
+void TfrmMainForm::SetKeyCheckTimerEnabled(bool on) {
+    if (on)
+        keyCheckTimer_->start();
+    else
+        keyCheckTimer_->stop();
+}
+
+bool TfrmMainForm::KeyCheckTimerEnabled() const {
+    return keyCheckTimer_->isActive();
+}
+
+void TfrmMainForm::lstDeviceTypeClick() {
+    link_.SelectDeviceType(SelectedCode());
+}
+
+bool* TfrmMainForm::OpenFlagOf(int panelTypeCode) {
+    switch (panelTypeCode) {
+    case ptLasta:
+        return &openFlags_.LastaWindowOpen;
+    case ptOrvel:
+        return &openFlags_.OrvelWindowOpen;
+    case ptTimbra:
+        return &openFlags_.TimbraWindowOpen;
+    case ptSormaConsole:
+    case ptSormaKeyboard:
+        return &openFlags_.SormaWindowOpen;
+    case ptMelorn:
+        return &openFlags_.MelornWindowOpen;
+    case ptTimbra2:
+        return &openFlags_.Timbra2WindowOpen;
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
+    const TFlagHold flag(OpenFlagOf(panelTypeCode));
+    std::unique_ptr<TProgramFrame> window;
+    try {
+        window = CreateProgramWindow(panelTypeCode, *this, this);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemory();
+        return;
+    }
+    if (!window) {
+        ShowMessageBox(QStringLiteral("Редактор для этого типа прибора недоступен."),
+                       QStringLiteral("Информация"), TMsgIcon::Information);
+        return;
+    }
+    programWindow_ = window.get();
+    window->exec();
+    programWindow_ = nullptr;
+    // No poll may outlive the window whatever way it was closed.
+    keyCheckTimer_->stop();
+}
+
+void TfrmMainForm::mnuMainMenu_Action_LoadConfigClick() {
+    const TTransferTimeouts timeouts(port_);
+    ReadConfiguration();
+}
+
+void TfrmMainForm::ReadConfiguration() {
+    const std::optional<int> code = SelectedCode();
+    if (!link_.SelectDeviceType(code)) {
+        ShowMessageBox(QStringLiteral("Ошибка в процессе считывания конфигурации."), kErrorCaption,
+                       TMsgIcon::Error);
+        return;
+    }
+    const TRecordRelease release(record_);
+    try {
+        record_.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
+    } catch (const std::bad_alloc&) {
+        ShowNoMemory();
+        return;
+    }
+    TTransferEngine engine(link_, *progress_);
+    if (engine.ReadImage(*code, record_))
+        RunProgramWindow(*code);
+}
+
+bool TfrmMainForm::WriteConfiguration() {
+    // A key poll must not cut into the transfer; the timer runs again afterwards.
+    const bool polling = keyCheckTimer_->isActive();
+    keyCheckTimer_->stop();
+    bool written = false;
+    {
+        const TTransferTimeouts timeouts(port_);
+        const std::optional<int> code = SelectedCode();
+        if (!link_.SelectDeviceType(code)) {
+            ShowMessageBox(QStringLiteral("Ошибка в процессе записи конфигурации."), kErrorCaption,
+                           TMsgIcon::Error);
+        } else {
+            TTransferEngine engine(link_, *progress_);
+            written = engine.WriteImage(*code, record_);
+        }
+    }
+    if (polling)
+        keyCheckTimer_->start();
+    return written;
+}
+
+void TfrmMainForm::mnuMainMenu_Action_EditConfigClick() {
+    const TRecordRelease release(record_);
+    const int code = SelectedPanelTypeCode();
+    RunOpenCommand(code, record_, fileTypeCode_, [this, code] { RunProgramWindow(code); });
+}
+
+void TfrmMainForm::mnuMainMenu_Action_COMPortClick() {
+    TfrmSetCOMPortForm form(portName_, this);
+    form.exec();
+}
+
+void TfrmMainForm::mnuMainMenu_AboutClick() {
+    TfrmAboutBox form(this);
+    form.exec();
+}
+
+void TfrmMainForm::mnuMainMenu_Action_ExitClick() {
+    close();
+}
+
+void TfrmMainForm::tmrKeyCheckTimerTimer() {
+    QCoreApplication::processEvents();
+    // The events may have left the key page or closed the window.
+    if (!keyCheckTimer_->isActive())
+        return;
+    PollKeyReader();
+}
+
+void TfrmMainForm::PollKeyReader() {
+    const QString code = link_.ReadKeyCode();
+    if (code.isEmpty() || !openFlags_.Any() || !programWindow_)
+        return;
+    TKeyList* list = programWindow_->ActiveKeyList();
+    if (!list)
+        return;
+    const int row = list->CurrentKeyRow();
+    if (row < 0 || row >= list->rowCount())
+        return;
+    list->SetCodeText(row, code);
+    // The keyboard variant keeps a PIN beside each owner key; a new key voids it.
+    if (openFlags_.SormaWindowOpen && SelectedPanelTypeCode() == ptSormaKeyboard &&
+        list->Config().extraColumns > 0 && list->columnCount() > 2) {
+        if (QTableWidgetItem* item = list->item(row, 2))
+            item->setText(QString());
+    }
+}
+
+bool TfrmMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        ui->lstDeviceType->setFocus();
+    return QMainWindow::event(event);
+}
+
+bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // A click on empty space of the list is a click on the list too.
+    if (watched == ui->lstDeviceType->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            !ui->lstDeviceType->indexAt(mouse->position().toPoint()).isValid())
+            lstDeviceTypeClick();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMainForm::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TfrmMainForm::closeEvent(QCloseEvent* event) {
+    keyCheckTimer_->stop();
+    event->accept();
+    emit Closed();
+}
+
+} // namespace zorkan

@@ -1,0 +1,124 @@
+#pragma once
+// The main window: panel-type list, the Read and Open commands, the serial port and
+// the one configuration record, which it owns for the length of one command.
+
+#include "editors/common/uProgramHost.h"
+#include "link/uAdapter.h"
+#include "platform/uComPort.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace zorkan {
+
+namespace Ui {
+class TfrmMainForm;
+}
+
+class TfrmProgress;
+class TProgramFrame;
+
+// True exactly while the programming window of that type is shown. PollKeyReader
+// examines them in this order; the windows are modal, so at most one is set.
+struct TWindowOpenFlags {
+    bool OrvelWindowOpen = false;
+    bool TimbraWindowOpen = false;
+    bool Timbra2WindowOpen = false;
+    bool SormaWindowOpen = false; // both Сорма variants
+    bool LastaWindowOpen = false;
+    bool MelornWindowOpen = false;
+
+    bool Any() const {
+        return OrvelWindowOpen || TimbraWindowOpen || Timbra2WindowOpen || SormaWindowOpen ||
+               LastaWindowOpen || MelornWindowOpen;
+    }
+};
+
+class TfrmMainForm : public QMainWindow, public IProgramHost {
+    Q_OBJECT
+public:
+    static constexpr int kKeyCheckIntervalMs = 800;
+    // Read-interval time-out while a Read command or WriteConfiguration runs.
+    static constexpr int kTransferIntervalTimeoutMs = 2000;
+
+    explicit TfrmMainForm(QWidget* parent = nullptr);
+    ~TfrmMainForm() override;
+
+    TComPort& ComPort() { return port_; }
+    TAdapterLink& Link() { return link_; }
+    TfrmProgress& Progress() { return *progress_; }
+    QTimer* KeyCheckTimer() const { return keyCheckTimer_; }
+
+    // The port to open; the port windows change it for the next start.
+    QString& PortName() { return portName_; }
+    const QString& PortName() const { return portName_; }
+
+    const TWindowOpenFlags& OpenFlags() const { return openFlags_; }
+    // The programming window while it is shown, else nullptr.
+    TProgramFrame* OpenProgramWindow() const { return programWindow_; }
+    bool HasRecord() const { return !record_.empty(); }
+
+    // Fills PortName from the setting, creating it with "COM1" on a first run.
+    void LoadPortSetting();
+    // One poll of the key reader into the active key list of the open window.
+    void PollKeyReader();
+
+    // IProgramHost
+    TRecordSpan Record() override { return record_; }
+    int SelectedPanelTypeCode() const override;
+    int FileTypeCode() const override { return fileTypeCode_; }
+    void SetFileTypeCode(int code) override { fileTypeCode_ = code; }
+    void SetKeyCheckTimerEnabled(bool on) override;
+    bool KeyCheckTimerEnabled() const override;
+    bool WriteConfiguration() override;
+
+signals:
+    // The window has closed; the program ends.
+    void Closed();
+
+public slots:
+    void lstDeviceTypeClick();
+    void mnuMainMenu_Action_LoadConfigClick();
+    void mnuMainMenu_Action_EditConfigClick();
+    void mnuMainMenu_Action_COMPortClick();
+    void mnuMainMenu_AboutClick();
+    void mnuMainMenu_Action_ExitClick();
+    void tmrKeyCheckTimerTimer();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FillDeviceTypeList();
+    void KeepOneEntrySelected();
+    bool* OpenFlagOf(int panelTypeCode);
+    // Open flag, modal run and release of the type's window on the current record.
+    void RunProgramWindow(int panelTypeCode);
+    void ReadConfiguration();
+    std::optional<int> SelectedCode() const;
+
+    std::unique_ptr<Ui::TfrmMainForm> ui;
+    TComPort port_;
+    TAdapterLink link_;
+    QTimer* keyCheckTimer_ = nullptr;
+    TfrmProgress* progress_ = nullptr;
+    QString portName_;
+    std::vector<std::uint8_t> record_;
+    int fileTypeCode_ = 0;
+    TWindowOpenFlags openFlags_;
+    TProgramFrame* programWindow_ = nullptr;
+    int lastSelectedRow_ = 0;
+    bool placed_ = false;
+};
+
+} // namespace zorkan

@@ -1,0 +1,46 @@
+#pragma once
+// The port selection window and the port list that both port windows show.
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace zorkan {
+
+namespace Ui {
+class TfrmSetCOMPortForm;
+}
+
+// The serial ports present, sorted as text. A port name that is a path to an existing
+// device the system does not list (a pseudo-terminal on Linux) is listed as well, so
+// the port in use can be seen and kept.
+QStringList PortListFor(const QString& portName);
+// Fills a port list and selects portName (nothing when it is not listed); an empty
+// list is disabled.
+void FillPortList(QComboBox* list, const QString& portName);
+
+// When set, the hook gives the system's port names instead of the serial port layer.
+using TPortListHook = std::function<QStringList()>;
+void SetPortListHook(TPortListHook hook);
+
+class TfrmSetCOMPortForm : public QDialog {
+    Q_OBJECT
+public:
+    // portName is the main window's; OK changes it and the setting.
+    explicit TfrmSetCOMPortForm(QString& portName, QWidget* parent = nullptr);
+    ~TfrmSetCOMPortForm() override;
+
+public slots:
+    void btnOKClick();
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TfrmSetCOMPortForm> ui;
+    QString& portName_;
+};
+
+} // namespace zorkan

@@ -1,0 +1,50 @@
+#include "app/uStartup.h"
+
+#include "app/uAppIcon.h"
+#include "app/uCommPortLocked.h"
+#include "app/uMain.h"
+#include "app/uSetPortForm.h"
+#include "platform/uVersion.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+namespace zorkan {
+
+QString InstanceName() {
+    return QStringLiteral("Zorkan Configuration Manager 1.0");
+}
+
+int RunStartup() {
+    // The title stands in for an empty caption (the failed write's message box).
+    QCoreApplication::setApplicationName(ApplicationTitle());
+    QApplication::setWindowIcon(AppIcon());
+
+    TfrmMainForm mainForm;
+    // Created at start-up like the other windows; the menu item makes its own.
+    const TfrmSetCOMPortForm portForm(mainForm.PortName(), &mainForm);
+    TfrmCommPortLocked portFailureForm(mainForm.PortName());
+
+    TComPort& port = mainForm.ComPort();
+    port.Close();
+    port.SetPortName(mainForm.PortName());
+    bool portFailed = !port.Open();
+    if (!portFailed)
+        portFailed = mainForm.Link().CheckAdapter() == TCheckResult::PortError;
+    if (portFailed) {
+        portFailureForm.exec();
+        port.Close();
+        return 0;
+    }
+
+    // Its own loop rather than the application's: the run ends with the main window,
+    // not with the last window, and the sequence can run again in one process.
+    QEventLoop loop;
+    QObject::connect(&mainForm, &TfrmMainForm::Closed, &loop, &QEventLoop::quit);
+    mainForm.show();
+    loop.exec();
+    port.Close();
+    return 0;
+}
+
+} // namespace zorkan

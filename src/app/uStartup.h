@@ -1,0 +1,17 @@
+#pragma once
+// The start-up sequence after the single-instance check.
+
+#include <QString>
+
+namespace zorkan {
+
+// Name of the single-instance hold.
+QString InstanceName();
+
+// Sets the application title, creates the windows, opens the stored port, probes the
+// adapter and runs the main window until it closes. When the port cannot be opened
+// or configured the port failure window is shown instead and the main window never
+// appears. Needs a QApplication; returns the exit code.
+int RunStartup();
+
+} // namespace zorkan

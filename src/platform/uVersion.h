@@ -1,0 +1,17 @@
+#pragma once
+// Version text of the build and the main window's caption.
+
+#include <QString>
+
+namespace zorkan {
+
+// The application title, also the start of the main window's caption.
+QString ApplicationTitle();
+// "v." followed by a product version, empty when the version is empty.
+QString VersionTextOf(const QString& productVersion);
+// The version text of this build ("v.1.0"), empty when the build carries no version.
+QString ProductVersionText();
+// "Зоркан Конфигуратор " followed by the version text.
+QString MainCaption(const QString& versionText);
+
+} // namespace zorkan
