@@ -1,0 +1,136 @@
+#include "platform/uComPort.h"
+#include "uPanelSim.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace zorkan;
+
+namespace {
+// The simulator answers the presence probe with one "O".
+const QByteArray kProbe(1, 0x01);
+} // namespace
+
+class TestComPort : public QObject {
+    Q_OBJECT
+private slots:
+    void openFailsOnMissingDevice_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("COM name on Linux") << "COM1";
+        QTest::newRow("missing path") << "/dev/zorkan-no-such-port";
+    }
+    void openFailsOnMissingDevice() {
+        QFETCH(QString, name);
+        TComPort port;
+        port.SetPortName(name);
+        QVERIFY(!port.Open());
+        QVERIFY(port.LastCallFailed());
+        QVERIFY(!port.IsOpen());
+        char c = 0;
+        QCOMPARE(port.Read(&c, 1), -1);
+        QCOMPARE(port.Write(kProbe), -1);
+    }
+
+    // A pty refuses DTR/RTS but carries data; the open must not fail on that.
+    void opensPtyByPathAndByDevName() {
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        const QString path = sim.SlavePath();
+        QVERIFY(path.startsWith("/dev/"));
+        for (const QString& name : {path, path.mid(5)}) {
+            TComPort port;
+            port.SetPortName(name);
+            QVERIFY2(port.Open(), qPrintable(name));
+            QCOMPARE(port.PortName(), name);
+            QVERIFY(port.Purge());
+            QCOMPARE(port.Write(kProbe), 1);
+            char c = 0;
+            QCOMPARE(port.Read(&c, 1), 1);
+            QCOMPARE(c, 'O');
+            QVERIFY(!port.LastCallFailed());
+            port.Close();
+            QVERIFY(!port.IsOpen());
+        }
+    }
+
+    void readReturnsAsSoonAsCountArrived() {
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        TComPort port;
+        port.SetPortName(sim.SlavePath());
+        QVERIFY(port.Open());
+        QCOMPARE(port.Write(QByteArray(3, 0x01)), 3);
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[3] = {};
+        QCOMPARE(port.Read(buffer, 3), 3);
+        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(QByteArray(buffer, 3), QByteArray("OOO"));
+    }
+
+    // Whatever the interval time-out, a read lasts 200 ms at most and a short one is no error.
+    void shortReadEndsAfterTotalTimeOut_data() {
+        QTest::addColumn<int>("interval");
+        QTest::newRow("no limit") << -1;
+        QTest::newRow("2000 ms") << 2000;
+        QTest::newRow("not used") << 0;
+    }
+    void shortReadEndsAfterTotalTimeOut() {
+        QFETCH(int, interval);
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        TComPort port;
+        port.SetPortName(sim.SlavePath());
+        QVERIFY(port.Open());
+        port.SetReadIntervalTimeout(interval);
+        QCOMPARE(port.ReadIntervalTimeout(), interval);
+        QCOMPARE(port.Write(kProbe), 1);
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[2] = {};
+        QCOMPARE(port.Read(buffer, 2), 1);
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms >= 195 && ms < 300, qPrintable(QString::number(ms)));
+        QVERIFY(!port.LastCallFailed());
+    }
+
+    void purgeDiscardsUnreadInput() {
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        TComPort port;
+        port.SetPortName(sim.SlavePath());
+        QVERIFY(port.Open());
+        QCOMPARE(port.Write(kProbe), 1);
+        QTRY_COMPARE(sim.Commands().size(), 1);
+        QTest::qWait(20);
+        QVERIFY(port.Purge());
+        char c = 0;
+        QCOMPARE(port.Read(&c, 1), 0);
+    }
+
+    void vanishedDeviceFailsAtOnce() {
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        TComPort port;
+        port.SetPortName(sim.SlavePath());
+        QVERIFY(port.Open());
+        sim.Stop();
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[32];
+        QCOMPARE(port.Read(buffer, 32), -1);
+        QVERIFY(port.LastCallFailed());
+        QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void listIsSorted() {
+        const QStringList names = TComPort::ListPorts();
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComPort)
+#include "tst_comport.moc"
