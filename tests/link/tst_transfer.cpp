@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 using namespace zorkan;
@@ -21,7 +22,11 @@ using TBytes = std::vector<std::uint8_t>;
 class TProgressLog : public ITransferProgress {
 public:
     void Begin(int maximum) override { events << QString("Begin %1").arg(maximum); }
-    void Advance() override { events << "Advance"; }
+    void Advance() override {
+        events << "Advance";
+        if (onAdvance)
+            onAdvance(int(events.count("Advance")));
+    }
     void End() override { events << "End"; }
 
     static QStringList Expected(int maximum, int advances) {
@@ -32,6 +37,7 @@ public:
         return list;
     }
     QStringList events;
+    std::function<void(int)> onAdvance; // called with the number of blocks done
 };
 
 // A transfer against the simulator with the panel type selected as the Read command does.
@@ -345,6 +351,21 @@ private slots:
         QCOMPARE(rig.messages.messages[0].caption, QString());
         QVERIFY(rig.messages.messages[0].icon == TMsgIcon::Error);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
+    }
+
+    // The adapter vanishes after the fourth block: the fifth fails and ends the write.
+    void panelGoneDuringWrite() {
+        TTransferRig rig(ptMelorn);
+        QVERIFY(rig.Start());
+        rig.progress.onAdvance = [&rig](int done) {
+            if (done == 4)
+                rig.f.sim.Stop();
+        };
+        const TBytes record = RandomRecord(ptMelorn, 8);
+        QVERIFY(!rig.engine.WriteMelornImage(record));
+        QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 3"));
+        QCOMPARE(rig.messages.Texts(), QStringList{kWriteMessage});
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(22, 4));
     }
 
     void closedPortFailsAtTheFirstBlock() {
