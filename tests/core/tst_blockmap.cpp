@@ -197,7 +197,7 @@ private slots:
         }
     }
 
-    // The Ласта image table as the panel documentation gives it.
+    // The Ласта map in image addresses, written out independently of the block rows.
     void lastaImageAddresses() {
         const int ranges[][3] = {{0, 10, 193},    {11, 70, 1},    {71, 100, 214},
                                  {101, 172, 121}, {173, 232, 61}, {233, 244, 244}};
