@@ -216,16 +216,25 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     ui->lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
     ui->lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
 
-    // Device page couplings: user actions only (clicked/activated), or guarded by showing_.
-    connect(ui->rbtnStandAloneMode, &QRadioButton::clicked, this,
-            &TfrmProgramOrvelForm::rbtnStandAloneModeClick);
-    connect(ui->rbtnALESYAMode, &QRadioButton::clicked, this,
-            &TfrmProgramOrvelForm::rbtnALESYAModeClick);
-    connect(ui->chkNotCodeLineType, &QCheckBox::clicked, this,
+    // Couplings act on changes made by the user (or a caller acting for him); while a
+    // page is filled or a coupling runs, the changes it makes trigger no other coupling.
+    const auto onChecked = [this](QAbstractButton* button, auto action) {
+        connect(button, &QAbstractButton::toggled, this, [this, action](bool checked) {
+            if (checked && !updating_) {
+                const QScopedValueRollback guard(updating_, true);
+                action();
+            }
+        });
+    };
+
+    // Device page.
+    onChecked(ui->rbtnStandAloneMode, [this] { rbtnStandAloneModeClick(); });
+    onChecked(ui->rbtnALESYAMode, [this] { rbtnALESYAModeClick(); });
+    connect(ui->chkNotCodeLineType, &QCheckBox::toggled, this,
             &TfrmProgramOrvelForm::chkNotCodeLineTypeClick);
     connect(ui->ebxLineCode, &TumNumberEdit::OnChange, this,
             &TfrmProgramOrvelForm::ebxLineCodeChange);
-    connect(ui->cbxConfirmationButtonTime, &QComboBox::activated, this,
+    connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
             &TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect);
     connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
 
@@ -238,16 +247,15 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
         {ui->rbDisabledLoopType, ltDisabled},
     }};
     for (const auto& [radio, type] : typeRadios)
-        connect(radio, &QRadioButton::clicked, this, [this, type = type] { ApplyLoopType(type); });
+        onChecked(radio, [this, type = type] { ApplyLoopType(type); });
     connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
             &TfrmProgramOrvelForm::lbxLoopListClick);
 
     // Relay and sounder page.
-    connect(ui->rbRelayModeDisabled, &QRadioButton::clicked, this,
-            [this] { EnableRelayEvents(false); });
+    onChecked(ui->rbRelayModeDisabled, [this] { EnableRelayEvents(false); });
     for (QRadioButton* radio :
          {ui->rbRelayModeByAlert, ui->rbRelayModeByKeyPCN, ui->rbRelayModeBySmokePowerReset})
-        connect(radio, &QRadioButton::clicked, this, [this] { EnableRelayEvents(true); });
+        onChecked(radio, [this] { EnableRelayEvents(true); });
     connect(ui->lbxRelayList, &QListWidget::currentRowChanged, this,
             &TfrmProgramOrvelForm::RelayOrSounderListClick);
     connect(ui->lbxAlarmDeviceList, &QListWidget::currentRowChanged, this,
@@ -363,7 +371,7 @@ void TfrmProgramOrvelForm::CleanUpPage(int index) {
 
 void TfrmProgramOrvelForm::ShowDevicePage() {
     const auto r = Record();
-    const QScopedValueRollback guard(showing_, true);
+    const QScopedValueRollback guard(updating_, true);
 
     ui->nebxAccessCode->setText(
         QString::fromStdString(ByteToHex(r[kAccessCode]) + ByteToHex(r[kAccessCode + 1])));
@@ -399,6 +407,7 @@ void TfrmProgramOrvelForm::ShowDevicePage() {
 
 void TfrmProgramOrvelForm::StoreDevicePage() {
     const auto r = Record();
+    const QScopedValueRollback guard(updating_, true);
 
     // A code read from a panel or file whose halves are not decimal digits shows as
     // hex characters; converting those as digits would write another code, so such a
@@ -472,30 +481,34 @@ void TfrmProgramOrvelForm::rbtnStandAloneModeClick() {
 }
 
 void TfrmProgramOrvelForm::rbtnALESYAModeClick() {
-    // Only a change of mode resets the line: a click on the mode already in force
-    // keeps the code and its non-code box.
-    if (ui->ebxLineCode->Value() != kStandAloneCode)
-        return;
-    SetLineCode(kDefaultLineCode);
+    if (ui->ebxLineCode->Value() == kStandAloneCode)
+        SetLineCode(kDefaultLineCode);
     ui->chkNotCodeLineType->setChecked(false);
     EnableLineControls(true);
 }
 
 void TfrmProgramOrvelForm::chkNotCodeLineTypeClick(bool checked) {
+    if (updating_)
+        return;
+    const QScopedValueRollback guard(updating_, true);
     SetLineCode(checked ? kNotCodeLine : kDefaultLineCode);
 }
 
 void TfrmProgramOrvelForm::ebxLineCodeChange() {
-    if (showing_)
+    if (updating_)
         return;
+    const QScopedValueRollback guard(updating_, true);
     const int code = ui->ebxLineCode->Value();
-    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
     const bool standAlone = code == kStandAloneCode;
     (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
+    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
     EnableLineControls(!standAlone);
 }
 
 void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
+    if (updating_)
+        return;
+    const QScopedValueRollback guard(updating_, true);
     if (index == 0) {
         ui->chkConfirmationButtonZone1->setChecked(false);
         ui->chkConfirmationButtonZone2->setChecked(false);
@@ -572,6 +585,7 @@ TfrmProgramOrvelForm::TLoopType TfrmProgramOrvelForm::SelectedLoopType() const {
 
 void TfrmProgramOrvelForm::ShowLoopPage() {
     const auto r = Record();
+    const QScopedValueRollback guard(updating_, true);
     const int loop = std::max(ui->lbxLoopList->currentRow(), 0);
     const auto i = static_cast<unsigned>(loop);
     ui->gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
@@ -637,6 +651,7 @@ void TfrmProgramOrvelForm::EnableRelayEvents(bool on) {
 
 void TfrmProgramOrvelForm::ShowRelayPage() {
     const auto r = Record();
+    const QScopedValueRollback guard(updating_, true);
     const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
     ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
     EnableRelayEvents(true);
@@ -675,6 +690,7 @@ void TfrmProgramOrvelForm::StoreRelayPage(int relay) {
 
 void TfrmProgramOrvelForm::ShowSoundPage() {
     const auto r = Record();
+    const QScopedValueRollback guard(updating_, true);
     const int device = std::max(ui->lbxAlarmDeviceList->currentRow(), 0);
     const bool siren = device == 1;
     ui->gbxSoundSettings->setTitle(siren ? QStringLiteral("  Настройки сирены ")

@@ -78,7 +78,7 @@ private:
     int shownLoop_ = 0;
     int shownRelay_ = 0;
     int shownSoundDevice_ = 0;
-    bool showing_ = false; // filling controls from the record: couplings stay quiet
+    bool updating_ = false; // a page is being filled or a coupling runs
 };
 
 } // namespace zorkan
