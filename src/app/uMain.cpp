@@ -57,6 +57,7 @@ private:
     TComPort& port_;
 };
 
+// Holds a flag true for the length of a scope: an open flag, a running transfer.
 class TFlagHold {
 public:
     explicit TFlagHold(bool* flag) : flag_(flag) {
@@ -77,7 +78,8 @@ private:
 } // namespace
 
 TfrmMainForm::TfrmMainForm(QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()), link_(port_) {
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()), link_(port_),
+      windowFactory_(CreateProgramWindow) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -129,6 +131,10 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
 }
 
 TfrmMainForm::~TfrmMainForm() = default;
+
+void TfrmMainForm::SetProgramWindowFactory(TProgramWindowFactory factory) {
+    windowFactory_ = factory ? std::move(factory) : TProgramWindowFactory(CreateProgramWindow);
+}
 
 void TfrmMainForm::FormCreate() {
     setWindowTitle(MainCaption(ProductVersionText()));
@@ -222,7 +228,7 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
     const TFlagHold flag(OpenFlagOf(panelTypeCode));
     std::unique_ptr<TProgramFrame> window;
     try {
-        window = CreateProgramWindow(panelTypeCode, *this, this);
+        window = windowFactory_(panelTypeCode, *this, this);
     } catch (const std::bad_alloc&) {
         ShowNoMemory();
         return;
@@ -259,7 +265,12 @@ void TfrmMainForm::ReadConfiguration() {
         return;
     }
     TTransferEngine engine(link_, *progress_);
-    if (engine.ReadImage(*code, record_))
+    bool read = false;
+    {
+        const TFlagHold transfer(&transferRunning_);
+        read = engine.ReadImage(*code, record_);
+    }
+    if (read)
         RunProgramWindow(*code);
 }
 
@@ -276,6 +287,7 @@ bool TfrmMainForm::WriteConfiguration() {
                            TMsgIcon::Error);
         } else {
             TTransferEngine engine(link_, *progress_);
+            const TFlagHold transfer(&transferRunning_);
             written = engine.WriteImage(*code, record_);
         }
     }
@@ -357,6 +369,12 @@ void TfrmMainForm::showEvent(QShowEvent* event) {
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent* event) {
+    // The progress window lets the window system through; a close that comes in
+    // while the line is busy would pull the window from under the command.
+    if (transferRunning_) {
+        event->ignore();
+        return;
+    }
     keyCheckTimer_->stop();
     event->accept();
     emit Closed();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,10 @@ struct TWindowOpenFlags {
     }
 };
 
+// Makes the programming window of a panel type; nullptr when the type has none.
+using TProgramWindowFactory =
+    std::function<std::unique_ptr<TProgramFrame>(int panelTypeCode, IProgramHost&, QWidget*)>;
+
 class TfrmMainForm : public QMainWindow, public IProgramHost {
     Q_OBJECT
 public:
@@ -63,6 +68,8 @@ public:
     // The programming window while it is shown, else nullptr.
     TProgramFrame* OpenProgramWindow() const { return programWindow_; }
     bool HasRecord() const { return !record_.empty(); }
+    // The editors' factory unless replaced (tests put stand-in windows here).
+    void SetProgramWindowFactory(TProgramWindowFactory factory);
 
     // Fills PortName from the setting, creating it with "COM1" on a first run.
     void LoadPortSetting();
@@ -117,6 +124,8 @@ private:
     int fileTypeCode_ = 0;
     TWindowOpenFlags openFlags_;
     TProgramFrame* programWindow_ = nullptr;
+    TProgramWindowFactory windowFactory_;
+    bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;
 };
