@@ -28,6 +28,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    // Sees Ctrl+Tab and Ctrl+PgUp/PgDn sent to any widget on the pages before it does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TChangingHandler handler_;

@@ -3,6 +3,7 @@
 // and cell check, filling from and storing into the record, the page check, and
 // the 128-byte key-list file image.
 
+#include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
 
 #include <QByteArray>
@@ -13,12 +14,13 @@ namespace zorkan {
 
 struct TKeyListConfig {
     int rows = 0;
-    QString namePrefix;    // "Ключ \"Хозяин\" №"
-    int firstNumber = 1;   // number of the first row's name (0 or 1)
-    int recordOffset = 0;  // first byte of the list's area in the record
-    int slotSize = 8;      // 8 (slot with family code) or 6 (the six-byte area)
+    QString namePrefix;      // "Ключ \"Хозяин\" №"
+    int firstNumber = 1;     // number of the first row's name (0 or 1)
+    int recordOffset = 0;    // first byte of the list's area in the record
+    int slotSize = 8;        // 8 (slot with family code) or 6 (the six-byte area)
     bool numberMode = false; // eight-loop filter: texts not starting with "0" take up to 7 digits
-    int extraColumns = 0;  // further editable columns (the three-column owner grid)
+    int extraColumns = 0;    // further editable columns (the three-column owner grid)
+    bool cellCheck = true;   // leaving an edited code cell refuses texts not starting with "0"
 };
 
 class TKeyList : public QTableWidget {
@@ -48,18 +50,46 @@ public:
     void SetCodeText(int row, const QString& text);
     int CurrentKeyRow() const;
 
+    // Commits a cell being edited (running the cell check), so that the page check and
+    // the store see what the user typed.
+    void CommitEdit();
+
+    // Entry filter of the code cells: the character to insert, or a null QChar when the
+    // key is dropped. Backspace is not a character and always passes.
+    static QChar FilterKeyChar(const QString& cellText, QChar typed, bool numberMode);
+
 signals:
     // A code cell was edited by the user or the key reader.
     void KeyListEdited();
 
+protected:
+    // One row <-> its slot (slotSize bytes); a list with PIN codes overrides these.
+    virtual QString SlotText(TConstRecordSpan slot) const;
+    virtual void StoreSlot(const QString& text, TRecordSpan slot) const;
+    // The cell check on leaving an edited code cell; true when the text stays.
+    virtual bool ValidateCell(int row, int column, const QString& text);
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    TConstRecordSpan Area(TConstRecordSpan record, int row) const;
+    TRecordSpan Area(TRecordSpan record, int row) const;
+    void SetRowCells(int row, const QString& code);
+    void SetRowNames();
+    // Called by the code delegate when an edit changed a cell.
+    void NoteEdited(int row, int column);
+    void RunPendingCheck();
+    friend class TKeyCodeDelegate;
+
     TKeyListConfig config_;
+    // Cell whose edited text awaits the cell check once its editor is closed.
+    int pendingRow_ = -1;
+    int pendingColumn_ = -1;
+    bool checking_ = false;
 };
 
-// Text <-> slot conversions, shared with tests and other windows.
-QString SlotToKeyText(TConstRecordSpan slot8);   // "" for an all-zero slot
-void KeyTextToSlot(const QString& text, TRecordSpan slot8);
-QString LastaAreaToKeyText(TConstRecordSpan area6); // "" for 00.. and FF..; else 12 chars + "01"
-void KeyTextToLastaArea(const QString& text, TRecordSpan area6);
+// Text <-> slot conversions (core/uKeyCodes.h): SlotToKeyText, KeyTextToSlot,
+// LastaAreaToKeyText, KeyTextToLastaArea.
 
 } // namespace zorkan

@@ -7,8 +7,10 @@
 #include "core/uPanelTypes.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
 
+class QAction;
 class QPushButton;
 class QMenu;
 
@@ -33,6 +35,10 @@ public:
     // The derived window's form is set up on this widget, above the button row.
     QWidget* Content() const { return content_; }
 
+    // The key-list popup menu and its clearing item (the eight-loop windows rename it).
+    QMenu* KeyListMenu() const { return keyListMenu_; }
+    QAction* ClearKeyListAction() const { return clearKeyListAction_; }
+
 public slots:
     void btnSaveConfigClick();
     void btnLoadConfigClick();
@@ -41,6 +47,8 @@ public slots:
     void SaveKeyListInFileClick();
     void LoadKeyListFromFileClick();
     void ClearKeyListClick();
+    // "Зак&рыть" and the title bar's close box: the key-check timer stops, closing is allowed.
+    void reject() override;
 
 protected:
     // Call at the end of the derived constructor, after setupUi(Content()) and
@@ -63,17 +71,24 @@ protected:
     TRecordSpan Record() const;
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool PageChanging(int current, int next);
     void PageChanged(int index);
     TKeyList* PopupTargetList() const;
+    QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
+    void AttachKeyListMenu(QWidget* widget);
+    void FitToScreen();
 
     IProgramHost& host_;
     QWidget* content_ = nullptr;
     TPageControl* pages_ = nullptr;
     QMap<int, TKeyList*> keyPages_;
+    QList<int> popupPages_;
     QMenu* keyListMenu_ = nullptr;
+    QAction* clearKeyListAction_ = nullptr;
     QPushButton* btnSaveConfig_ = nullptr;
     QPushButton* btnLoadConfig_ = nullptr;
     QPushButton* btnWriteConfig_ = nullptr;

@@ -1,0 +1,398 @@
+#include "editors/common/uKeyList.h"
+
+#include "platform/uMessages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <array>
+
+namespace zorkan {
+
+namespace {
+
+constexpr int kNameColumn = 0;
+constexpr int kCodeColumn = 1;
+constexpr int kNumberModeMaxLength = 7;
+
+const QString kDallasTypeMessage =
+    QStringLiteral("Внимание! Введенный номер ключа не соответствует типу ключей Dallas.");
+const QString kKeyLengthMessage =
+    QStringLiteral("Внимание! Вводимый номер ключа должен быть длиной 14 символов.\n"
+                   "Пожалуйста повторите ввод номера ключа.");
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+bool IsCycleKey(const QKeyEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The in-cell editor of the code columns: every typed character goes through the
+// entry filter, pasted text too.
+class TKeyCodeEdit : public QLineEdit {
+public:
+    TKeyCodeEdit(bool numberMode, QWidget* parent) : QLineEdit(parent), numberMode_(numberMode) {
+        setFrame(false);
+        // Right-clicking reaches the list, which may carry the key-list menu.
+        setContextMenuPolicy(Qt::NoContextMenu);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste)) {
+            InsertFiltered(QApplication::clipboard()->text());
+            event->accept();
+            return;
+        }
+        const QString typed = event->text();
+        const bool plainChar =
+            typed.size() == 1 && typed.at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!plainChar || event->key() == Qt::Key_Backspace) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const QChar passed = TKeyList::FilterKeyChar(text(), typed.at(0), numberMode_);
+        if (passed.isNull()) {
+            event->accept();
+            return;
+        }
+        if (passed == typed.at(0)) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(passed),
+                          event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QLineEdit::keyPressEvent(&changed);
+        event->setAccepted(changed.isAccepted());
+    }
+
+private:
+    void InsertFiltered(const QString& pasted) {
+        for (const QChar c : pasted) {
+            const QChar passed = TKeyList::FilterKeyChar(text(), c, numberMode_);
+            if (!passed.isNull())
+                insert(QString(passed));
+        }
+    }
+
+    bool numberMode_;
+};
+
+} // namespace
+
+// Creates the filtering editor and reports changed cells to the list for the cell check.
+class TKeyCodeDelegate : public QStyledItemDelegate {
+public:
+    explicit TKeyCodeDelegate(TKeyList* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        if (index.column() == kNameColumn)
+            return nullptr;
+        return new TKeyCodeEdit(list_->Config().numberMode, parent);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!edit)
+            return;
+        const QString text = edit->text();
+        if (text == index.data(Qt::EditRole).toString())
+            return;
+        model->setData(index, text, Qt::EditRole);
+        list_->NoteEdited(index.row(), index.column());
+    }
+
+private:
+    TKeyList* list_;
+};
+
+TKeyList::TKeyList(QWidget* parent) : QTableWidget(parent) {
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setItemDelegate(new TKeyCodeDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    Configure(config_);
+}
+
+void TKeyList::Configure(const TKeyListConfig& config) {
+    config_ = config;
+    config_.rows = std::max(config_.rows, 0);
+    config_.extraColumns = std::max(config_.extraColumns, 0);
+    setColumnCount(2 + config_.extraColumns);
+    QStringList titles{QStringLiteral("Наименование ключа"), QStringLiteral("Код ключа")};
+    for (int i = 0; i < config_.extraColumns; ++i)
+        titles << QString();
+    setHorizontalHeaderLabels(titles);
+    horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::ResizeToContents);
+    setRowCount(0);
+    setRowCount(config_.rows);
+    SetRowNames();
+    for (int row = 0; row < config_.rows; ++row)
+        SetRowCells(row, QString());
+}
+
+void TKeyList::SetRowNames() {
+    for (int row = 0; row < rowCount(); ++row) {
+        auto* name =
+            new QTableWidgetItem(config_.namePrefix + QString::number(config_.firstNumber + row));
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(row, kNameColumn, name);
+    }
+}
+
+void TKeyList::SetRowCells(int row, const QString& code) {
+    for (int column = kCodeColumn; column < columnCount(); ++column) {
+        const QString text = column == kCodeColumn ? code : QString();
+        if (QTableWidgetItem* cell = item(row, column))
+            cell->setText(text);
+        else
+            setItem(row, column, new QTableWidgetItem(text));
+    }
+}
+
+TConstRecordSpan TKeyList::Area(TConstRecordSpan record, int row) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(config_.slotSize, 0));
+    const long long offset = static_cast<long long>(config_.recordOffset) +
+                             static_cast<long long>(row) * config_.slotSize;
+    if (size == 0 || offset < 0 || static_cast<std::size_t>(offset) + size > record.size())
+        return {};
+    return record.subspan(static_cast<std::size_t>(offset), size);
+}
+
+TRecordSpan TKeyList::Area(TRecordSpan record, int row) const {
+    const TConstRecordSpan area = Area(TConstRecordSpan(record), row);
+    if (area.empty())
+        return {};
+    return record.subspan(static_cast<std::size_t>(area.data() - record.data()), area.size());
+}
+
+QString TKeyList::SlotText(TConstRecordSpan slot) const {
+    return config_.slotSize == kLastaKeySize ? LastaAreaToKeyText(slot) : SlotToKeyText(slot);
+}
+
+void TKeyList::StoreSlot(const QString& text, TRecordSpan slot) const {
+    if (config_.slotSize == kLastaKeySize)
+        KeyTextToLastaArea(text, slot);
+    else
+        KeyTextToSlot(text, slot);
+}
+
+void TKeyList::FillKeyList(TConstRecordSpan record) {
+    pendingRow_ = -1;
+    setRowCount(0);
+    setRowCount(config_.rows);
+    SetRowNames();
+    for (int row = 0; row < config_.rows; ++row) {
+        const TConstRecordSpan slot = Area(record, row);
+        SetRowCells(row, slot.empty() ? QString() : SlotText(slot));
+    }
+    if (config_.rows > 0)
+        setCurrentCell(0, kCodeColumn);
+}
+
+void TKeyList::StoreKeyList(TRecordSpan record) const {
+    for (int row = 0; row < std::min(config_.rows, rowCount()); ++row) {
+        const TRecordSpan slot = Area(record, row);
+        if (!slot.empty())
+            StoreSlot(CodeText(row), slot);
+    }
+}
+
+bool TKeyList::CheckKeyList() {
+    CommitEdit();
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString text = CodeText(row);
+        if (text.isEmpty())
+            continue;
+        if (text.at(0) != QLatin1Char('0')) {
+            SetRowCells(row, QString());
+            continue;
+        }
+        if (text.size() < kKeyCodeLength) {
+            ShowMessageBox(kKeyLengthMessage, kErrorCaption, TMsgIcon::Error, this);
+            setCurrentCell(row, kCodeColumn);
+            setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TKeyList::ClearKeyList(TRecordSpan record) {
+    for (int row = 0; row < config_.rows; ++row) {
+        const TRecordSpan slot = Area(record, row);
+        std::fill(slot.begin(), slot.end(), std::uint8_t{0});
+    }
+    FillKeyList(record);
+}
+
+QByteArray TKeyList::KeyListFileImage(TConstRecordSpan record) const {
+    QByteArray image(kKeyListFileSize, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
+    const int slotCount = std::min(config_.rows, kKeyListFileSlots);
+    for (int row = 0; row < slotCount; ++row) {
+        const TRecordSpan fileSlot(bytes + row * kKeySlotSize, kKeySlotSize);
+        if (config_.slotSize == kKeySlotSize) {
+            const TConstRecordSpan slot = Area(record, row);
+            std::copy(slot.begin(), slot.end(), fileSlot.begin());
+        } else {
+            // The six-byte area lacks the family code: the file takes it from the text.
+            KeyTextToSlot(CodeText(row), fileSlot);
+        }
+    }
+    return image;
+}
+
+void TKeyList::LoadKeyListFileImage(const QByteArray& image, TRecordSpan record) {
+    const int slotCount = std::min(config_.rows, kKeyListFileSlots);
+    std::array<std::uint8_t, kKeySlotSize> fileSlot{};
+    const auto readSlot = [&](int row) {
+        fileSlot.fill(0);
+        const qsizetype start = static_cast<qsizetype>(row) * kKeySlotSize;
+        for (qsizetype i = 0; i < kKeySlotSize && start + i < image.size(); ++i)
+            fileSlot[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(image.at(start + i));
+    };
+    if (config_.slotSize == kKeySlotSize) {
+        for (int row = 0; row < slotCount; ++row) {
+            readSlot(row);
+            const TRecordSpan slot = Area(record, row);
+            std::copy_n(fileSlot.begin(), slot.size(), slot.begin());
+        }
+        FillKeyList(record);
+        return;
+    }
+    // Six-byte areas: only the texts change; the record takes them when the page is stored.
+    for (int row = 0; row < std::min(slotCount, rowCount()); ++row) {
+        readSlot(row);
+        SetRowCells(row, SlotToKeyText(fileSlot));
+    }
+    emit KeyListEdited();
+}
+
+QString TKeyList::CodeText(int row) const {
+    const QTableWidgetItem* cell = item(row, kCodeColumn);
+    return cell ? cell->text() : QString();
+}
+
+void TKeyList::SetCodeText(int row, const QString& text) {
+    if (row < 0 || row >= rowCount())
+        return;
+    // A code from the reader replaces whatever is being typed in that cell.
+    if (QWidget* editor = indexWidget(model()->index(row, kCodeColumn)))
+        QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (QTableWidgetItem* cell = item(row, kCodeColumn))
+        cell->setText(text);
+    else
+        setItem(row, kCodeColumn, new QTableWidgetItem(text));
+    emit KeyListEdited();
+}
+
+int TKeyList::CurrentKeyRow() const {
+    return currentRow();
+}
+
+void TKeyList::CommitEdit() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QChar TKeyList::FilterKeyChar(const QString& cellText, QChar typed, bool numberMode) {
+    const char16_t c = typed.unicode();
+    const bool digit = c >= u'0' && c <= u'9';
+    if (numberMode && !cellText.startsWith(QLatin1Char('0'))) {
+        if (digit && cellText.size() < kNumberModeMaxLength)
+            return typed;
+        return {};
+    }
+    if (cellText.size() >= kKeyCodeLength)
+        return {};
+    if (digit || (c >= u'A' && c <= u'F'))
+        return typed;
+    if (c >= u'a' && c <= u'f')
+        return QChar(static_cast<char16_t>(c - u'a' + u'A'));
+    return {};
+}
+
+void TKeyList::NoteEdited(int row, int column) {
+    pendingRow_ = row;
+    pendingColumn_ = column;
+    emit KeyListEdited();
+}
+
+void TKeyList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The editor goes first: the check's message box must not find it still open.
+    QTableWidget::closeEditor(editor, hint);
+    RunPendingCheck();
+}
+
+void TKeyList::RunPendingCheck() {
+    if (checking_ || pendingRow_ < 0)
+        return;
+    const int row = pendingRow_;
+    const int column = pendingColumn_;
+    pendingRow_ = -1;
+    pendingColumn_ = -1;
+    if (!config_.cellCheck || row >= rowCount())
+        return;
+    checking_ = true;
+    const QTableWidgetItem* cell = item(row, column);
+    ValidateCell(row, column, cell ? cell->text() : QString());
+    checking_ = false;
+}
+
+bool TKeyList::ValidateCell(int row, int column, const QString& text) {
+    if (column != kCodeColumn || text.isEmpty() || text.at(0) == QLatin1Char('0'))
+        return true;
+    ShowMessageBox(kDallasTypeMessage, kErrorCaption, TMsgIcon::Error, this);
+    if (QTableWidgetItem* cell = item(row, column))
+        cell->setText(QString());
+    emit KeyListEdited();
+    return false;
+}
+
+void TKeyList::keyPressEvent(QKeyEvent* event) {
+    // Page switching keys belong to the page control around the list.
+    if (IsCycleKey(event)) {
+        event->ignore();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+} // namespace zorkan

@@ -1,0 +1,349 @@
+#include "editors/common/uProgramFrame.h"
+
+#include "core/uConfigFile.h"
+#include "core/uKeyCodes.h"
+#include "editors/common/uKeyList.h"
+#include "editors/common/uProgramHost.h"
+#include "platform/uFileDialogs.h"
+#include "platform/uFileIO.h"
+#include "platform/uMessages.h"
+#include "platform/uPageControl.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zorkan {
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Ошибка");
+const QString kInfoCaption = QStringLiteral("Информация");
+
+void ShowError(const QString& text, QWidget* parent) {
+    ShowMessageBox(text, kErrorCaption, TMsgIcon::Error, parent);
+}
+
+enum class TReadResult { Read, CannotOpen, ReadFailed };
+
+// Reads a whole file; a file that cannot even be opened gets the general error report
+// with the system's reason, and the caller shows its own message for a failed read.
+TReadResult ReadChosenFile(const QString& path, QByteArray& data, QWidget* parent) {
+    if (const std::optional<QByteArray> read = ReadWholeFile(path)) {
+        data = *read;
+        return TReadResult::Read;
+    }
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        return TReadResult::ReadFailed;
+    ShowError(QStringLiteral("Не удается открыть файл \"%1\".\n%2")
+                  .arg(QDir::toNativeSeparators(path), probe.errorString()),
+              parent);
+    return TReadResult::CannotOpen;
+}
+
+} // namespace
+
+TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      host_(host) {
+    setModal(true);
+    setSizeGripEnabled(false);
+
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("frameContent"));
+
+    auto* buttons = new QHBoxLayout;
+    btnSaveConfig_ = AddButton("btnSaveConfig", QStringLiteral("&Сохранить"),
+                               QStringLiteral("Сохранить конфигурацию в файл"));
+    btnLoadConfig_ = AddButton("btnLoadConfig", QStringLiteral("&Загрузить"),
+                               QStringLiteral("Загрузить конфигурацию из файла"));
+    btnWriteConfig_ = AddButton("btnWriteConfig", QStringLiteral("За&писать"),
+                                QStringLiteral("Записать конфигурацию в прибор"));
+    btnCleanUp_ = AddButton("btnCleanUp", QStringLiteral("Очис&тить"),
+                            QStringLiteral("Очистка параметров текущей программной страницы"));
+    btnClose_ = AddButton("btnClose", QStringLiteral("Зак&рыть"),
+                          QStringLiteral("Закрытие режима программирования"));
+    for (QPushButton* button : {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(content_, 1);
+    layout->addLayout(buttons);
+
+    connect(btnSaveConfig_, &QPushButton::clicked, this, &TProgramFrame::btnSaveConfigClick);
+    connect(btnLoadConfig_, &QPushButton::clicked, this, &TProgramFrame::btnLoadConfigClick);
+    connect(btnWriteConfig_, &QPushButton::clicked, this, &TProgramFrame::btnWriteConfigClick);
+    connect(btnCleanUp_, &QPushButton::clicked, this, &TProgramFrame::btnCleanUpClick);
+    connect(btnClose_, &QPushButton::clicked, this, &TProgramFrame::reject);
+
+    keyListMenu_ = new QMenu(this);
+    keyListMenu_->setObjectName(QStringLiteral("mnuLoadKeyListFromFile"));
+    QAction* save = keyListMenu_->addAction(QStringLiteral("Сохранить список ключей в файл"));
+    save->setObjectName(QStringLiteral("SaveKeyListInFile"));
+    QAction* load = keyListMenu_->addAction(QStringLiteral("Загрузить список ключей из файла"));
+    load->setObjectName(QStringLiteral("LoadKeyListFromFile"));
+    keyListMenu_->addSeparator();
+    clearKeyListAction_ = keyListMenu_->addAction(QStringLiteral("Очистить список ключей"));
+    clearKeyListAction_->setObjectName(QStringLiteral("ClearKeyList"));
+    connect(save, &QAction::triggered, this, &TProgramFrame::SaveKeyListInFileClick);
+    connect(load, &QAction::triggered, this, &TProgramFrame::LoadKeyListFromFileClick);
+    connect(clearKeyListAction_, &QAction::triggered, this, &TProgramFrame::ClearKeyListClick);
+}
+
+TProgramFrame::~TProgramFrame() = default;
+
+QPushButton* TProgramFrame::AddButton(const char* name, const QString& caption,
+                                      const QString& hint) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    // Enter in a page's field must not press a button behind the user's back.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu) {
+    if (!list)
+        return;
+    keyPages_.insert(pageIndex, list);
+    if (withPopupMenu && !popupPages_.contains(pageIndex))
+        popupPages_.append(pageIndex);
+}
+
+void TProgramFrame::InitFrame(TPageControl* pages) {
+    pages_ = pages;
+    if (!pages_)
+        return;
+    // Creation opens page 0 without storing anything and leaves the timer alone.
+    if (pages_->count() > 0)
+        pages_->setCurrentIndex(0);
+    pages_->SetChangingHandler(
+        [this](int current, int next) { return PageChanging(current, next); });
+    connect(pages_, &QTabWidget::currentChanged, this, &TProgramFrame::PageChanged);
+    for (const int index : std::as_const(popupPages_)) {
+        if (QWidget* page = pages_->widget(index))
+            AttachKeyListMenu(page);
+        if (TKeyList* list = keyPages_.value(index, nullptr))
+            AttachKeyListMenu(list);
+    }
+    ShowAllPages();
+}
+
+void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& pos) {
+        const QPoint global = widget->mapToGlobal(pos);
+        keyListMenu_->popup(global);
+    });
+    if (auto* list = qobject_cast<TKeyList*>(widget)) {
+        list->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list->viewport(), &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& pos) {
+                    keyListMenu_->popup(list->viewport()->mapToGlobal(pos));
+                });
+    }
+}
+
+TKeyList* TProgramFrame::ActiveKeyList() const {
+    return pages_ ? KeyListOfPage(pages_->currentIndex()) : nullptr;
+}
+
+TRecordSpan TProgramFrame::Record() const {
+    return host_.Record();
+}
+
+bool TProgramFrame::LeavePage(int index) {
+    if (TKeyList* list = KeyListOfPage(index)) {
+        if (!list->CheckKeyList())
+            return false;
+        list->StoreKeyList(Record());
+        return true;
+    }
+    StorePage(index);
+    return true;
+}
+
+void TProgramFrame::StorePage(int) {}
+
+void TProgramFrame::CleanUpPage(int) {}
+
+void TProgramFrame::KeyListLoadedFromFile(TKeyList*) {}
+
+bool TProgramFrame::PageChanging(int current, int) {
+    return LeavePage(current);
+}
+
+void TProgramFrame::PageChanged(int index) {
+    host_.SetKeyCheckTimerEnabled(IsKeyPage(index));
+}
+
+void TProgramFrame::btnSaveConfigClick() {
+    const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this);
+    if (path.isEmpty())
+        return;
+    if (pages_ && !LeavePage(pages_->currentIndex()))
+        return;
+    const int code = host_.SelectedPanelTypeCode();
+    host_.SetFileTypeCode(code);
+    if (SaveFileAtomically(path, BuildConfigFile(code, Record())))
+        ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
+                       TMsgIcon::Information, this);
+    else
+        ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
+}
+
+void TProgramFrame::btnLoadConfigClick() {
+    const QString path = RunFileDialog(TFileDialogKind::OpenConfig, this);
+    if (path.isEmpty())
+        return;
+    QByteArray data;
+    const TReadResult read = ReadChosenFile(path, data, this);
+    if (read == TReadResult::CannotOpen)
+        return;
+    const TRecordSpan record = Record();
+    const TConfigFileImage image = ParseConfigFile(data, static_cast<int>(record.size()));
+    // A file too short for the record is a failed read, whatever its type byte says.
+    if (read == TReadResult::ReadFailed || !image.typeCode || !image.complete) {
+        ShowError(QStringLiteral("Ошибка в процессе загрузки файла конфигурации."), this);
+        return;
+    }
+    const int code = host_.SelectedPanelTypeCode();
+    if (*image.typeCode != code) {
+        ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
+                  this);
+        return;
+    }
+    host_.SetFileTypeCode(code);
+    image.CopyInto(record);
+    ShowAllPages();
+}
+
+void TProgramFrame::btnWriteConfigClick() {
+    if (pages_ && !LeavePage(pages_->currentIndex()))
+        return;
+    host_.WriteConfiguration();
+}
+
+void TProgramFrame::btnCleanUpClick() {
+    if (!pages_)
+        return;
+    const int index = pages_->currentIndex();
+    if (TKeyList* list = KeyListOfPage(index))
+        list->ClearKeyList(Record());
+    else
+        CleanUpPage(index);
+}
+
+TKeyList* TProgramFrame::PopupTargetList() const {
+    // Key pages run owner, response team, technician; the menu serves the last two.
+    const QList<int> indexes = keyPages_.keys();
+    if (indexes.isEmpty())
+        return nullptr;
+    const int responseTeamPage = indexes.size() >= 3 ? indexes.at(1) : indexes.first();
+    const int technicianPage = indexes.last();
+    if (pages_ && pages_->currentIndex() == responseTeamPage)
+        return keyPages_.value(responseTeamPage);
+    return keyPages_.value(technicianPage);
+}
+
+void TProgramFrame::SaveKeyListInFileClick() {
+    TKeyList* list = PopupTargetList();
+    if (!list)
+        return;
+    const QString path = RunFileDialog(TFileDialogKind::SaveKeyList, this);
+    if (path.isEmpty())
+        return;
+    // The save goes on even when the page check refuses a row.
+    if (pages_)
+        LeavePage(pages_->currentIndex());
+    if (SaveFileAtomically(path, list->KeyListFileImage(Record())))
+        ShowMessageBox(QStringLiteral("Список ключей успешно сохранен."), kInfoCaption,
+                       TMsgIcon::Information, this);
+    else
+        ShowError(QStringLiteral("Ошибка в процессе сохранения списка ключей."), this);
+}
+
+void TProgramFrame::LoadKeyListFromFileClick() {
+    TKeyList* list = PopupTargetList();
+    if (!list)
+        return;
+    const QString path = RunFileDialog(TFileDialogKind::OpenKeyList, this);
+    if (path.isEmpty())
+        return;
+    QByteArray data;
+    const TReadResult read = ReadChosenFile(path, data, this);
+    if (read == TReadResult::CannotOpen)
+        return;
+    // A short file would leave slots undefined: refuse it rather than guess.
+    if (read == TReadResult::ReadFailed || data.size() < kKeyListFileSize) {
+        ShowError(QStringLiteral("Ошибка в процессе загрузки файла списка ключей."), this);
+        return;
+    }
+    list->LoadKeyListFileImage(data.left(kKeyListFileSize), Record());
+    KeyListLoadedFromFile(list);
+}
+
+void TProgramFrame::ClearKeyListClick() {
+    if (TKeyList* list = PopupTargetList())
+        list->ClearKeyList(Record());
+}
+
+void TProgramFrame::reject() {
+    host_.SetKeyCheckTimerEnabled(false);
+    QDialog::reject();
+}
+
+void TProgramFrame::closeEvent(QCloseEvent* event) {
+    host_.SetKeyCheckTimerEnabled(false);
+    QDialog::closeEvent(event);
+    event->accept();
+}
+
+void TProgramFrame::keyPressEvent(QKeyEvent* event) {
+    // A stray Escape would close the window and drop every edit not yet saved or written.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TProgramFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitToScreen();
+}
+
+void TProgramFrame::FitToScreen() {
+    const QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - size();
+    const QSize limit = available.size() - extra;
+    if (width() > limit.width() || height() > limit.height())
+        resize(std::min(width(), limit.width()), std::min(height(), limit.height()));
+    QRect placed = frameGeometry();
+    placed.moveLeft(std::clamp(placed.left(), available.left(),
+                               std::max(available.left(), available.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), available.top(),
+                              std::max(available.top(), available.bottom() - placed.height() + 1)));
+    if (placed.topLeft() != frame.topLeft())
+        move(placed.topLeft());
+}
+
+} // namespace zorkan
