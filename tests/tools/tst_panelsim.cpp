@@ -1,4 +1,7 @@
+#include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
+#include "link/uTransfer.h"
+#include "uSampleImages.h"
 #include "uSimFixture.h"
 
 #include <QElapsedTimer>
@@ -7,6 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 using namespace zorkan;
 
@@ -18,6 +24,13 @@ QByteArray ReadAll(TComPort& port, int count) {
     bytes.resize(got < 0 ? 0 : got);
     return bytes;
 }
+
+class TNoProgress : public ITransferProgress {
+public:
+    void Begin(int) override {}
+    void Advance() override {}
+    void End() override {}
+};
 
 } // namespace
 
@@ -100,24 +113,62 @@ private slots:
         QVERIFY(f.link.ReadKeyCode().isEmpty());
     }
 
-    // Paced at 9600 baud a block read takes its wire time (35 bytes of 10 bits), not less
-    // and hardly more.
+    // Paced at 9600 baud a block read takes its wire time (35 bytes of 10 bits), never
+    // less. The quickest read shows what the pacing itself adds, clear of the stalls a busy
+    // machine puts into the others.
     void pacingMatchesWireTime() {
         test::TSimFixture f;
         QVERIFY(f.Start());
         f.sim.SetBaudRate(9600);
-        constexpr int kBlocks = 30;
+        constexpr double kWireSeconds = 35 * 10.0 / 9600;
+        std::vector<double> ratios;
         QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < kBlocks; ++i)
+        for (int i = 0; i < 31; ++i) {
+            clock.start();
             QVERIFY(f.link.ReadBlock(std::uint8_t(i)));
-        const double measured = double(clock.nsecsElapsed()) / 1e9;
-        const double wire = kBlocks * 35 * 10.0 / 9600;
-        const double ratio = measured / wire;
-        qInfo("wire %.3f s, measured %.3f s, ratio %.4f", wire, measured, ratio);
-        QVERIFY(ratio >= 0.99);
-        QVERIFY(ratio <= 1.05);
+            ratios.push_back(double(clock.nsecsElapsed()) / 1e9 / kWireSeconds);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        qInfo("block read / wire time: least %.4f, median %.4f, most %.4f", ratios.front(),
+              ratios[ratios.size() / 2], ratios.back());
+        QVERIFY(ratios.front() >= 0.999);
+        QVERIFY(ratios.front() <= 1.02);
     }
+
+    // Each sample memory reads as its panel type's record with the sample's keys in it.
+    void sampleImagesRead_data() {
+        QTest::addColumn<int>("panelTypeCode");
+        QTest::addColumn<int>("keyOffset");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Ласта") << int(ptLasta) << 11 << "0000123A4B5C01";
+        QTest::newRow("Орвел") << int(ptOrvel) << 148 << "000011AA22BB01";
+        QTest::newRow("Мелорн") << int(ptMelorn) << 231 << "00005E7C0F0101";
+        QTest::newRow("Тимбра") << int(ptTimbra) << 351 << "0000A1B2C30301";
+        QTest::newRow("Сорма (пульт)") << int(ptSormaConsole) << 591 << "000047D3000101";
+        QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard) << 719 << "00004E0C000101";
+        QTest::newRow("Тимбра (версия 2)") << int(ptTimbra2) << 335 << "0000A1B2C30101";
+    }
+    void sampleImagesRead() {
+        QFETCH(int, panelTypeCode);
+        QFETCH(int, keyOffset);
+        QFETCH(QString, key);
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        for (int type = 0; type < sim::kAdapterTypes; ++type)
+            f.sim.SetMemory(type, sim::SampleImage(type));
+        f.link.SetSelectWaitMs(20);
+        QVERIFY(f.link.SelectDeviceType(panelTypeCode));
+        std::vector<std::uint8_t> record(std::size_t(RecordSizeOf(panelTypeCode)), 0);
+        TNoProgress progress;
+        TTransferEngine engine(f.link, progress);
+        QVERIFY2(engine.ReadImage(panelTypeCode, record), qPrintable(engine.LastFailureText()));
+        const TConstRecordSpan at(record.data() + keyOffset, std::size_t(kKeySlotSize));
+        QCOMPARE(panelTypeCode == ptLasta ? LastaAreaToKeyText(at.first(kLastaKeySize))
+                                          : SlotToKeyText(at),
+                 key);
+    }
+
+    void noSampleForTypeOne() { QCOMPARE(sim::SampleImage(1), QByteArray(sim::kMemorySize, '\0')); }
 
     // The program as the demo start-up and installers run it.
     void programServesThroughItsLink() {

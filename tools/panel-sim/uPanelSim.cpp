@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -281,7 +282,11 @@ bool TPanelSimulator::Start() {
         s.slavePath = QString::fromLocal8Bit(name);
         s.commandCount = 0;
     }
-    s.thread = std::thread([&s] { s.Serve(); });
+    s.thread = std::thread([&s] {
+        // Wake-ups at the byte deadlines, not up to 50 us after them.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        s.Serve();
+    });
     return true;
 }
 
