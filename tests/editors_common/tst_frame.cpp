@@ -1,0 +1,580 @@
+// The programming window frame on a small window: page-change protocol, key-check
+// timer, the five buttons, closing and the key-list popup menu.
+
+#include "editors/common/uKeyList.h"
+#include "editors/common/uProgramFrame.h"
+#include "platform/uPageControl.h"
+
+#include "uTestHost.h"
+#include "uTestUtil.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace zorkan;
+
+namespace {
+
+const QString kLengthMessage =
+    QStringLiteral("Внимание! Вводимый номер ключа должен быть длиной 14 символов.\n"
+                   "Пожалуйста повторите ввод номера ключа.");
+const QString kKeyCode = QStringLiteral("0A1B2C3D4E5F01");
+
+struct TListSpec {
+    TKeyListConfig owner, gz, technician;
+};
+
+TListSpec OrvelLists() {
+    return {{16, QStringLiteral("Ключ \"Хозяин\" №"), 0, 20, 8},
+            {16, QStringLiteral("Ключ \"ГЗ\" №"), 0, 148, 8},
+            {16, QStringLiteral("Ключ \"Монтер\" №"), 0, 276, 8}};
+}
+
+TListSpec LastaLists() {
+    return {{15, QStringLiteral("Ключ \"Хозяин\" №"), 1, 11, 6},
+            {12, QStringLiteral("Ключ \"ГЗ\" №"), 1, 101, 6},
+            {12, QStringLiteral("Ключ \"Монтер\" №"), 1, 173, 6}};
+}
+
+// Page 0 edits record byte 0 through a line edit; page 1 is plain; pages 2-4 are
+// the owner, response-team and technician key pages.
+class TTestWindow : public TProgramFrame {
+public:
+    TTestWindow(IProgramHost& host, const TListSpec& lists) : TProgramFrame(host) {
+        auto* layout = new QVBoxLayout(Content());
+        pages = new TPageControl(Content());
+        pages->setObjectName(QStringLiteral("pgcTestProgramMode"));
+        layout->addWidget(pages);
+        auto* device = new QWidget;
+        edit = new QLineEdit(device);
+        pages->addTab(device, QStringLiteral("Прибор"));
+        pages->addTab(new QWidget, QStringLiteral("Шлейфы"));
+        owner = AddList(QStringLiteral("vleMasterKeyList"), lists.owner, "Ключи \"Хозяин\"");
+        gz = AddList(QStringLiteral("vleGZKeyList"), lists.gz, "Ключи \"ГЗ\"");
+        technician =
+            AddList(QStringLiteral("vleElectricKeyList"), lists.technician, "Ключи \"Монтер\"");
+        AddKeyPage(2, owner, false);
+        AddKeyPage(3, gz, true);
+        AddKeyPage(4, technician, true);
+        InitFrame(pages);
+    }
+
+    TPageControl* pages = nullptr;
+    QLineEdit* edit = nullptr;
+    TKeyList* owner = nullptr;
+    TKeyList* gz = nullptr;
+    TKeyList* technician = nullptr;
+    int showAll = 0;
+    QList<int> stored, cleaned;
+    QList<TKeyList*> loadedFromFile;
+
+protected:
+    void ShowAllPages() override {
+        ++showAll;
+        edit->setText(QString::number(Record()[0]));
+        owner->FillKeyList(Record());
+        gz->FillKeyList(Record());
+        technician->FillKeyList(Record());
+    }
+    void StorePage(int index) override {
+        stored << index;
+        if (index == 0)
+            Record()[0] = static_cast<std::uint8_t>(edit->text().toInt());
+    }
+    void CleanUpPage(int index) override { cleaned << index; }
+    void KeyListLoadedFromFile(TKeyList* list) override { loadedFromFile << list; }
+
+private:
+    TKeyList* AddList(const QString& name, const TKeyListConfig& config, const char* caption) {
+        auto* page = new QWidget;
+        auto* list = new TKeyList(page);
+        list->setObjectName(name);
+        list->Configure(config);
+        (new QVBoxLayout(page))->addWidget(list);
+        pages->addTab(page, QString::fromUtf8(caption));
+        return list;
+    }
+};
+
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+QByteArray Slice(const std::vector<std::uint8_t>& record, int offset, int size) {
+    return QByteArray(reinterpret_cast<const char*>(record.data()) + offset, size);
+}
+
+} // namespace
+
+class TFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void creation();
+    void buttons();
+    void timerFollowsKeyPages();
+    void refusedChangeKeepsThePage_data();
+    void refusedChangeKeepsThePage();
+    void saveConfiguration();
+    void saveRefusedOrFailing();
+    void loadConfiguration();
+    void loadRefused_data();
+    void loadRefused();
+    void writeConfiguration();
+    void cleanUp();
+    void closingStoresNothing();
+    void keyListMenu();
+    void keyListFiles();
+    void keyListFileErrors();
+    void lastaKeyListFiles();
+
+private:
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+    QPushButton* Button(const char* name) const {
+        return window_->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void Show() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::TTestHost> host_;
+    std::unique_ptr<TTestWindow> window_;
+    std::unique_ptr<test::TMessageCapture> messages_;
+    std::unique_ptr<test::TDialogScript> dialogs_;
+};
+
+void TFrameTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    host_ = std::make_unique<test::TTestHost>(ptOrvel);
+    for (std::size_t i = 0; i < host_->record.size(); ++i)
+        host_->record[i] = static_cast<std::uint8_t>(i % 251);
+    host_->record[0] = 7;
+    window_ = std::make_unique<TTestWindow>(*host_, OrvelLists());
+    messages_ = std::make_unique<test::TMessageCapture>();
+    dialogs_ = std::make_unique<test::TDialogScript>();
+}
+
+void TFrameTest::cleanup() {
+    window_.reset();
+    dialogs_.reset();
+    messages_.reset();
+    host_.reset();
+    dir_.reset();
+}
+
+void TFrameTest::creation() {
+    QCOMPARE(window_->pages->currentIndex(), 0);
+    QCOMPARE(window_->showAll, 1);
+    QVERIFY(window_->stored.isEmpty());
+    QVERIFY(!host_->timerEnabled);
+    QVERIFY(window_->isModal());
+    QVERIFY(window_->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(window_->gz->CodeText(0),
+             SlotToKeyText(TConstRecordSpan(host_->record).subspan(148, 8)));
+}
+
+void TFrameTest::buttons() {
+    const QList<std::tuple<const char*, QString, QString>> expected{
+        {"btnSaveConfig", "&Сохранить", "Сохранить конфигурацию в файл"},
+        {"btnLoadConfig", "&Загрузить", "Загрузить конфигурацию из файла"},
+        {"btnWriteConfig", "За&писать", "Записать конфигурацию в прибор"},
+        {"btnCleanUp", "Очис&тить", "Очистка параметров текущей программной страницы"},
+        {"btnClose", "Зак&рыть", "Закрытие режима программирования"},
+    };
+    for (const auto& [name, caption, hint] : expected) {
+        QPushButton* button = Button(name);
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->statusTip(), hint);
+        QVERIFY(!button->isDefault());
+    }
+    // The mnemonic works: Alt+П of "За&писать" writes.
+    Show();
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::sendKeyEvent(QTest::Click, window_->edit, Qt::Key(0x041F), QString(QChar(0x043F)),
+                        Qt::AltModifier);
+    QTRY_COMPARE(host_->writeCalls, 1); // a mnemonic clicks after a short animation
+}
+
+void TFrameTest::timerFollowsKeyPages() {
+    const QList<QPair<int, bool>> steps{{1, false}, {2, true},  {3, true},
+                                        {4, true},  {0, false}, {4, true}};
+    for (const auto& [page, on] : steps) {
+        QVERIFY(window_->pages->SetActivePage(page));
+        QCOMPARE(host_->timerEnabled, on);
+        QCOMPARE(window_->ActiveKeyList(), window_->KeyListOfPage(page));
+    }
+    Show();
+    QTest::mouseClick(Button("btnClose"), Qt::LeftButton);
+    QVERIFY(!host_->timerEnabled);
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(window_->result(), int(QDialog::Rejected));
+
+    // The title bar's close box ends the same way.
+    QVERIFY(window_->pages->SetActivePage(3));
+    Show();
+    QVERIFY(host_->timerEnabled);
+    window_->close();
+    QVERIFY(!host_->timerEnabled);
+    QVERIFY(!window_->isVisible());
+}
+
+void TFrameTest::refusedChangeKeepsThePage_data() {
+    QTest::addColumn<int>("input");
+    QTest::newRow("Ctrl+Tab") << 0;
+    QTest::newRow("mouse click on a tab") << 1;
+    QTest::newRow("SetActivePage") << 2;
+}
+
+void TFrameTest::refusedChangeKeepsThePage() {
+    QFETCH(int, input);
+    QVERIFY(window_->pages->SetActivePage(3));
+    Show();
+    const auto before = host_->record;
+    window_->gz->SetCodeText(1, QStringLiteral("0123456789"));
+    window_->gz->SetCodeText(4, kKeyCode);
+    TShowCounter shows(window_->pages->widget(4));
+    window_->gz->setFocus();
+    TTestWindow& w = *window_;
+    switch (input) {
+    case 0:
+        QTest::keyClick(w.gz, Qt::Key_Tab, Qt::ControlModifier);
+        break;
+    case 1:
+        QTest::mouseClick(w.pages->tabBar(), Qt::LeftButton, {},
+                          w.pages->tabBar()->tabRect(4).center());
+        break;
+    default:
+        QVERIFY(!w.pages->SetActivePage(4));
+    }
+    QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Ошибка"));
+    QCOMPARE(w.pages->currentIndex(), 3);
+    QCOMPARE(shows.shows, 0);
+    QVERIFY(host_->timerEnabled);
+    QCOMPARE(w.gz->CurrentKeyRow(), 1);
+    QCOMPARE(host_->record, before);
+}
+
+void TFrameTest::saveConfiguration() {
+    // A cancelled dialog does nothing, not even a store.
+    dialogs_->answers << QString();
+    window_->edit->setText(QStringLiteral("42"));
+    window_->btnSaveConfigClick();
+    QVERIFY(window_->stored.isEmpty());
+    QVERIFY(messages_->messages.isEmpty());
+
+    host_->fileTypeCode = 99;
+    dialogs_->answers << Path("a.dat");
+    window_->btnSaveConfigClick();
+    QCOMPARE(dialogs_->asked,
+             (QList<TFileDialogKind>{TFileDialogKind::SaveConfig, TFileDialogKind::SaveConfig}));
+    QCOMPARE(window_->stored, QList<int>{0});
+    QCOMPARE(host_->record[0], std::uint8_t{42});
+    QCOMPARE(host_->fileTypeCode, int(ptOrvel));
+    const QByteArray file = ReadAll(Path("a.dat"));
+    QCOMPARE(file.size(), 1 + kOrvelRecordSize);
+    QCOMPARE(file.at(0), char(ptOrvel));
+    QCOMPARE(file.mid(1), Slice(host_->record, 0, kOrvelRecordSize));
+    QCOMPARE(messages_->Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Информация"));
+    QCOMPARE(messages_->messages.at(0).icon, TMsgIcon::Information);
+}
+
+void TFrameTest::saveRefusedOrFailing() {
+    // A short key code on the active key page: dialog, then the length message, no file.
+    QVERIFY(window_->pages->SetActivePage(2));
+    window_->owner->SetCodeText(0, QStringLiteral("0123"));
+    dialogs_->answers << Path("refused.dat");
+    window_->btnSaveConfigClick();
+    QCOMPARE(dialogs_->asked.size(), 1);
+    QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
+    QVERIFY(!QFile::exists(Path("refused.dat")));
+
+    window_->owner->SetCodeText(0, kKeyCode);
+    messages_->messages.clear();
+    dialogs_->answers << Path("missing/folder/b.dat");
+    window_->btnSaveConfigClick();
+    QCOMPARE(messages_->Texts(), QStringList{"Ошибка в процессе сохранения файла конфигурации."});
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages_->messages.at(0).icon, TMsgIcon::Error);
+    // The page was stored all the same.
+    QCOMPARE(Slice(host_->record, 20, 8), QByteArray("\x01\x5F\x4E\x3D\x2C\x1B\x0A\x00", 8));
+}
+
+void TFrameTest::loadConfiguration() {
+    std::vector<std::uint8_t> other(kOrvelRecordSize, 0);
+    other[0] = 9;
+    other[148] = 0x01;
+    other[154] = 0x0C;
+    QByteArray file = QByteArray(1, char(ptOrvel)) + Slice(other, 0, kOrvelRecordSize) + "tail";
+    WriteAll(Path("in.dat"), file);
+    QVERIFY(window_->pages->SetActivePage(3));
+    window_->stored.clear();
+    window_->gz->SetCodeText(5, kKeyCode); // not stored: lost by the load
+    window_->gz->setCurrentCell(5, 1);
+    host_->fileTypeCode = 99;
+    dialogs_->answers << Path("in.dat");
+    window_->btnLoadConfigClick();
+    QCOMPARE(dialogs_->asked, QList<TFileDialogKind>{TFileDialogKind::OpenConfig});
+    QVERIFY(messages_->messages.isEmpty());
+    QCOMPARE(host_->record, other);
+    QCOMPARE(host_->fileTypeCode, int(ptOrvel));
+    QCOMPARE(window_->showAll, 2);
+    QCOMPARE(window_->pages->currentIndex(), 3);
+    QCOMPARE(window_->gz->CodeText(0), QStringLiteral("0C000000000001"));
+    QCOMPARE(window_->gz->CodeText(5), QString());
+    QCOMPARE(window_->gz->CurrentKeyRow(), 0);
+    QCOMPARE(window_->edit->text(), QStringLiteral("9"));
+    QVERIFY(window_->stored.isEmpty());
+}
+
+void TFrameTest::loadRefused_data() {
+    QTest::addColumn<QByteArray>("content"); // empty with missing: no file at all
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("message");
+    const QByteArray body(kOrvelRecordSize, '\x5A');
+    const QString mismatch =
+        QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора.");
+    const QString loadError = QStringLiteral("Ошибка в процессе загрузки файла конфигурации.");
+    QTest::newRow("other type, full length")
+        << QByteArray(1, char(ptTimbra)) + body << false << mismatch;
+    QTest::newRow("unknown type byte") << QByteArray(1, '\x01') + body << false << mismatch;
+    QTest::newRow("short file") << QByteArray(1, char(ptOrvel)) + body.left(100) << false
+                                << loadError;
+    QTest::newRow("one byte short")
+        << QByteArray(1, char(ptOrvel)) + body.chopped(1) << false << loadError;
+    QTest::newRow("empty file") << QByteArray() << false << loadError;
+    QTest::newRow("no such file") << QByteArray() << true << QString();
+}
+
+void TFrameTest::loadRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, missing);
+    QFETCH(QString, message);
+    if (!missing)
+        WriteAll(Path("in.dat"), content);
+    QVERIFY(window_->pages->SetActivePage(1));
+    const auto before = host_->record;
+    window_->edit->setText(QStringLiteral("11"));
+    dialogs_->answers << Path("in.dat");
+    window_->btnLoadConfigClick();
+    QCOMPARE(messages_->messages.size(), 1);
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages_->messages.at(0).icon, TMsgIcon::Error);
+    if (missing)
+        QVERIFY(messages_->messages.at(0).text.contains(QStringLiteral("in.dat")));
+    else
+        QCOMPARE(messages_->messages.at(0).text, message);
+    QCOMPARE(host_->record, before);
+    QCOMPARE(host_->fileTypeCode, int(ptOrvel));
+    QCOMPARE(window_->showAll, 1);
+    QCOMPARE(window_->edit->text(), QStringLiteral("11"));
+}
+
+void TFrameTest::writeConfiguration() {
+    window_->edit->setText(QStringLiteral("200"));
+    QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
+    QCOMPARE(host_->writeCalls, 1);
+    QCOMPARE(host_->writtenRecords.at(0)[0], std::uint8_t{200});
+
+    QVERIFY(window_->pages->SetActivePage(4));
+    window_->technician->SetCodeText(2, QStringLiteral("0F"));
+    QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
+    QCOMPARE(host_->writeCalls, 1);
+    QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
+    QCOMPARE(window_->technician->CurrentKeyRow(), 2);
+}
+
+void TFrameTest::cleanUp() {
+    const auto before = host_->record;
+    QVERIFY(window_->pages->SetActivePage(1));
+    QTest::mouseClick(Button("btnCleanUp"), Qt::LeftButton);
+    QCOMPARE(window_->cleaned, QList<int>{1});
+
+    QVERIFY(window_->pages->SetActivePage(3));
+    const QString ownerRow = window_->owner->CodeText(3);
+    const QString technicianRow = window_->technician->CodeText(3);
+    QVERIFY(!ownerRow.isEmpty() && !technicianRow.isEmpty());
+    QTest::mouseClick(Button("btnCleanUp"), Qt::LeftButton);
+    QCOMPARE(window_->cleaned, QList<int>{1});
+    QCOMPARE(Slice(host_->record, 148, 128), QByteArray(128, '\0'));
+    QCOMPARE(Slice(host_->record, 0, 148), Slice(before, 0, 148));
+    QCOMPARE(Slice(host_->record, 276, 128), Slice(before, 276, 128));
+    for (int row = 0; row < 16; ++row)
+        QCOMPARE(window_->gz->CodeText(row), QString());
+    QCOMPARE(window_->owner->CodeText(3), ownerRow);
+    QCOMPARE(window_->technician->CodeText(3), technicianRow);
+    QVERIFY(messages_->messages.isEmpty());
+}
+
+void TFrameTest::closingStoresNothing() {
+    const auto before = host_->record;
+    QVERIFY(window_->pages->SetActivePage(2));
+    window_->stored.clear();
+    window_->owner->SetCodeText(0, kKeyCode);
+    Show();
+    // Escape must not throw the edits away; the close button does, as it should.
+    QTest::keyClick(window_->owner, Qt::Key_Escape);
+    QVERIFY(window_->isVisible());
+    QTest::mouseClick(Button("btnClose"), Qt::LeftButton);
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(host_->record, before);
+    QVERIFY(window_->stored.isEmpty());
+    QCOMPARE(host_->writeCalls, 0);
+    QVERIFY(messages_->messages.isEmpty());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+}
+
+void TFrameTest::keyListMenu() {
+    auto* menu = window_->findChild<QMenu*>(QStringLiteral("mnuLoadKeyListFromFile"));
+    QVERIFY(menu);
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.at(0)->objectName(), QStringLiteral("SaveKeyListInFile"));
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("Сохранить список ключей в файл"));
+    QCOMPARE(actions.at(1)->objectName(), QStringLiteral("LoadKeyListFromFile"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("Загрузить список ключей из файла"));
+    QVERIFY(actions.at(2)->isSeparator());
+    QCOMPARE(actions.at(3)->objectName(), QStringLiteral("ClearKeyList"));
+    QCOMPARE(actions.at(3)->text(), QStringLiteral("Очистить список ключей"));
+    // Attached to the response-team and technician pages only.
+    QCOMPARE(window_->pages->widget(2)->contextMenuPolicy(), Qt::DefaultContextMenu);
+    QCOMPARE(window_->pages->widget(3)->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(window_->pages->widget(4)->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // Clearing on the technician page leaves the response-team list alone.
+    const auto before = host_->record;
+    QVERIFY(window_->pages->SetActivePage(4));
+    actions.at(3)->trigger();
+    QCOMPARE(Slice(host_->record, 276, 128), QByteArray(128, '\0'));
+    QCOMPARE(Slice(host_->record, 0, 276), Slice(before, 0, 276));
+    QCOMPARE(window_->technician->CodeText(0), QString());
+    QVERIFY(!window_->gz->CodeText(0).isEmpty());
+}
+
+void TFrameTest::keyListFiles() {
+    auto* save = window_->findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
+    auto* load = window_->findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
+    QVERIFY(save && load);
+
+    // Response-team page: the file is record bytes 148-275, after the page was stored.
+    QVERIFY(window_->pages->SetActivePage(3));
+    window_->gz->SetCodeText(0, QStringLiteral("01020304050607"));
+    dialogs_->answers << Path("gz.kld");
+    save->trigger();
+    QCOMPARE(dialogs_->asked, QList<TFileDialogKind>{TFileDialogKind::SaveKeyList});
+    QCOMPARE(Slice(host_->record, 148, 8), QByteArray("\x07\x06\x05\x04\x03\x02\x01\x00", 8));
+    QCOMPARE(ReadAll(Path("gz.kld")), Slice(host_->record, 148, 128));
+    QCOMPARE(messages_->Texts(), QStringList{"Список ключей успешно сохранен."});
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Информация"));
+    QCOMPARE(messages_->messages.at(0).icon, TMsgIcon::Information);
+
+    // Loaded on the technician page, it lands in the technician area; nothing else moves.
+    const auto before = host_->record;
+    QVERIFY(window_->pages->SetActivePage(4));
+    dialogs_->answers << Path("gz.kld");
+    load->trigger();
+    QCOMPARE(Slice(host_->record, 276, 128), Slice(host_->record, 148, 128));
+    QCOMPARE(Slice(host_->record, 0, 276), Slice(before, 0, 276));
+    QCOMPARE(window_->technician->CodeText(0), QStringLiteral("01020304050607"));
+    QCOMPARE(window_->loadedFromFile, QList<TKeyList*>{window_->technician});
+    QCOMPARE(messages_->messages.size(), 1);
+}
+
+void TFrameTest::keyListFileErrors() {
+    auto* save = window_->findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
+    auto* load = window_->findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
+    QVERIFY(window_->pages->SetActivePage(3));
+    const auto before = host_->record;
+    const QString gzRow = window_->gz->CodeText(0);
+
+    WriteAll(Path("short.kld"), QByteArray(127, '\x01'));
+    dialogs_->answers << Path("short.kld") << Path("none.kld");
+    load->trigger();
+    load->trigger();
+    QCOMPARE(host_->record, before);
+    QCOMPARE(window_->gz->CodeText(0), gzRow);
+    QVERIFY(window_->loadedFromFile.isEmpty());
+    dialogs_->answers << Path("no/such/dir.kld");
+    save->trigger();
+    QCOMPARE(messages_->messages.size(), 3);
+    QCOMPARE(messages_->messages.at(0).text,
+             QStringLiteral("Ошибка в процессе загрузки файла списка ключей."));
+    QVERIFY(messages_->messages.at(1).text.contains(QStringLiteral("none.kld")));
+    QCOMPARE(messages_->messages.at(2).text,
+             QStringLiteral("Ошибка в процессе сохранения списка ключей."));
+    for (const TMessage& m : std::as_const(messages_->messages)) {
+        QCOMPARE(m.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(m.icon, TMsgIcon::Error);
+    }
+
+    // A cancelled dialog does nothing at all.
+    load->trigger();
+    save->trigger();
+    QCOMPARE(messages_->messages.size(), 3);
+}
+
+void TFrameTest::lastaKeyListFiles() {
+    test::TTestHost host(ptLasta);
+    TTestWindow window(host, LastaLists());
+    auto* save = window.findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
+    auto* load = window.findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
+
+    // The file comes from the texts, family code included; slots 12-15 are zero.
+    QVERIFY(window.pages->SetActivePage(3));
+    window.gz->SetCodeText(0, QStringLiteral("0A1B2C3D4E5F77"));
+    dialogs_->answers << Path("lasta.kld");
+    save->trigger();
+    const QByteArray file = ReadAll(Path("lasta.kld"));
+    QCOMPARE(file.size(), 128);
+    QCOMPARE(file.left(8), QByteArray("\x77\x5F\x4E\x3D\x2C\x1B\x0A\x00", 8));
+    QCOMPARE(file.mid(8), QByteArray(120, '\0'));
+    QCOMPARE(Slice(host.record, 101, 6), QByteArray("\x5F\x4E\x3D\x2C\x1B\x0A", 6));
+
+    // An Орвел file loads its first 12 codes as texts; the record waits for the store.
+    WriteAll(Path("orvel.kld"), Slice(host_->record, 148, 128));
+    QVERIFY(window.pages->SetActivePage(4));
+    const auto before = host.record;
+    dialogs_->answers << Path("orvel.kld");
+    load->trigger();
+    QCOMPARE(host.record, before);
+    for (int row = 0; row < 12; ++row)
+        QCOMPARE(window.technician->CodeText(row),
+                 SlotToKeyText(TConstRecordSpan(host_->record).subspan(148 + 8 * row, 8)));
+    QCOMPARE(window.loadedFromFile, QList<TKeyList*>{window.technician});
+}
+
+QTEST_MAIN(TFrameTest)
+#include "tst_frame.moc"
