@@ -48,6 +48,9 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// Bytes that cross between the serving thread and the caller are copied, never shared.
+QByteArray Detached(const QByteArray& bytes) { return QByteArray(bytes.constData(), bytes.size()); }
+
 std::uint8_t ArgByte(const QByteArray& command, int at) {
     return HexToByte(std::string_view(command.constData() + at, 2));
 }
@@ -138,7 +141,7 @@ bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start,
 
 QByteArray TPanelSimulator::TState::Answer(const QByteArray& command) {
     std::lock_guard lock(mutex);
-    commands.append(command);
+    commands.append(Detached(command));
     ++commandCount;
     if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
         return {};
@@ -175,7 +178,7 @@ QByteArray TPanelSimulator::TState::Answer(const QByteArray& command) {
         return QByteArray(1, kAck);
     }
     case 0x05:
-        return key;
+        return Detached(key);
     }
     return {};
 }
@@ -313,13 +316,13 @@ QByteArray TPanelSimulator::Memory(int adapterType) const {
     if (adapterType < 0 || adapterType >= kAdapterTypes)
         return {};
     std::lock_guard lock(state_->mutex);
-    return state_->memory[adapterType];
+    return Detached(state_->memory[adapterType]);
 }
 
 void TPanelSimulator::SetMemory(int adapterType, const QByteArray& image) {
     if (adapterType < 0 || adapterType >= kAdapterTypes)
         return;
-    QByteArray m = image.left(kMemorySize);
+    QByteArray m = Detached(image.left(kMemorySize));
     m.append(QByteArray(kMemorySize - m.size(), '\0'));
     std::lock_guard lock(state_->mutex);
     state_->memory[adapterType] = m;
@@ -338,7 +341,7 @@ int TPanelSimulator::SelectedType() const {
 
 void TPanelSimulator::SetKey(const QByteArray& replyChars) {
     std::lock_guard lock(state_->mutex);
-    state_->key = replyChars;
+    state_->key = Detached(replyChars);
 }
 
 void TPanelSimulator::SetFaults(const TFaults& faults) {
@@ -354,7 +357,10 @@ void TPanelSimulator::SetBaudRate(int baud) {
 
 QList<QByteArray> TPanelSimulator::Commands() const {
     std::lock_guard lock(state_->mutex);
-    return state_->commands;
+    QList<QByteArray> commands;
+    for (const QByteArray& command : state_->commands)
+        commands.append(Detached(command));
+    return commands;
 }
 
 void TPanelSimulator::ClearCommands() {
