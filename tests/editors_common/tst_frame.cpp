@@ -255,6 +255,7 @@ void TFrameTest::refusedChangeKeepsThePage_data() {
     QTest::newRow("Ctrl+Tab") << 0;
     QTest::newRow("mouse click on a tab") << 1;
     QTest::newRow("SetActivePage") << 2;
+    QTest::newRow("tab click while the cell is being typed") << 3;
 }
 
 void TFrameTest::refusedChangeKeepsThePage() {
@@ -275,8 +276,20 @@ void TFrameTest::refusedChangeKeepsThePage() {
         QTest::mouseClick(w.pages->tabBar(), Qt::LeftButton, {},
                           w.pages->tabBar()->tabRect(4).center());
         break;
-    default:
+    case 2:
         QVERIFY(!w.pages->SetActivePage(4));
+        break;
+    default: {
+        w.gz->SetCodeText(1, QString());
+        w.gz->setCurrentCell(1, 1);
+        w.gz->editItem(w.gz->item(1, 1));
+        auto* editor = qobject_cast<QLineEdit*>(w.gz->indexWidget(w.gz->currentIndex()));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "0123");
+        QTest::mouseClick(w.pages->tabBar(), Qt::LeftButton, {},
+                          w.pages->tabBar()->tabRect(4).center());
+        QCOMPARE(w.gz->CodeText(1), QStringLiteral("0123"));
+    }
     }
     QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
     QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Ошибка"));

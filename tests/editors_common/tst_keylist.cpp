@@ -6,7 +6,9 @@
 #include "uTestUtil.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -53,6 +55,8 @@ private slots:
     void entryFilter();
     void typingIntoACell();
     void cellCheckOnLeavingAnEditedCell();
+    void cellCheckUnderARealMessageBox_data();
+    void cellCheckUnderARealMessageBox();
     void fillAndStore();
     void pageCheck();
     void pageCheckWalksEveryRowOfALongList();
@@ -230,6 +234,49 @@ void TKeyListTest::cellCheckOnLeavingAnEditedCell() {
     list.setCurrentCell(4, 1); // clicking another cell commits the edit
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(list.CodeText(3), QStringLiteral("01"));
+}
+
+void TKeyListTest::cellCheckUnderARealMessageBox_data() {
+    QTest::addColumn<int>("leave");
+    QTest::newRow("Tab") << 0;
+    QTest::newRow("Return") << 1;
+    QTest::newRow("click on another cell") << 2;
+}
+
+// A real box takes the focus from the editor while the edit is being committed; the
+// list must come out of it with one message, the cell emptied and no editor left over.
+void TKeyListTest::cellCheckUnderARealMessageBox() {
+    QFETCH(int, leave);
+    TKeyList list;
+    list.Configure(OrvelGZ());
+    list.resize(400, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QStringList shown;
+    SetMessageHook([&shown](const TMessage& message) {
+        shown << message.text;
+        QMessageBox box(QMessageBox::Critical, message.caption, message.text, QMessageBox::Ok);
+        QTimer::singleShot(50, &box, &QMessageBox::accept);
+        box.exec();
+    });
+    list.setCurrentCell(1, 1);
+    list.editItem(list.item(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(list.indexWidget(list.currentIndex()));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "5");
+    if (leave == 0)
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else if (leave == 1)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualItemRect(list.item(5, 1)).center());
+    QTRY_COMPARE(shown, QStringList{kDallasMessage});
+    QTest::qWait(100);
+    SetMessageHook({});
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(list.CodeText(1), QString());
+    QVERIFY(list.indexWidget(list.model()->index(1, 1)) == nullptr);
 }
 
 void TKeyListTest::fillAndStore() {

@@ -208,6 +208,14 @@ void TKeyList::StoreSlot(const QString& text, TRecordSpan slot) const {
         KeyTextToSlot(text, slot);
 }
 
+void TKeyList::FillRow(int row, TConstRecordSpan slot) {
+    SetRowCells(row, SlotText(slot));
+}
+
+void TKeyList::StoreRow(int row, TRecordSpan slot) const {
+    StoreSlot(CodeText(row), slot);
+}
+
 void TKeyList::FillKeyList(TConstRecordSpan record) {
     pendingRow_ = -1;
     setRowCount(0);
@@ -215,7 +223,10 @@ void TKeyList::FillKeyList(TConstRecordSpan record) {
     SetRowNames();
     for (int row = 0; row < config_.rows; ++row) {
         const TConstRecordSpan slot = Area(record, row);
-        SetRowCells(row, slot.empty() ? QString() : SlotText(slot));
+        if (slot.empty())
+            SetRowCells(row, QString());
+        else
+            FillRow(row, slot);
     }
     if (config_.rows > 0)
         setCurrentCell(0, kCodeColumn);
@@ -225,7 +236,7 @@ void TKeyList::StoreKeyList(TRecordSpan record) const {
     for (int row = 0; row < std::min(config_.rows, rowCount()); ++row) {
         const TRecordSpan slot = Area(record, row);
         if (!slot.empty())
-            StoreSlot(CodeText(row), slot);
+            StoreRow(row, slot);
     }
 }
 

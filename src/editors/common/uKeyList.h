@@ -36,7 +36,7 @@ public:
     void StoreKeyList(TRecordSpan record) const;
     // Page check: empties rows not starting with "0" silently; refuses (message, row
     // selected) a row starting with "0" that is shorter than 14 characters.
-    bool CheckKeyList();
+    virtual bool CheckKeyList();
     // Zeroes the area and refills the list.
     void ClearKeyList(TRecordSpan record);
 
@@ -63,9 +63,14 @@ signals:
     void KeyListEdited();
 
 protected:
-    // One row <-> its slot (slotSize bytes); a list with PIN codes overrides these.
+    // One row <-> its slot (slotSize bytes). A list with PIN codes overrides these; a
+    // list with further columns overrides FillRow and StoreRow.
     virtual QString SlotText(TConstRecordSpan slot) const;
     virtual void StoreSlot(const QString& text, TRecordSpan slot) const;
+    virtual void FillRow(int row, TConstRecordSpan slot);
+    virtual void StoreRow(int row, TRecordSpan slot) const;
+    // Code column := code, further columns emptied.
+    void SetRowCells(int row, const QString& code);
     // The cell check on leaving an edited code cell; true when the text stays.
     virtual bool ValidateCell(int row, int column, const QString& text);
 
@@ -75,7 +80,6 @@ protected:
 private:
     TConstRecordSpan Area(TConstRecordSpan record, int row) const;
     TRecordSpan Area(TRecordSpan record, int row) const;
-    void SetRowCells(int row, const QString& code);
     void SetRowNames();
     // Called by the code delegate when an edit changed a cell.
     void NoteEdited(int row, int column);
