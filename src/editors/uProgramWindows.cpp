@@ -1,6 +1,7 @@
 #include "editors/uProgramWindows.h"
 
 #include "editors/common/uProgramFrame.h"
+#include "editors/uProgrammLasta.h"
 
 namespace zorkan {
 
@@ -9,6 +10,8 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
     (void)host;
     (void)parent;
     switch (panelTypeCode) {
+    case ptLasta:
+        return std::make_unique<TfrmProgramLastaForm>(host, parent);
     default:
         return nullptr;
     }
