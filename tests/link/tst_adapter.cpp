@@ -1,4 +1,3 @@
-#include "core/uBytes.h"
 #include "core/uPanelTypes.h"
 #include "uSimFixture.h"
 #include "uTestUtil.h"
@@ -161,12 +160,8 @@ private slots:
         QCOMPARE(f.link.ReadBlock(std::uint8_t(block)), result);
         QCOMPARE(f.link.ReplyBuffer().size(), replyLength);
         QVERIFY(!f.port.LastCallFailed());
-        if (result && faults.garbledReplyBlock != block) {
-            const QByteArray expected = f.sim.Block(0, block);
-            for (int i = 0; i < 16; ++i)
-                QCOMPARE(HexToByte(std::string_view(f.link.ReplyBuffer().constData() + 2 * i, 2)),
-                         std::uint8_t(expected[i]));
-        }
+        if (result && faults.garbledReplyBlock != block)
+            QCOMPARE(f.link.ReplyBuffer(), f.sim.Block(0, block).toHex().toUpper());
     }
 
     void writeBlockStoresAndNeedsO() {

@@ -1,5 +1,5 @@
 #include "platform/uComPort.h"
-#include "uPanelSim.h"
+#include "uSimFixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -55,11 +55,9 @@ private slots:
     }
 
     void readReturnsAsSoonAsCountArrived() {
-        sim::TPanelSimulator sim;
-        QVERIFY(sim.Start());
-        TComPort port;
-        port.SetPortName(sim.SlavePath());
-        QVERIFY(port.Open());
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        TComPort& port = f.port;
         QCOMPARE(port.Write(QByteArray(3, 0x01)), 3);
         QElapsedTimer clock;
         clock.start();
@@ -78,11 +76,9 @@ private slots:
     }
     void shortReadEndsAfterTotalTimeOut() {
         QFETCH(int, interval);
-        sim::TPanelSimulator sim;
-        QVERIFY(sim.Start());
-        TComPort port;
-        port.SetPortName(sim.SlavePath());
-        QVERIFY(port.Open());
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        TComPort& port = f.port;
         port.SetReadIntervalTimeout(interval);
         QCOMPARE(port.ReadIntervalTimeout(), interval);
         QCOMPARE(port.Write(kProbe), 1);
@@ -96,13 +92,11 @@ private slots:
     }
 
     void purgeDiscardsUnreadInput() {
-        sim::TPanelSimulator sim;
-        QVERIFY(sim.Start());
-        TComPort port;
-        port.SetPortName(sim.SlavePath());
-        QVERIFY(port.Open());
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        TComPort& port = f.port;
         QCOMPARE(port.Write(kProbe), 1);
-        QTRY_COMPARE(sim.Commands().size(), 1);
+        QTRY_COMPARE(f.sim.Commands().size(), 1);
         QTest::qWait(20);
         QVERIFY(port.Purge());
         char c = 0;
@@ -110,12 +104,10 @@ private slots:
     }
 
     void vanishedDeviceFailsAtOnce() {
-        sim::TPanelSimulator sim;
-        QVERIFY(sim.Start());
-        TComPort port;
-        port.SetPortName(sim.SlavePath());
-        QVERIFY(port.Open());
-        sim.Stop();
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        TComPort& port = f.port;
+        f.sim.Stop();
         QElapsedTimer clock;
         clock.start();
         char buffer[32];

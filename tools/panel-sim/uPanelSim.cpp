@@ -78,7 +78,6 @@ struct TPanelSimulator::TState {
     QByteArray pending;       // bytes of an incomplete command
     std::int64_t inFree = 0;  // when the inbound line is free again (ns)
     std::int64_t outFree = 0; // when the outbound line is free again (ns)
-    bool stopping = false;
 
     TState() {
         for (auto& m : memory)
