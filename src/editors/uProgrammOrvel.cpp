@@ -94,17 +94,17 @@ std::uint8_t StoreBits(std::uint8_t value, std::span<const TBitField> fields) {
 }
 
 // Byte 6 bits 4 and 5.
-std::array<TBitField, 2> ConfirmationZoneBits(const Ui::TfrmProgramOrvelForm& ui) {
+std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.chkConfirmationButtonZone1, 4}, {ui.chkConfirmationButtonZone2, 5}}};
 }
 
 // Byte 17.
-std::array<TBitField, 2> LineFlagBits(const Ui::TfrmProgramOrvelForm& ui) {
+std::array<TBitField, 2> LineFlagBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.rbtnSecondDeviceOnLine, 0}, {ui.chkAlarmLimitation, 4}}};
 }
 
 // Relay byte, bits 0-3.
-std::array<TBitField, 4> RelayEventBits(const Ui::TfrmProgramOrvelForm& ui) {
+std::array<TBitField, 4> RelayEventBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.chkEventForLoop1, 0},
              {ui.chkEventForLoop2, 1},
              {ui.chkEventForLoop3, 2},
@@ -112,7 +112,7 @@ std::array<TBitField, 4> RelayEventBits(const Ui::TfrmProgramOrvelForm& ui) {
 }
 
 // Sounder byte (12 buzzer, 13 siren).
-std::array<TBitField, 8> SounderBits(const Ui::TfrmProgramOrvelForm& ui) {
+std::array<TBitField, 8> SounderBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.chkAlertForLoop1, 0},
              {ui.chkAlertForLoop2, 1},
              {ui.chkAlertForLoop3, 2},
@@ -198,7 +198,7 @@ QString SoundingTimeItemText(int index) {
 }
 
 TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
-    : TProgramFrame(host, parent), ui(std::make_unique<Ui::TfrmProgramOrvelForm>()) {
+    : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
     ui->setupUi(Content());
     setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
 

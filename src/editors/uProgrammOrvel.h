@@ -74,7 +74,7 @@ private:
 
     void SelectFirstItems();
 
-    std::unique_ptr<Ui::TfrmProgramOrvelForm> ui;
+    std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
     int shownLoop_ = 0;
     int shownRelay_ = 0;
     int shownSoundDevice_ = 0;
