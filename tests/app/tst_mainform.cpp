@@ -1,0 +1,488 @@
+// The main window: its list and commands, the record's lifetime around the Read and
+// Open commands, WriteConfiguration and the key reader's routing, with the panel
+// simulator on a real pty and stand-in programming windows.
+
+#include "app/uAbout.h"
+#include "app/uMain.h"
+#include "app/uSetPortForm.h"
+#include "editors/common/uKeyList.h"
+#include "editors/common/uProgramFrame.h"
+#include "platform/uPageControl.h"
+#include "platform/uVersion.h"
+#include "uPanelSim.h"
+#include "uShellTest.h"
+#include "uTestUtil.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace zorkan;
+
+Q_DECLARE_METATYPE(zorkan::sim::TFaults)
+
+namespace {
+
+// A programming window with a device page and one key page (page 1).
+class TStubWindow : public TProgramFrame {
+public:
+    TStubWindow(IProgramHost& host, QWidget* parent, int extraColumns)
+        : TProgramFrame(host, parent) {
+        auto* layout = new QVBoxLayout(Content());
+        auto* pages = new TPageControl(Content());
+        layout->addWidget(pages);
+        pages->addTab(new QWidget, QStringLiteral("Прибор"));
+        list = new TKeyList;
+        TKeyListConfig config;
+        config.rows = 4;
+        config.namePrefix = QStringLiteral("Ключ №");
+        config.extraColumns = extraColumns;
+        list->Configure(config);
+        pages->addTab(list, QStringLiteral("Ключи"));
+        AddKeyPage(1, list, false);
+        InitFrame(pages);
+    }
+    void ShowAllPages() override { list->FillKeyList(Record()); }
+
+    TKeyList* list = nullptr;
+};
+
+struct TMainWithSim {
+    sim::TPanelSimulator sim;
+    TfrmMainForm main;
+    bool Start() {
+        if (!sim.Start())
+            return false;
+        main.ComPort().SetPortName(sim.SlavePath());
+        return main.ComPort().Open();
+    }
+};
+
+int CommandsStartingWith(const QList<QByteArray>& commands, char command) {
+    int count = 0;
+    for (const QByteArray& c : commands)
+        count += c.startsWith(command) ? 1 : 0;
+    return count;
+}
+
+void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(list->item(row)).center());
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { settings_ = std::make_unique<test::TPrivateSettings>(); }
+    void cleanup() { test::CloseEverything(); }
+
+    void windowLayout() {
+        TfrmMainForm main;
+        QCOMPARE(main.objectName(), QString("frmMainForm"));
+        QCOMPARE(main.windowTitle(), MainCaption(ProductVersionText()));
+        QCOMPARE(main.minimumSize(), main.maximumSize());
+        QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(main.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        auto* list = main.findChild<QListWidget*>("lstDeviceType");
+        QVERIFY(list);
+        const QList<QPair<QString, int>> entries{{"Панель Ласта", 0},
+                                                 {"Панель Орвел", 3},
+                                                 {"Панель Тимбра", 4},
+                                                 {"Панель Сорма (пульт)", 5},
+                                                 {"Панель Сорма (клавиатура)", 6},
+                                                 {"Панель Мелорн", 7},
+                                                 {"Панель Тимбра (версия 2)", 8}};
+        QCOMPARE(list->count(), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(list->item(i)->text(), entries[i].first);
+            QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), entries[i].second);
+        }
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+        QCOMPARE(main.SelectedPanelTypeCode(), 0);
+        QCOMPARE(list->palette().color(QPalette::Base), QColor(240, 250, 255));
+        QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 list->palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(list->toolTip(), QString("Выберите тип прибора из списка"));
+        QCOMPARE(list->parentWidget()->findChild<QWidget*>("lstDeviceType"), list);
+        auto* group = qobject_cast<QGroupBox*>(list->parentWidget());
+        QVERIFY(group);
+        QCOMPARE(group->title(), QString(" Тип  прибора "));
+
+        const QList<std::tuple<QString, QString, QString>> buttons{
+            {"btnLoadConfig", "Считать", "Считать конфигурацию из прибора"},
+            {"btnOpenConfig", "Открыть", "Загрузить конфигурацию из файла"},
+            {"btnExit", "Выход", "Завершение работы приложения"}};
+        for (const auto& [name, text, hint] : buttons) {
+            auto* button = main.findChild<QPushButton*>(name);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->toolTip(), hint);
+            QCOMPARE(button->statusTip(), hint);
+        }
+
+        const QList<std::tuple<QString, QString, QKeySequence, QString>> items{
+            {"mnuMainMenu_Action_LoadConfig", "&Считать конфигурацию", QKeySequence("Ctrl+R"),
+             "Считать конфигурацию из прибора"},
+            {"mnuMainMenu_Action_EditConfig", "&Открыть конфигурацию", QKeySequence("Ctrl+O"),
+             "Загрузить конфигурацию из файла"},
+            {"mnuMainMenu_Action_COMPort", "COM порт", QKeySequence("Ctrl+P"), ""},
+            {"mnuMainMenu_Action_Exit", "&Выход", QKeySequence("Alt+F4"),
+             "Завершение работы приложения"},
+            {"mnuMainMenu_About", "&О программе", QKeySequence(), ""}};
+        for (const auto& [name, text, shortcut, hint] : items) {
+            auto* action = main.findChild<QAction*>(name);
+            QVERIFY2(action, qPrintable(name));
+            QCOMPARE(action->text(), text);
+            QCOMPARE(action->shortcut(), shortcut);
+            if (!hint.isEmpty())
+                QCOMPARE(action->statusTip(), hint);
+        }
+        auto* menu = main.findChild<QMenu*>("mnuMainMenu_Action");
+        QCOMPARE(menu->title(), QString("&Конфигуратор"));
+        QCOMPARE(menu->actions().size(), 6);
+        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[4]->isSeparator());
+        QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));
+
+        auto* timer = main.findChild<QTimer*>("tmrKeyCheckTimer");
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 800);
+        QVERIFY(!timer->isActive());
+    }
+
+    // The list always keeps one entry selected.
+    void listKeepsOneEntrySelected() {
+        TfrmMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* list = main.findChild<QListWidget*>("lstDeviceType");
+        ClickRow(list, 3);
+        QCOMPARE(main.SelectedPanelTypeCode(), 5);
+        ClickRow(list, 3, Qt::ControlModifier);
+        QCOMPARE(main.SelectedPanelTypeCode(), 5);
+        const QPoint below = list->visualItemRect(list->item(6)).bottomLeft() + QPoint(5, 5);
+        QVERIFY(below.y() < list->viewport()->height());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(main.SelectedPanelTypeCode(), 5);
+        QCOMPARE(list->selectedItems().size(), 1);
+    }
+
+    void listClickSelectsTheType_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("Ласта") << 0
+                               << QByteArray("\x02"
+                                             "00");
+        QTest::newRow("Тимбра") << 2
+                                << QByteArray("\x02"
+                                              "04");
+        QTest::newRow("Сорма (пульт)") << 3
+                                       << QByteArray("\x02"
+                                                     "04");
+        QTest::newRow("Сорма (клавиатура)") << 4
+                                            << QByteArray("\x02"
+                                                          "05");
+        QTest::newRow("Мелорн") << 5
+                                << QByteArray("\x02"
+                                              "02");
+        QTest::newRow("Тимбра (версия 2)") << 6
+                                           << QByteArray("\x02"
+                                                         "04");
+    }
+    void listClickSelectsTheType() {
+        QFETCH(int, row);
+        QFETCH(QByteArray, sent);
+        TMainWithSim fixture;
+        QVERIFY(fixture.Start());
+        fixture.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.main));
+        auto* list = fixture.main.findChild<QListWidget*>("lstDeviceType");
+        ClickRow(list, row);
+        QTRY_COMPARE(fixture.sim.Commands(), QList<QByteArray>{sent});
+        // A click on empty space selects the same type again.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(5, list->viewport()->height() - 3));
+        QTRY_COMPARE(fixture.sim.Commands(), (QList<QByteArray>{sent, sent}));
+    }
+
+    void activationFocusesTheList() {
+        TfrmMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* list = main.findChild<QListWidget*>("lstDeviceType");
+        QTRY_VERIFY(list->hasFocus());
+        main.findChild<QPushButton*>("btnExit")->setFocus();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTRY_VERIFY(list->hasFocus());
+    }
+
+    void shortcutsRunTheCommands() {
+        SetPortListHook([] { return QStringList{"COM1"}; });
+        TfrmMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+
+        QTest::keyClick(&main, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе считывания конфигурации."});
+
+        QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::OpenConfig});
+
+        bool portWindow = false;
+        const auto waiter = test::WhenModal<TfrmSetCOMPortForm>([&](TfrmSetCOMPortForm* window) {
+            portWindow = true;
+            window->reject();
+        });
+        QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(portWindow);
+
+        bool aboutWindow = false;
+        const auto aboutWaiter = test::WhenModal<TfrmAboutBox>([&](TfrmAboutBox* window) {
+            aboutWindow = true;
+            window->accept();
+        });
+        main.findChild<QAction*>("mnuMainMenu_About")->trigger();
+        QVERIFY(aboutWindow);
+        SetPortListHook({});
+
+        QSignalSpy closed(&main, &TfrmMainForm::Closed);
+        main.KeyCheckTimer()->start();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTest::keyClick(&main, Qt::Key_F4, Qt::AltModifier);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!main.isVisible());
+        QVERIFY(!main.KeyCheckTimer()->isActive());
+        QCOMPARE(messages.messages.size(), 1);
+    }
+
+    void readCommand_data() {
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<bool>("withEditor");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("windowShown");
+        const QString readFailed = "Внимание! Ошибка в процессе считывания конфигурации.";
+        sim::TFaults dead;
+        dead.dropAfterCommands = 1;
+        sim::TFaults shortBlock;
+        shortBlock.shortReplyBlock = 5;
+        QTest::newRow("read") << true << sim::TFaults{} << true << QStringList{} << "" << true;
+        QTest::newRow("port closed")
+            << false << sim::TFaults{} << true
+            << QStringList{"Ошибка в процессе считывания конфигурации."} << "Ошибка" << false;
+        QTest::newRow("line dead after the selection")
+            << true << dead << true << QStringList{readFailed} << "Ошибка" << false;
+        QTest::newRow("short block reply")
+            << true << shortBlock << true << QStringList{readFailed} << "Ошибка" << false;
+        QTest::newRow("no editor for the type")
+            << true << sim::TFaults{} << false
+            << QStringList{"Редактор для этого типа прибора недоступен."} << "Информация" << false;
+    }
+    // The record exists from the read until the window closes, and never after.
+    void readCommand() {
+        QFETCH(bool, portOpen);
+        QFETCH(sim::TFaults, faults);
+        QFETCH(bool, withEditor);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, caption);
+        QFETCH(bool, windowShown);
+        TMainWithSim fixture;
+        QByteArray image(sim::kMemorySize, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char(i * 7 + 1);
+        fixture.sim.SetMemory(0, image);
+        fixture.sim.SetFaults(faults);
+        if (portOpen)
+            QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+
+        QList<int> windowsMade;
+        main.SetProgramWindowFactory([&](int code, IProgramHost& host, QWidget* parent) {
+            windowsMade << code;
+            return withEditor ? std::make_unique<TStubWindow>(host, parent, 0) : nullptr;
+        });
+        QList<TMessage> messages;
+        QList<int> timeoutAtMessage;
+        SetMessageHook([&](const TMessage& m) {
+            messages << m;
+            timeoutAtMessage << main.ComPort().ReadIntervalTimeout();
+        });
+        bool shown = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            shown = true;
+            QVERIFY(main.OpenFlags().LastaWindowOpen);
+            QCOMPARE(main.OpenProgramWindow(), window);
+            QCOMPARE(main.Record().size(), std::size_t(245));
+            QVERIFY(std::any_of(main.Record().begin(), main.Record().end(),
+                                [](std::uint8_t b) { return b != 0; }));
+            QCOMPARE(main.ComPort().ReadIntervalTimeout(), 2000);
+        });
+        main.findChild<QPushButton*>("btnLoadConfig")->click();
+        SetMessageHook({});
+
+        QCOMPARE(shown, windowShown);
+        QStringList seenTexts;
+        for (const auto& m : messages) {
+            seenTexts << m.text;
+            QCOMPARE(m.caption, caption);
+        }
+        QCOMPARE(seenTexts, texts);
+        for (int timeout : timeoutAtMessage)
+            QCOMPARE(timeout, 2000);
+        QCOMPARE(windowsMade, (windowShown || !withEditor ? QList<int>{0} : QList<int>{}));
+        QVERIFY(!main.HasRecord());
+        QVERIFY(!main.OpenFlags().Any());
+        QVERIFY(!main.OpenProgramWindow());
+        QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
+    }
+
+    // Writing from the window sends the whole record; a closed port gives the write error.
+    void writeConfiguration() {
+        TMainWithSim fixture;
+        QByteArray image(sim::kMemorySize, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char(i * 3 + 5);
+        fixture.sim.SetMemory(0, image);
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        test::TMessageCapture messages;
+        bool done = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame*) {
+            fixture.sim.ClearCommands();
+            main.KeyCheckTimer()->start();
+            QVERIFY(main.WriteConfiguration());
+            QVERIFY(main.KeyCheckTimer()->isActive());
+            QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
+            const QList<QByteArray> commands = fixture.sim.Commands();
+            QCOMPARE(commands.value(0), QByteArray("\x02"
+                                                   "00"));
+            QCOMPARE(CommandsStartingWith(commands, '\x04'), 16);
+            QVERIFY(messages.messages.isEmpty());
+
+            main.ComPort().Close();
+            QVERIFY(!main.WriteConfiguration());
+            QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
+            QCOMPARE(messages.messages[0].caption, QString("Ошибка"));
+            QCOMPARE(messages.messages[0].icon, TMsgIcon::Error);
+            done = true;
+        });
+        main.findChild<QPushButton*>("btnLoadConfig")->click();
+        QVERIFY(done);
+        QVERIFY(!main.KeyCheckTimer()->isActive());
+    }
+
+    void keyReader_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("extraColumns");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("pin");
+        const QString before = "11111111111101";
+        const QString read = "CDAB8967452301";
+        const QByteArray key = "0123456789ABCD";
+        QTest::newRow("key page") << 0 << key << 1 << 0 << read << "";
+        QTest::newRow("no key") << 0 << QByteArray() << 1 << 0 << before << "";
+        QTest::newRow("device page") << 0 << key << 0 << 0 << before << "";
+        QTest::newRow("Сорма (клавиатура)") << 4 << key << 1 << 1 << read << "";
+        QTest::newRow("Сорма (пульт)") << 3 << key << 1 << 1 << read << "1234";
+    }
+    // A key on the reader lands in the current row of the active key list.
+    void keyReader() {
+        QFETCH(int, row);
+        QFETCH(QByteArray, key);
+        QFETCH(int, page);
+        QFETCH(int, extraColumns);
+        QFETCH(QString, code);
+        QFETCH(QString, pin);
+        TMainWithSim fixture;
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        auto* list = main.findChild<QListWidget*>("lstDeviceType");
+        list->setCurrentRow(row);
+        main.SetProgramWindowFactory([&](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, extraColumns);
+        });
+        QTemporaryDir folder;
+        test::TDialogScript dialogs;
+        dialogs.answers << folder.filePath("new.dat");
+        test::TMessageCapture messages;
+        bool done = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
+            auto* window = static_cast<TStubWindow*>(frame);
+            QVERIFY(main.OpenFlags().Any());
+            window->list->SetCodeText(1, "11111111111101");
+            if (extraColumns > 0)
+                window->list->setItem(1, 2, new QTableWidgetItem("1234"));
+            window->list->setCurrentCell(1, 1);
+            window->PageControl()->SetActivePage(page);
+            main.KeyCheckTimer()->stop();
+            fixture.sim.SetKey(key);
+            main.PollKeyReader();
+            QCOMPARE(window->list->CodeText(1), code);
+            if (extraColumns > 0)
+                QCOMPARE(window->list->item(1, 2)->text(), pin);
+            QCOMPARE(window->list->CodeText(0), QString());
+            done = true;
+        });
+        main.findChild<QPushButton*>("btnOpenConfig")->click();
+        QVERIFY(done);
+        QVERIFY(messages.messages.isEmpty());
+        QVERIFY(!main.HasRecord());
+        QVERIFY(!main.OpenFlags().Any());
+    }
+
+    // The timer polls while a key page is shown and stops with the page.
+    void keyReaderTimer() {
+        TMainWithSim fixture;
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        QTemporaryDir folder;
+        test::TDialogScript dialogs;
+        dialogs.answers << folder.filePath("new.dat");
+        bool done = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
+            auto* window = static_cast<TStubWindow*>(frame);
+            QVERIFY(!main.KeyCheckTimerEnabled());
+            window->PageControl()->SetActivePage(1);
+            QVERIFY(main.KeyCheckTimerEnabled());
+            window->list->setCurrentCell(2, 1);
+            fixture.sim.SetKey("0123456789ABCD");
+            QTRY_COMPARE_WITH_TIMEOUT(window->list->CodeText(2), QString("CDAB8967452301"), 10000);
+            window->PageControl()->SetActivePage(0);
+            QVERIFY(!main.KeyCheckTimerEnabled());
+            done = true;
+        });
+        main.findChild<QPushButton*>("btnOpenConfig")->click();
+        QVERIFY(done);
+        QVERIFY(!main.KeyCheckTimerEnabled());
+    }
+
+private:
+    std::unique_ptr<test::TPrivateSettings> settings_;
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,228 @@
+// The start-up sequence: single instance, the port setting on a first run, the port
+// failure window, and the adapter probe against the simulator on a real pty.
+
+#include "app/uCommPortLocked.h"
+#include "app/uMain.h"
+#include "app/uSetPortForm.h"
+#include "app/uStartup.h"
+#include "platform/uMessages.h"
+#include "platform/uSettings.h"
+#include "uPanelSim.h"
+#include "uShellTest.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace zorkan;
+
+Q_DECLARE_METATYPE(zorkan::sim::TFaults)
+
+namespace {
+QString AppBinary() {
+    const QString fromEnv = qEnvironmentVariable("ZORKAN_APP_BIN");
+    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/zorkan-configurator"
+                             : fromEnv;
+}
+
+struct TSeenMessage {
+    TMessage message;
+    bool mainWindowVisible;
+};
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        settings_ = std::make_unique<test::TPrivateSettings>();
+        SetPortListHook([] { return QStringList{"COM1", "COM2"}; });
+    }
+    void cleanup() {
+        SetPortListHook({});
+        SetMessageHook({});
+        test::CloseEverything();
+    }
+
+    // A second start ends at once without a trace; a killed instance blocks nothing.
+    void singleInstance() {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath("config") && QDir(home.path()).mkpath("run"));
+        QFile::setPermissions(home.path() + "/run",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
+        // Written by the first run once it holds the instance (port setting "COM1").
+        const QString settingsFile =
+            home.path() + "/config/Zorkan/Zorkan Configuration Manager.conf";
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(AppBinary());
+        QVERIFY2(first.waitForStarted(), qPrintable(AppBinary()));
+        // No port COM1 here: the first one waits in its port failure window.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFile), 30000);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(AppBinary());
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(30000));
+        QVERIFY(QFile::remove(settingsFile));
+
+        QProcess third;
+        third.setProcessEnvironment(env);
+        third.start(AppBinary());
+        QVERIFY(third.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFile), 30000);
+        QCOMPARE(third.state(), QProcess::Running);
+        third.kill();
+        QVERIFY(third.waitForFinished(30000));
+    }
+
+    // The demo start-up writes the setting file as text; it must read as the port.
+    void settingFileAsTheDemoWritesIt() {
+        settings_->WriteRaw("[General]\nCOM%20port=/tmp/zorkan-demo.Ab3dEf/port\n");
+        const TPortSetting setting = ReadPortSetting();
+        QVERIFY(setting.keyExists);
+        QCOMPARE(setting.portValue, std::optional<QString>("/tmp/zorkan-demo.Ab3dEf/port"));
+    }
+
+    void firstRunCreatesCom1() {
+        bool checked = false;
+        const auto waiter = test::WhenModal<TfrmCommPortLocked>([&](TfrmCommPortLocked*) {
+            auto* main = test::TopLevel<TfrmMainForm>();
+            QVERIFY(main);
+            QVERIFY(!main->isVisible());
+            QCOMPARE(main->PortName(), QString("COM1"));
+            QCOMPARE(main->ComPort().PortName(), QString("COM1"));
+            const TPortSetting setting = ReadPortSetting();
+            QVERIFY(setting.keyExists);
+            QCOMPARE(setting.portValue, std::optional<QString>("COM1"));
+            checked = true;
+        });
+        QList<TMessage> messages;
+        SetMessageHook([&](const TMessage& m) { messages << m; });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A key without the value gives an empty port name, which cannot be opened.
+    void missingValueShowsPortFailure() {
+        settings_->WriteRaw("[General]\n");
+        bool checked = false;
+        const auto waiter = test::WhenModal<TfrmCommPortLocked>([&](TfrmCommPortLocked* failure) {
+            const auto closeWindow =
+                qScopeGuard([failure] { failure->findChild<QPushButton*>("btnClose")->click(); });
+            auto* main = test::TopLevel<TfrmMainForm>();
+            QVERIFY(main && !main->isVisible());
+            QCOMPARE(main->PortName(), QString());
+            QVERIFY(!main->ComPort().IsOpen());
+            QCOMPARE(failure->findChild<QComboBox*>("cbxPortList")->currentIndex(), -1);
+            checked = true;
+        });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(QString()));
+    }
+
+    void adapterProbe_data() {
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("probeCommands");
+        sim::TFaults noAdapter;
+        noAdapter.noAdapter = true;
+        sim::TFaults noPanel;
+        noPanel.noPanel = true;
+        QTest::newRow("adapter and panel") << sim::TFaults{} << QString() << 2;
+        QTest::newRow("no adapter")
+            << noAdapter << "Внимание! Адаптер программирования не обнаружен." << 1;
+        QTest::newRow("no panel") << noPanel
+                                  << "Внимание! Прибор не подключен к адаптеру программирования."
+                                  << 2;
+    }
+    // The probe's warning comes before the main window, which opens in every case; after
+    // a warning the port stays closed and reading fails with the read error.
+    void adapterProbe() {
+        QFETCH(sim::TFaults, faults);
+        QFETCH(QString, warning);
+        QFETCH(int, probeCommands);
+        sim::TPanelSimulator sim;
+        sim.SetFaults(faults);
+        QVERIFY(sim.Start());
+        WritePortSetting(sim.SlavePath());
+
+        QList<TSeenMessage> seen;
+        SetMessageHook([&](const TMessage& m) {
+            const auto* main = test::TopLevel<TfrmMainForm>();
+            seen.append({m, main && main->isVisible()});
+        });
+        bool checked = false;
+        const auto waiter = test::ScopedWhenReady(
+            [] {
+                const auto* main = test::TopLevel<TfrmMainForm>();
+                return main && main->isVisible();
+            },
+            [&] {
+                auto* main = test::TopLevel<TfrmMainForm>();
+                const auto closeMain = qScopeGuard([main] { main->close(); });
+                const bool warned = !warning.isEmpty();
+                QCOMPARE(main->ComPort().IsOpen(), !warned);
+                const QList<QByteArray> probe =
+                    QList<QByteArray>{QByteArray("\x01", 1), QByteArray("\x02"
+                                                                        "00")}
+                        .first(probeCommands);
+                QTRY_COMPARE(sim.Commands(), probe);
+
+                // A click on "Панель Тимбра" selects the type on the adapter, if open.
+                auto* list = main->findChild<QListWidget*>("lstDeviceType");
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(2)).center());
+                QCOMPARE(main->SelectedPanelTypeCode(), 4);
+                if (!warned) {
+                    QTRY_COMPARE(sim.Commands().size(), 3);
+                    QCOMPARE(sim.Commands().last(), QByteArray("\x02"
+                                                               "04"));
+                } else {
+                    QVERIFY(!main->ComPort().IsOpen());
+                    QCOMPARE(sim.Commands(), probe);
+                    main->findChild<QPushButton*>("btnLoadConfig")->click();
+                }
+                checked = true;
+            });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+
+        if (warning.isEmpty()) {
+            QCOMPARE(seen.size(), 0);
+            return;
+        }
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].message.text, warning);
+        QCOMPARE(seen[0].message.caption, QString("Предупреждение"));
+        QCOMPARE(seen[0].message.icon, TMsgIcon::Warning);
+        QVERIFY(!seen[0].mainWindowVisible);
+        QCOMPARE(seen[1].message.text, QString("Ошибка в процессе считывания конфигурации."));
+        QCOMPARE(seen[1].message.caption, QString("Ошибка"));
+        QCOMPARE(seen[1].message.icon, TMsgIcon::Error);
+    }
+
+private:
+    std::unique_ptr<test::TPrivateSettings> settings_;
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

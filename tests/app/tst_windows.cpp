@@ -1,0 +1,331 @@
+// The small windows of the shell and the platform pieces they show: port lists,
+// port selection and failure windows, progress, about window, caption and mail link.
+
+#include "app/uAbout.h"
+#include "app/uCommPortLocked.h"
+#include "app/uProgress.h"
+#include "app/uSetPortForm.h"
+#include "platform/uMailLink.h"
+#include "platform/uSettings.h"
+#include "platform/uSystemInfo.h"
+#include "platform/uVersion.h"
+#include "uShellTest.h"
+#include "uTestUtil.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace zorkan;
+
+namespace {
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The stored "COM port" value; nothing when the value (or the whole key) is missing.
+std::optional<QString> StoredPort() {
+    return ReadPortSetting().portValue;
+}
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        settings_ = std::make_unique<test::TPrivateSettings>();
+        SetPortListHook([] { return QStringList{"COM3", "COM10", "COM1", "COM2"}; });
+    }
+    void cleanup() {
+        SetPortListHook({});
+        SetMailLinkHook({});
+        test::CloseEverything();
+    }
+
+    void captionOfVersion_data() {
+        QTest::addColumn<QString>("productVersion");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("1.14") << "1.14"
+                              << "Зоркан Конфигуратор v.1.14";
+        QTest::newRow("none") << ""
+                              << "Зоркан Конфигуратор ";
+    }
+    void captionOfVersion() {
+        QFETCH(QString, productVersion);
+        QFETCH(QString, caption);
+        QCOMPARE(MainCaption(VersionTextOf(productVersion)), caption);
+    }
+
+    // Both port windows list the ports sorted as text and select the stored one.
+    void portListsSortAndSelect_data() {
+        QTest::addColumn<QString>("portName");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("listed") << "COM3" << 3;
+        QTest::newRow("other case") << "com10" << 1;
+        QTest::newRow("not listed") << "COM7" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void portListsSortAndSelect() {
+        QFETCH(QString, portName);
+        QFETCH(int, selected);
+        const QStringList order{"COM1", "COM10", "COM2", "COM3"};
+        TfrmSetCOMPortForm selection(portName);
+        TfrmCommPortLocked failure(portName);
+        for (QDialog* window :
+             {static_cast<QDialog*>(&selection), static_cast<QDialog*>(&failure)}) {
+            auto* list = window->findChild<QComboBox*>("cbxPortList");
+            QVERIFY(list);
+            QCOMPARE(Items(list), order);
+            QCOMPARE(list->currentIndex(), selected);
+            QVERIFY(list->isEnabled());
+        }
+    }
+
+    void noPortsDisablesTheList() {
+        SetPortListHook([] { return QStringList{}; });
+        QString portName = "COM1";
+        TfrmCommPortLocked failure(portName);
+        auto* list = failure.findChild<QComboBox*>("cbxPortList");
+        QCOMPARE(list->count(), 0);
+        QVERIFY(!list->isEnabled());
+        failure.findChild<QPushButton*>("btnClose")->click();
+        QCOMPARE(portName, QString());
+        QCOMPARE(StoredPort(), std::optional<QString>(QString()));
+    }
+
+    // A pseudo-terminal is not listed by the system but is the port in use.
+    void existingDevicePathIsListed() {
+        QTemporaryFile device;
+        QVERIFY(device.open());
+        const QString path = device.fileName();
+        QCOMPARE(PortListFor(path), (QStringList{path, "COM1", "COM10", "COM2", "COM3"}));
+        QCOMPARE(PortListFor(path + "-gone"), (QStringList{"COM1", "COM10", "COM2", "COM3"}));
+        QString portName = path;
+        TfrmSetCOMPortForm selection(portName);
+        QCOMPARE(selection.findChild<QComboBox*>("cbxPortList")->currentText(), path);
+    }
+
+    void portSelectionTexts() {
+        QString portName = "COM3";
+        TfrmSetCOMPortForm selection(portName);
+        QCOMPARE(selection.objectName(), QString("frmSetCOMPortForm"));
+        QCOMPARE(selection.windowTitle(), QString("COM порт"));
+        QCOMPARE(selection.findChild<QLabel*>("Label1")->text(), QString("COM Порт:"));
+        QCOMPARE(selection.findChild<QPushButton*>("btnOK")->text(), QString("OK"));
+        QCOMPARE(selection.findChild<QPushButton*>("btnCancel")->text(), QString("Отмена"));
+    }
+
+    void portSelectionOkStoresAndTells() {
+        WritePortSetting("COM3");
+        QString portName = "COM3";
+        TfrmSetCOMPortForm selection(portName);
+        selection.show();
+        selection.findChild<QComboBox*>("cbxPortList")->setCurrentIndex(1);
+        test::TMessageCapture messages;
+        selection.findChild<QPushButton*>("btnOK")->click();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].text,
+                 QString("Измененные параметры вступят в силу при следующем запуске программы."));
+        QCOMPARE(messages.messages[0].caption, QString("Внимание"));
+        QCOMPARE(messages.messages[0].icon, TMsgIcon::Information);
+        QCOMPARE(selection.result(), int(QDialog::Accepted));
+        QVERIFY(!selection.isVisible());
+        QCOMPARE(portName, QString("COM10"));
+        QCOMPARE(StoredPort(), std::optional<QString>("COM10"));
+    }
+
+    void portSelectionCancelChangesNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Отмена") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void portSelectionCancelChangesNothing() {
+        QFETCH(bool, escape);
+        WritePortSetting("COM3");
+        QString portName = "COM3";
+        TfrmSetCOMPortForm selection(portName);
+        selection.show();
+        selection.findChild<QComboBox*>("cbxPortList")->setCurrentIndex(1);
+        test::TMessageCapture messages;
+        if (escape)
+            QTest::keyClick(&selection, Qt::Key_Escape);
+        else
+            selection.findChild<QPushButton*>("btnCancel")->click();
+        QCOMPARE(selection.result(), int(QDialog::Rejected));
+        QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(portName, QString("COM3"));
+        QCOMPARE(StoredPort(), std::optional<QString>("COM3"));
+    }
+
+    // However the failure window is closed, the chosen port is stored.
+    void portFailureStoresOnEveryClose_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Закрыть") << "button" << 2 << "COM2";
+        QTest::newRow("title bar") << "close" << 0 << "COM1";
+        QTest::newRow("Escape") << "escape" << 3 << "COM3";
+        QTest::newRow("nothing chosen") << "button" << -1 << "";
+    }
+    void portFailureStoresOnEveryClose() {
+        QFETCH(QString, how);
+        QFETCH(int, pick);
+        QFETCH(QString, stored);
+        settings_->Remove();
+        QString portName = "";
+        TfrmCommPortLocked failure(portName);
+        QCOMPARE(failure.windowTitle(), QString("Ошибка"));
+        QCOMPARE(failure.findChild<QLabel*>("Label1")->text(),
+                 QString("Внимание! Ошибка инициализации COM порта. "));
+        QCOMPARE(failure.findChild<QLabel*>("Label2")->text(),
+                 QString("Выберите свободный COM порт из списка доступных портов и повторно "
+                         "запустите программу."));
+        auto* close = failure.findChild<QPushButton*>("btnClose");
+        QCOMPARE(close->text(), QString("Закрыть"));
+        failure.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&failure));
+        failure.findChild<QComboBox*>("cbxPortList")->setCurrentIndex(pick);
+        if (how == "button")
+            close->click();
+        else if (how == "close")
+            failure.close();
+        else
+            QTest::keyClick(&failure, Qt::Key_Escape);
+        QVERIFY(!failure.isVisible());
+        QCOMPARE(portName, stored);
+        QCOMPARE(StoredPort(), std::optional<QString>(stored));
+    }
+
+    void progressWindowFollowsTheTransfer() {
+        QWidget owner;
+        TfrmProgress progress(&owner);
+        ITransferProgress& engineView = progress;
+        auto* bar = progress.findChild<QProgressBar*>("pbProgress");
+        QVERIFY(bar);
+        QVERIFY(progress.windowFlags() & Qt::FramelessWindowHint);
+        engineView.Begin(16);
+        QVERIFY(progress.isVisible());
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 16);
+        QCOMPARE(bar->value(), 0);
+        for (int i = 0; i < 16; ++i)
+            engineView.Advance();
+        QCOMPARE(bar->value(), 16);
+        engineView.End();
+        QVERIFY(!progress.isVisible());
+        engineView.Begin(27);
+        QCOMPARE(bar->value(), 0);
+        engineView.End();
+    }
+
+    void memoryTexts_data() {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << quint64(0) << " KB";
+        QTest::newRow("rounded up") << quint64(1536) << "2 KB";
+        QTest::newRow("three digits") << quint64(999 * 1024) << "999 KB";
+        QTest::newRow("thousand") << quint64(1000 * 1024) << "1,000 KB";
+        QTest::newRow("16 GB") << quint64(16318480ull * 1024) << "16,318,480 KB";
+        QTest::newRow("ten digits") << quint64(1234567890ull * 1024) << "1,234,567,890 KB";
+    }
+    void memoryTexts() {
+        QFETCH(quint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(PhysMemText(bytes), text);
+    }
+
+    void memoryLoadText() {
+        QCOMPARE(MemoryLoadText(37), QString("37 %"));
+        QCOMPARE(MemoryLoadText(100), QString("100 %"));
+    }
+
+    void memInfo_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<int>("load");
+        QTest::newRow("available") << QByteArray("MemTotal:       16318480 kB\nMemFree:  1000 kB\n"
+                                                 "MemAvailable:   12238860 kB\nBuffers: 5 kB\n")
+                                   << true << quint64(16318480ull * 1024) << 25;
+        QTest::newRow("old kernel")
+            << QByteArray("MemTotal: 1000 kB\nMemFree: 200 kB\nBuffers: 50 kB\nCached: 150 kB\n")
+            << true << quint64(1000 * 1024) << 60;
+        QTest::newRow("no total") << QByteArray("MemFree: 200 kB\n") << false << quint64(0) << 0;
+        QTest::newRow("garbage") << QByteArray("MemTotal: lots\n") << false << quint64(0) << 0;
+        QTest::newRow("huge") << QByteArray("MemTotal: 99999999999999999999 kB\n") << false
+                              << quint64(0) << 0;
+    }
+    void memInfo() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QFETCH(quint64, total);
+        QFETCH(int, load);
+        const auto status = ParseMemInfo(text);
+        QCOMPARE(status.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(quint64(status->totalPhysicalBytes), total);
+        QCOMPARE(status->memoryLoadPercent, load);
+    }
+
+    void aboutWindow() {
+        TfrmAboutBox about;
+        QCOMPARE(about.windowTitle(), QString("О программе"));
+        QCOMPARE(about.findChild<QLabel*>("stcProjectTitle")->text(),
+                 QString("Зоркан Конфигуратор"));
+        QVERIFY(about.findChild<QLabel*>("stcProjectTitle")->font().bold());
+        QCOMPARE(about.findChild<QLabel*>("StaticText1")->text(), ProductVersionText());
+        QCOMPARE(about.findChild<QLabel*>("Label3")->text(), QString("Доступно всего памяти "));
+        QCOMPARE(about.findChild<QLabel*>("Label4")->text(), QString("Всего памяти использовано"));
+        QVERIFY(!about.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
+        QVERIFY(about.findChild<QFrame*>("Bevel1"));
+        static const QRegularExpression grouped(QStringLiteral("^[1-9][0-9]{0,2}(,[0-9]{3})* KB$"));
+        QVERIFY2(grouped.match(about.findChild<QLabel*>("PhysMem")->text()).hasMatch(),
+                 qPrintable(about.findChild<QLabel*>("PhysMem")->text()));
+        static const QRegularExpression percent(QStringLiteral("^[0-9]{1,3} %$"));
+        QVERIFY(percent.match(about.findChild<QLabel*>("FreeRes")->text()).hasMatch());
+
+        auto* developer = about.findChild<QLabel*>("lblDeveloper");
+        QCOMPARE(developer->text(), QString("Зоркан Системы Безопасности"));
+        QVERIFY(developer->font().underline());
+        QCOMPARE(developer->cursor().shape(), Qt::PointingHandCursor);
+        QList<QUrl> opened;
+        SetMailLinkHook([&](const QUrl& url) { opened << url; });
+        about.show();
+        QTest::mouseClick(developer, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].scheme(), QString("mailto"));
+        QCOMPARE(opened[0].path(), ServiceMailAddress());
+        QCOMPARE(QUrlQuery(opened[0]).queryItemValue("subject", QUrl::FullyDecoded),
+                 QString("Зоркан Конфигуратор"));
+
+        about.findChild<QPushButton*>("btnOK")->click();
+        QVERIFY(!about.isVisible());
+    }
+
+    // The address comes from the settings: it must stay one recipient.
+    void mailLinkKeepsTheAddressWhole() {
+        const QString address = "service@zorkan.example?cc=other@x.example&body=hi#x";
+        const QUrl url = MailLinkUrlFor(address, "Зоркан Конфигуратор");
+        QVERIFY(url.isValid());
+        QCOMPARE(url.path(QUrl::FullyDecoded), address);
+        QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
+                 (QList<QPair<QString, QString>>{{"subject", "Зоркан Конфигуратор"}}));
+        QVERIFY(!url.hasFragment());
+        QVERIFY(url.toEncoded().contains("subject=%D0%97%D0%BE%D1%80%D0%BA%D0%B0%D0%BD%20"));
+    }
+
+private:
+    std::unique_ptr<test::TPrivateSettings> settings_;
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
