@@ -2,6 +2,7 @@
 
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgrammLasta.h"
+#include "editors/uProgrammOrvel.h"
 
 namespace zorkan {
 
@@ -12,6 +13,8 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
     switch (panelTypeCode) {
     case ptLasta:
         return std::make_unique<TfrmProgramLastaForm>(host, parent);
+    case ptOrvel:
+        return std::make_unique<TfrmProgramOrvelForm>(host, parent);
     default:
         return nullptr;
     }
