@@ -38,7 +38,7 @@ constexpr std::uint8_t kLoopCleanUpMask = 0x8E;
 } // namespace
 
 TfrmProgramLastaForm::TfrmProgramLastaForm(IProgramHost& host, QWidget* parent)
-    : TProgramFrame(host, parent), ui(std::make_unique<Ui::TLastaPages>()) {
+    : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TLastaPages>()) {
     setObjectName(QStringLiteral("frmProgramLastaForm"));
     ui->setupUi(Content());
     setWindowTitle(QStringLiteral("Режим программирования - Ласта"));

@@ -67,7 +67,7 @@ private:
     void ebxConfirmationTimeChange();
     void lbxLoopListClick(int row);
 
-    std::unique_ptr<Ui::TLastaPages> ui;
+    std::unique_ptr<::Ui::TLastaPages> ui;
     std::vector<TBitControl> deviceNumberBits_; // byte 7, device page
     std::vector<TBitControl> deviceOptionBits_; // byte 7, device page
     std::vector<TBitControl> tamperBits_;       // byte 7, loop page
