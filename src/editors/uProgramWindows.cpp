@@ -2,6 +2,7 @@
 
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgrammLasta.h"
+#include "editors/uProgrammMelorn.h"
 #include "editors/uProgrammOrvel.h"
 
 namespace zorkan {
@@ -15,6 +16,8 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
         return std::make_unique<TfrmProgramLastaForm>(host, parent);
     case ptOrvel:
         return std::make_unique<TfrmProgramOrvelForm>(host, parent);
+    case ptMelorn:
+        return std::make_unique<TfrmProgramMelornForm>(host, parent);
     default:
         return nullptr;
     }
