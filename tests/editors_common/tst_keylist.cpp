@@ -191,6 +191,12 @@ void TKeyListTest::typingIntoACell() {
     QCoreApplication::processEvents(); // Return commits through a queued call
     QCOMPARE(list.CodeText(2), QStringLiteral("0A1BCDEF01234"));
     QVERIFY(messages.messages.isEmpty());
+    // Typing at the list opens the cell's editor and goes through the same filter.
+    list.setCurrentCell(4, 1);
+    QTest::keyClicks(&list, "0b2g");
+    list.CommitEdit();
+    QCOMPARE(list.CodeText(4), QStringLiteral("0B2"));
+    QVERIFY(messages.messages.isEmpty());
     // Row names are fixed.
     QVERIFY(!(list.item(2, 0)->flags() & Qt::ItemIsEditable));
     QCOMPARE(list.item(2, 0)->text(), QStringLiteral("Ключ \"ГЗ\" №2"));

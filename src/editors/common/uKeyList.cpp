@@ -403,6 +403,16 @@ void TKeyList::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    // Typing that reaches the list while a cell is being edited belongs to that cell's
+    // editor (a key the editor does not take comes back here: no second forward).
+    if (state() == QAbstractItemView::EditingState && !forwarding_ && !event->text().isEmpty()) {
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            forwarding_ = true;
+            QCoreApplication::sendEvent(editor, event);
+            forwarding_ = false;
+            return;
+        }
+    }
     QTableWidget::keyPressEvent(event);
 }
 

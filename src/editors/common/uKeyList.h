@@ -91,6 +91,7 @@ private:
     int pendingRow_ = -1;
     int pendingColumn_ = -1;
     bool checking_ = false;
+    bool forwarding_ = false;
 };
 
 // Text <-> slot conversions (core/uKeyCodes.h): SlotToKeyText, KeyTextToSlot,
