@@ -52,8 +52,8 @@ public slots:
 
 protected:
     // Call at the end of the derived constructor, after setupUi(Content()) and
-    // AddKeyPage: builds the buttons, binds the page control, opens page 0 and
-    // runs ShowAllPages.
+    // AddKeyPage: binds the page control, attaches the key-list menu, opens page 0
+    // and runs ShowAllPages. The buttons exist from the constructor on.
     void InitFrame(TPageControl* pages);
     // Declares a key page; withPopupMenu attaches the key-list file menu.
     void AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu);
