@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -46,7 +47,8 @@ TListSpec LastaLists() {
 // the owner, response-team and technician key pages.
 class TTestWindow : public TProgramFrame {
 public:
-    TTestWindow(IProgramHost& host, const TListSpec& lists) : TProgramFrame(host) {
+    TTestWindow(IProgramHost& host, const TListSpec& lists, QSize pagesMinimum = {})
+        : TProgramFrame(host) {
         auto* layout = new QVBoxLayout(Content());
         pages = new TPageControl(Content());
         pages->setObjectName(QStringLiteral("pgcTestProgramMode"));
@@ -62,6 +64,7 @@ public:
         AddKeyPage(2, owner, false);
         AddKeyPage(3, gz, true);
         AddKeyPage(4, technician, true);
+        pages->setMinimumSize(pagesMinimum);
         InitFrame(pages);
     }
 
@@ -150,6 +153,7 @@ private slots:
     void writeConfiguration();
     void cleanUp();
     void closingStoresNothing();
+    void windowFitsTheScreen();
     void keyListMenu();
     void keyListFiles();
     void keyListFileErrors();
@@ -468,6 +472,21 @@ void TFrameTest::closingStoresNothing() {
     QCOMPARE(host_->writeCalls, 0);
     QVERIFY(messages_->messages.isEmpty());
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+}
+
+void TFrameTest::windowFitsTheScreen() {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window that fits opens at the size its pages ask for.
+    QVERIFY(window_->width() >= window_->pages->sizeHint().width());
+    QVERIFY(window_->height() > window_->pages->sizeHint().height());
+
+    test::TTestHost host(ptOrvel);
+    TTestWindow big(host, OrvelLists(), available.size() * 2);
+    big.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    QVERIFY2(available.contains(big.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(big.width()).arg(big.height())));
+    QVERIFY(big.findChild<QPushButton*>(QStringLiteral("btnClose"))->isVisible());
 }
 
 void TFrameTest::keyListMenu() {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,8 +60,13 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     setModal(true);
     setSizeGripEnabled(false);
 
-    content_ = new QWidget(this);
+    // The pages scroll rather than push the window off a small screen.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    content_ = new QWidget;
     content_->setObjectName(QStringLiteral("frameContent"));
+    scroll_->setWidget(content_);
 
     auto* buttons = new QHBoxLayout;
     btnSaveConfig_ = AddButton("btnSaveConfig", QStringLiteral("&Сохранить"),
@@ -79,8 +85,9 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     buttons->addWidget(btnClose_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(content_, 1);
+    layout->addWidget(scroll_, 1);
     layout->addLayout(buttons);
+    buttons_ = buttons;
 
     connect(btnSaveConfig_, &QPushButton::clicked, this, &TProgramFrame::btnSaveConfigClick);
     connect(btnLoadConfig_, &QPushButton::clicked, this, &TProgramFrame::btnLoadConfigClick);
@@ -141,6 +148,18 @@ void TProgramFrame::InitFrame(TPageControl* pages) {
             AttachKeyListMenu(list);
     }
     ShowAllPages();
+    resize(WantedSize());
+    FitToScreen();
+}
+
+QSize TProgramFrame::WantedSize() const {
+    // The size the pages ask for, as if they were not in a scroll area.
+    const QSize pagesSize = content_->sizeHint().expandedTo(content_->minimumSizeHint());
+    const QSize buttonsSize = buttons_->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(pagesSize.width(), buttonsSize.width()) + margins.left() + margins.right(),
+            pagesSize.height() + layout()->spacing() + buttonsSize.height() + margins.top() +
+                margins.bottom()};
 }
 
 void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
@@ -329,6 +348,8 @@ void TProgramFrame::showEvent(QShowEvent* event) {
 
 void TProgramFrame::FitToScreen() {
     const QScreen* where = screen();
+    if (!where && parentWidget())
+        where = parentWidget()->screen();
     if (!where)
         return;
     const QRect available = where->availableGeometry();

@@ -11,8 +11,10 @@
 #include <QMap>
 
 class QAction;
+class QHBoxLayout;
 class QPushButton;
 class QMenu;
+class QScrollArea;
 
 namespace zorkan {
 
@@ -81,9 +83,12 @@ private:
     QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
     void AttachKeyListMenu(QWidget* widget);
     void FitToScreen();
+    QSize WantedSize() const;
 
     IProgramHost& host_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
     TPageControl* pages_ = nullptr;
     QMap<int, TKeyList*> keyPages_;
     QList<int> popupPages_;
