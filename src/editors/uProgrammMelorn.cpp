@@ -1,5 +1,7 @@
 #include "editors/uProgrammMelorn.h"
 
+#include "editors/common/uDurationText.h"
+
 #include "ui_uProgrammMelorn.h"
 
 #include "controls/umEdit.h"
@@ -174,16 +176,6 @@ void UncheckButtons(std::initializer_list<QAbstractButton*> buttons) {
 void SetEnabled(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets)
         w->setEnabled(on);
-}
-
-// "1 мин. 15 сек.": each part only when not zero.
-QString DurationText(int seconds) {
-    QStringList parts;
-    if (const int m = seconds / 60)
-        parts << QStringLiteral("%1 мин.").arg(m);
-    if (const int s = seconds % 60)
-        parts << QStringLiteral("%1 сек.").arg(s);
-    return parts.join(QLatin1Char(' '));
 }
 
 enum class TDelayForm { Entry, Verification, Exit };

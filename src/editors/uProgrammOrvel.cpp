@@ -1,5 +1,7 @@
 #include "editors/uProgrammOrvel.h"
 
+#include "editors/common/uDurationText.h"
+
 #include "ui_uProgrammOrvel.h"
 
 #include "controls/umEdit.h"
@@ -121,18 +123,6 @@ std::array<TBitField, 8> SounderBits(const ::Ui::TfrmProgramOrvelForm& ui) {
              {ui.chkLoopCutOffMode, 5},
              {ui.chkPowerLowMode, 6},
              {ui.chkBatteryLowMode, 7}}};
-}
-
-// "1 ч. 2 мин. 30 сек.": each part only when not zero.
-QString DurationText(int seconds) {
-    QStringList parts;
-    if (const int h = seconds / 3600)
-        parts << QStringLiteral("%1 ч.").arg(h);
-    if (const int m = seconds % 3600 / 60)
-        parts << QStringLiteral("%1 мин.").arg(m);
-    if (const int s = seconds % 60)
-        parts << QStringLiteral("%1 сек.").arg(s);
-    return parts.join(QLatin1Char(' '));
 }
 
 void FillItems(QComboBox* list, int count, const std::function<QString(int)>& text) {
