@@ -5,6 +5,7 @@
 
 #include "uTestUtil.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -202,6 +203,10 @@ void TKeyListTest::typingIntoACell() {
     QCOMPARE(list.item(2, 0)->text(), QStringLiteral("Ключ \"ГЗ\" №2"));
     QCOMPARE(list.horizontalHeaderItem(0)->text(), QStringLiteral("Наименование ключа"));
     QCOMPARE(list.horizontalHeaderItem(1)->text(), QStringLiteral("Код ключа"));
+    // Codes line up: every character is as wide as any other.
+    const QFontMetrics metrics(list.font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("W")),
+             metrics.horizontalAdvance(QStringLiteral("1")));
 }
 
 void TKeyListTest::cellCheckOnLeavingAnEditedCell() {
