@@ -206,7 +206,9 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
         return QTabWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((widget == this || isAncestorOf(widget)) && CycleStep(key) != 0 && isEnabled()) {
+    // Keys sent to the window itself (it has no focus child) count as the page control's.
+    const bool ours = widget == this || isAncestorOf(widget) || widget == window();
+    if (ours && CycleStep(key) != 0 && isEnabled() && isVisible()) {
         keyPressEvent(key);
         return true;
     }

@@ -206,6 +206,9 @@ void TPageControlTest::ctrlTabWrapsAndSkipsDisabledPages() {
     QTest::keyClick(table_, Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(pages_->currentIndex(), 3);
     QCOMPARE(asked_.last(), (QPair<int, int>{1, 3}));
+    // Sent to the window itself, the keys still switch pages.
+    QTest::keyClick(window_, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages_->currentIndex(), 4);
 }
 
 QTEST_MAIN(TPageControlTest)
