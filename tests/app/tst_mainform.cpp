@@ -273,7 +273,7 @@ private slots:
     void readCommand_data() {
         QTest::addColumn<bool>("portOpen");
         QTest::addColumn<sim::TFaults>("faults");
-        QTest::addColumn<bool>("withEditor");
+        QTest::addColumn<QString>("editor"); // "window", "none" or "no memory"
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("windowShown");
@@ -282,23 +282,26 @@ private slots:
         dead.dropAfterCommands = 1;
         sim::TFaults shortBlock;
         shortBlock.shortReplyBlock = 5;
-        QTest::newRow("read") << true << sim::TFaults{} << true << QStringList{} << "" << true;
+        QTest::newRow("read") << true << sim::TFaults{} << "window" << QStringList{} << "" << true;
         QTest::newRow("port closed")
-            << false << sim::TFaults{} << true
+            << false << sim::TFaults{} << "window"
             << QStringList{"Ошибка в процессе считывания конфигурации."} << "Ошибка" << false;
         QTest::newRow("line dead after the selection")
-            << true << dead << true << QStringList{readFailed} << "Ошибка" << false;
+            << true << dead << "window" << QStringList{readFailed} << "Ошибка" << false;
         QTest::newRow("short block reply")
-            << true << shortBlock << true << QStringList{readFailed} << "Ошибка" << false;
+            << true << shortBlock << "window" << QStringList{readFailed} << "Ошибка" << false;
         QTest::newRow("no editor for the type")
-            << true << sim::TFaults{} << false
+            << true << sim::TFaults{} << "none"
             << QStringList{"Редактор для этого типа прибора недоступен."} << "Информация" << false;
+        QTest::newRow("window cannot be created")
+            << true << sim::TFaults{} << "no memory" << QStringList{"Недостаточно памяти."}
+            << "Ошибка" << false;
     }
     // The record exists from the read until the window closes, and never after.
     void readCommand() {
         QFETCH(bool, portOpen);
         QFETCH(sim::TFaults, faults);
-        QFETCH(bool, withEditor);
+        QFETCH(QString, editor);
         QFETCH(QStringList, texts);
         QFETCH(QString, caption);
         QFETCH(bool, windowShown);
@@ -315,7 +318,9 @@ private slots:
         QList<int> windowsMade;
         main.SetProgramWindowFactory([&](int code, IProgramHost& host, QWidget* parent) {
             windowsMade << code;
-            return withEditor ? std::make_unique<TStubWindow>(host, parent, 0) : nullptr;
+            if (editor == "no memory")
+                throw std::bad_alloc();
+            return editor == "window" ? std::make_unique<TStubWindow>(host, parent, 0) : nullptr;
         });
         QList<TMessage> messages;
         QList<int> timeoutAtMessage;
@@ -345,7 +350,7 @@ private slots:
         QCOMPARE(seenTexts, texts);
         for (int timeout : timeoutAtMessage)
             QCOMPARE(timeout, 2000);
-        QCOMPARE(windowsMade, (windowShown || !withEditor ? QList<int>{0} : QList<int>{}));
+        QCOMPARE(windowsMade, (windowShown || editor != "window" ? QList<int>{0} : QList<int>{}));
         QVERIFY(!main.HasRecord());
         QVERIFY(!main.OpenFlags().Any());
         QVERIFY(!main.OpenProgramWindow());
