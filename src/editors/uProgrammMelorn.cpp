@@ -1,6 +1,8 @@
 #include "editors/uProgrammMelorn.h"
 
 #include "editors/common/uDurationText.h"
+#include "editors/common/uPageFields.h"
+#include "editors/uFourLoopPage.h"
 
 #include "ui_uProgrammMelorn.h"
 
@@ -17,8 +19,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <span>
 #include <vector>
 
 namespace zorkan {
@@ -52,10 +52,10 @@ constexpr int kOwnerKeys = 31;
 constexpr int kResponseTeamKeys = 151;
 constexpr int kTechnicianKeys = 231;
 
-constexpr int kLoopCount = 4;
+constexpr int kLoopCount = TFourLoopPage::kLoopCount;
 constexpr int kRelayCount = 5;
 constexpr int kRelay5 = 4; // the relay without a byte of its own
-constexpr int kDelayItems = 16;
+constexpr int kDelayItems = TFourLoopPage::kDelayItems;
 constexpr int kConfirmationItems = 5;
 constexpr int kSoundingItems = 64;
 
@@ -85,19 +85,6 @@ constexpr std::array<TModeCode, 4> kModeCodes{{
     {TfrmProgramMelornForm::omMAYAK, 4},
 }};
 
-// Loop types in their order of precedence: the first set bit names the type.
-struct TLoopTypeBit {
-    TfrmProgramMelornForm::TLoopType type;
-    std::size_t offset;
-    unsigned bitBase; // bit = bitBase + loop
-};
-constexpr std::array<TLoopTypeBit, 4> kLoopTypeBits{{
-    {TfrmProgramMelornForm::ltGuard, kLoopTypeA, 4},
-    {TfrmProgramMelornForm::ltAlert, kLoopTypeA, 0},
-    {TfrmProgramMelornForm::ltFireHeat, kLoopTypeB, 4},
-    {TfrmProgramMelornForm::ltFireSmoke, kLoopTypeB, 0},
-}};
-
 // Relay mode buttons and their codes; a code means one button on relays 1-2 and
 // another on relays 3-4.
 enum TRelayPair : unsigned { rpFirst = 1, rpSecond = 2, rpBoth = 3 };
@@ -117,23 +104,6 @@ std::array<TRelayMode, 7> RelayModes(const ::Ui::TfrmProgramMelornForm& ui) {
 }
 TRelayPair PairOf(int relay) {
     return relay < 2 ? rpFirst : rpSecond;
-}
-
-// A check box or radio that mirrors one bit of a byte.
-struct TBitField {
-    QAbstractButton* control;
-    unsigned bit;
-};
-
-void ShowBits(std::uint8_t value, std::span<const TBitField> fields) {
-    for (const auto& f : fields)
-        f.control->setChecked(TestBit(value, f.bit));
-}
-
-std::uint8_t StoreBits(std::uint8_t value, std::span<const TBitField> fields) {
-    for (const auto& f : fields)
-        value = AssignBit(value, f.bit, f.control->isChecked());
-    return value;
 }
 
 // Byte 16 as edited on the device page (bits 0, 6 and 7 belong to other pages).
@@ -161,23 +131,6 @@ std::array<TBitField, 4> RelayEventBits(const ::Ui::TfrmProgramMelornForm& ui) {
              {ui.chkEventForLoop4, 3}}};
 }
 
-// Radio buttons can only be unchecked all together with their exclusivity off.
-void UncheckButtons(std::initializer_list<QAbstractButton*> buttons) {
-    for (QAbstractButton* button : buttons) {
-        if (!button->isChecked())
-            continue;
-        const bool exclusive = button->autoExclusive();
-        button->setAutoExclusive(false);
-        button->setChecked(false);
-        button->setAutoExclusive(exclusive);
-    }
-}
-
-void SetEnabled(std::initializer_list<QWidget*> widgets, bool on) {
-    for (QWidget* w : widgets)
-        w->setEnabled(on);
-}
-
 enum class TDelayForm { Entry, Verification, Exit };
 
 // Index k stands for k x 15 s.
@@ -202,29 +155,9 @@ QString ConfirmationTimeItemText(int index) {
                       : QStringLiteral("Время подтверждения ") + DurationText(15 << (index - 1));
 }
 
-// Index k stands for k x 30 s.
-QString SoundingTimeItemText(int index) {
-    return index == 0 ? QStringLiteral("Сирена и зуммер отключены") : DurationText(index * 30);
-}
-
-// Replaces a list's items, keeping its selected index (none stays none).
-void FillItems(QComboBox* list, int count, const std::function<QString(int)>& text) {
-    const int index = list->currentIndex();
-    const QSignalBlocker blocker(list);
-    list->clear();
-    for (int i = 0; i < count; ++i)
-        list->addItem(text(i));
-    list->setCurrentIndex(index);
-}
-
 // An index the list has no item for leaves it with no selection.
 void ShowIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index < list->count() ? index : -1);
-}
-
-bool IsDecimalText(const QString& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 // Record bytes that the clean-up of a page copies from the new record.
@@ -249,6 +182,9 @@ constexpr std::array<TCleanUpRange, 8> kCleanUpRanges{{
 TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent)
     : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramMelornForm>()) {
     ui->setupUi(Content());
+    loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), [](int i, bool verification) {
+        return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
+    });
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн "));
 
     const QString digits = QStringLiteral("0123456789");
@@ -275,8 +211,7 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
               [](int i) { return DelayItemText(i, TDelayForm::Exit); });
     FillItems(ui->cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
     FillItems(ui->cbxSyreneMode, kSoundingItems, SoundingTimeItemText);
-    for (int n = 1; n <= kLoopCount; ++n)
-        ui->lbxLoopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
+    loops_->FillLoopList();
     for (int n = 1; n <= kRelayCount; ++n)
         ui->lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
 
@@ -299,15 +234,8 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
         onChecked(button, [this, mode = mode] { ApplyOperatingMode(mode); });
 
     // Loop page.
-    const std::array<std::pair<QRadioButton*, TLoopType>, 5> typeButtons{{
-        {ui->rbGuardLoopType, ltGuard},
-        {ui->rbAlertLoopType, ltAlert},
-        {ui->rbFireHeatLoopType, ltFireHeat},
-        {ui->rbFireSmokeLoopType, ltFireSmoke},
-        {ui->rbDisabledLoopType, ltDisabled},
-    }};
-    for (const auto& [button, type] : typeButtons)
-        onChecked(button, [this, type = type] { ApplyLoopType(type); });
+    for (const auto& [button, type] : loops_->TypeButtons())
+        onChecked(button, [this, type = type] { loops_->ApplyLoopType(type); });
     connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
             &TfrmProgramMelornForm::lbxLoopListClick);
 
@@ -560,89 +488,13 @@ void TfrmProgramMelornForm::ApplyOperatingMode(TOperatingMode mode) {
 
 // ---- Loop page ----
 
-void TfrmProgramMelornForm::SetEntryListForm(bool verification) {
-    const TDelayForm form = verification ? TDelayForm::Verification : TDelayForm::Entry;
-    FillItems(ui->cbxEnterDelayList, kDelayItems, [form](int i) { return DelayItemText(i, form); });
-    ui->lblDelayText->setText(verification ? QStringLiteral("Время верификации:")
-                                           : QStringLiteral("Задержка на  вход:"));
-}
-
-void TfrmProgramMelornForm::ApplyLoopType(TLoopType type) {
-    const bool inUse = type != ltDisabled;
-    const bool smoke = type == ltFireSmoke;
-    const bool guard = type == ltGuard || type == ltAlert;
-    SetEntryListForm(smoke);
-    SetEnabled({ui->rbLoopReaction70, ui->rbLoopReaction750, ui->rbLoopToZone1, ui->rbLoopToZone2,
-                ui->rb4StateLoop},
-               inUse);
-    ui->rb3StateLoop->setEnabled(inUse && !smoke);
-    if (smoke)
-        ui->rb4StateLoop->setChecked(true);
-    SetEnabled({ui->chkLoopLinkBypass, ui->cbxExitDelayList}, guard);
-    ui->cbxEnterDelayList->setEnabled(guard || smoke);
-}
-
-TfrmProgramMelornForm::TLoopType TfrmProgramMelornForm::SelectedLoopType() const {
-    if (ui->rbGuardLoopType->isChecked())
-        return ltGuard;
-    if (ui->rbAlertLoopType->isChecked())
-        return ltAlert;
-    if (ui->rbFireHeatLoopType->isChecked())
-        return ltFireHeat;
-    if (ui->rbFireSmokeLoopType->isChecked())
-        return ltFireSmoke;
-    return ltDisabled;
-}
-
 void TfrmProgramMelornForm::ShowLoopPage() {
-    const auto r = Record();
     const QScopedValueRollback guard(updating_, true);
-    const int loop = std::max(ui->lbxLoopList->currentRow(), 0);
-    const auto n = static_cast<unsigned>(loop);
-    ui->gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
-
-    TLoopType type = ltDisabled;
-    for (const auto& t : kLoopTypeBits) {
-        if (TestBit(r[t.offset], t.bitBase + n)) {
-            type = t.type;
-            break;
-        }
-    }
-    const std::array<QRadioButton*, 5> typeButtons{ui->rbGuardLoopType, ui->rbAlertLoopType,
-                                                   ui->rbFireHeatLoopType, ui->rbFireSmokeLoopType,
-                                                   ui->rbDisabledLoopType};
-    typeButtons[type]->setChecked(true);
-    ApplyLoopType(type);
-
-    const std::uint8_t reactionZone = r[kReactionAndZone];
-    (TestBit(reactionZone, 4 + n) ? ui->rbLoopReaction750 : ui->rbLoopReaction70)->setChecked(true);
-    (TestBit(reactionZone, n) ? ui->rbLoopToZone2 : ui->rbLoopToZone1)->setChecked(true);
-    const std::uint8_t properties = r[kLoopProperties];
-    (TestBit(properties, 4 + n) ? ui->rb4StateLoop : ui->rb3StateLoop)->setChecked(true);
-    ui->chkLoopLinkBypass->setChecked(TestBit(properties, n));
-
-    const std::uint8_t delays = r[kLoopDelays + n];
-    ui->cbxEnterDelayList->setCurrentIndex(delays >> 4);
-    ui->cbxExitDelayList->setCurrentIndex(delays & 0x0F);
+    loops_->Show(Record());
 }
 
 void TfrmProgramMelornForm::StoreLoopPage(int loop) {
-    if (loop < 0 || loop >= kLoopCount)
-        return;
-    const auto r = Record();
-    const auto n = static_cast<unsigned>(loop);
-    const TLoopType type = SelectedLoopType();
-    for (const auto& t : kLoopTypeBits)
-        r[t.offset] = AssignBit(r[t.offset], t.bitBase + n, t.type == type);
-    const std::array<TBitField, 2> reactionZone{
-        {{ui->rbLoopReaction750, 4 + n}, {ui->rbLoopToZone2, n}}};
-    const std::array<TBitField, 2> properties{
-        {{ui->rb4StateLoop, 4 + n}, {ui->chkLoopLinkBypass, n}}};
-    r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
-    r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
-    const int entry = std::max(ui->cbxEnterDelayList->currentIndex(), 0);
-    const int exit = std::max(ui->cbxExitDelayList->currentIndex(), 0);
-    r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
+    loops_->Store(Record(), loop);
 }
 
 void TfrmProgramMelornForm::lbxLoopListClick(int row) {

@@ -19,13 +19,14 @@ class TfrmProgramMelornForm;
 
 namespace zorkan {
 
+class TFourLoopPage;
+
 class TfrmProgramMelornForm : public TProgramFrame {
     Q_OBJECT
 public:
     explicit TfrmProgramMelornForm(IProgramHost& host, QWidget* parent = nullptr);
     ~TfrmProgramMelornForm() override;
 
-    enum TLoopType { ltGuard, ltAlert, ltFireHeat, ltFireSmoke, ltDisabled };
     // The checked mode button; omNone when none is checked.
     enum TOperatingMode { omNone, omStandAlone, omPIMA, omRF, omMAYAK };
 
@@ -55,9 +56,6 @@ private:
     // Loop page.
     void ShowLoopPage();
     void StoreLoopPage(int loop);
-    void ApplyLoopType(TLoopType type);
-    void SetEntryListForm(bool verification);
-    TLoopType SelectedLoopType() const;
     void lbxLoopListClick(int row);
 
     // Relay page with the confirmation button.
@@ -80,6 +78,7 @@ private:
     void StoreDecimal(QLineEdit* box, std::size_t offset, std::size_t count);
 
     std::unique_ptr<::Ui::TfrmProgramMelornForm> ui;
+    std::unique_ptr<TFourLoopPage> loops_;
     int shownLoop_ = 0;
     int shownRelay_ = 0;
     bool updating_ = false; // a page is being filled: couplings stay quiet

@@ -1,6 +1,8 @@
 #include "editors/uProgrammOrvel.h"
 
 #include "editors/common/uDurationText.h"
+#include "editors/common/uPageFields.h"
+#include "editors/uFourLoopPage.h"
 
 #include "ui_uProgrammOrvel.h"
 
@@ -16,8 +18,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <span>
 #include <utility>
 
 namespace zorkan {
@@ -43,7 +43,7 @@ constexpr int kOwnerKeys = 20;
 constexpr int kResponseTeamKeys = 148;
 constexpr int kTechnicianKeys = 276;
 
-constexpr int kLoopCount = 4;
+constexpr int kLoopCount = TFourLoopPage::kLoopCount;
 constexpr int kOwnerKeyRows = 16;
 
 // Byte 6 (zone bits: ConfirmationZoneBits).
@@ -64,36 +64,6 @@ constexpr int kRelayModeDisabled = 0;
 constexpr int kRelayModeByAlert = 1;
 constexpr int kRelayModeByKeyPCN = 4;
 constexpr int kRelayModeBySmokePowerReset = 8;
-
-// Loop types in their order of precedence: the first set bit names the type.
-struct TLoopTypeBit {
-    TfrmProgramOrvelForm::TLoopType type;
-    std::size_t offset;
-    unsigned bitBase; // bit = bitBase + loop
-};
-constexpr std::array<TLoopTypeBit, 4> kLoopTypeBits{{
-    {TfrmProgramOrvelForm::ltGuard, kLoopTypeA, 4},
-    {TfrmProgramOrvelForm::ltAlert, kLoopTypeA, 0},
-    {TfrmProgramOrvelForm::ltFireHeat, kLoopTypeB, 4},
-    {TfrmProgramOrvelForm::ltFireSmoke, kLoopTypeB, 0},
-}};
-
-// A check box or radio that mirrors one bit of a byte.
-struct TBitField {
-    QAbstractButton* control;
-    unsigned bit;
-};
-
-void ShowBits(std::uint8_t value, std::span<const TBitField> fields) {
-    for (const auto& f : fields)
-        f.control->setChecked(TestBit(value, f.bit));
-}
-
-std::uint8_t StoreBits(std::uint8_t value, std::span<const TBitField> fields) {
-    for (const auto& f : fields)
-        value = AssignBit(value, f.bit, f.control->isChecked());
-    return value;
-}
 
 // Byte 6 bits 4 and 5.
 std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& ui) {
@@ -123,29 +93,6 @@ std::array<TBitField, 8> SounderBits(const ::Ui::TfrmProgramOrvelForm& ui) {
              {ui.chkLoopCutOffMode, 5},
              {ui.chkPowerLowMode, 6},
              {ui.chkBatteryLowMode, 7}}};
-}
-
-void FillItems(QComboBox* list, int count, const std::function<QString(int)>& text) {
-    const int index = list->currentIndex();
-    QStringList items;
-    for (int i = 0; i < count; ++i)
-        items << text(i);
-    const QSignalBlocker blocker(list);
-    if (list->count() == count) {
-        for (int i = 0; i < count; ++i)
-            list->setItemText(i, items[i]);
-    } else {
-        list->clear();
-        list->addItems(items);
-    }
-    list->setCurrentIndex(index < 0 ? 0 : index);
-}
-
-bool IsDecimalCode(const QString& text) {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -181,15 +128,10 @@ QString ConfirmationTimeItemText(int index) {
     return QStringLiteral("Время подтверждения ") + DurationText(index * 15);
 }
 
-QString SoundingTimeItemText(int index) {
-    if (index == 0)
-        return QStringLiteral("Сирена и зуммер отключены");
-    return DurationText(index * 30);
-}
-
 TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
     ui->setupUi(Content());
+    loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), DelayItemText);
     setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
 
     ui->nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
@@ -197,12 +139,13 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     ui->ebxLineCode->SetMaxValue(255);
     ui->ebxLineCode->setMaxLength(3);
 
-    FillItems(ui->cbxConfirmationButtonTime, 16, ConfirmationTimeItemText);
-    FillItems(ui->cbxExitDelayList, 16, [](int i) { return DelayItemText(i, false); });
-    FillItems(ui->cbxEnterDelayList, 16, [](int i) { return DelayItemText(i, false); });
-    FillItems(ui->cbxSyreneMode, 256, SoundingTimeItemText);
-    for (int n = 1; n <= kLoopCount; ++n)
-        ui->lbxLoopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
+    // These lists open on their first item.
+    const auto delayText = [](int i) { return DelayItemText(i, false); };
+    FillItems(ui->cbxConfirmationButtonTime, 16, ConfirmationTimeItemText, 0);
+    FillItems(ui->cbxExitDelayList, TFourLoopPage::kDelayItems, delayText, 0);
+    FillItems(ui->cbxEnterDelayList, TFourLoopPage::kDelayItems, delayText, 0);
+    FillItems(ui->cbxSyreneMode, 256, SoundingTimeItemText, 0);
+    loops_->FillLoopList();
     ui->lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
     ui->lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
 
@@ -229,15 +172,8 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
 
     // Loop page.
-    const std::array<std::pair<QRadioButton*, TLoopType>, 5> typeRadios{{
-        {ui->rbGuardLoopType, ltGuard},
-        {ui->rbAlertLoopType, ltAlert},
-        {ui->rbFireHeatLoopType, ltFireHeat},
-        {ui->rbFireSmokeLoopType, ltFireSmoke},
-        {ui->rbDisabledLoopType, ltDisabled},
-    }};
-    for (const auto& [radio, type] : typeRadios)
-        onChecked(radio, [this, type = type] { ApplyLoopType(type); });
+    for (const auto& [radio, type] : loops_->TypeButtons())
+        onChecked(radio, [this, type = type] { loops_->ApplyLoopType(type); });
     connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
             &TfrmProgramOrvelForm::lbxLoopListClick);
 
@@ -404,7 +340,7 @@ void TfrmProgramOrvelForm::StoreDevicePage() {
     // text leaves the stored bytes as they are until a decimal code is entered.
     const QString code =
         QString::fromStdString(PadLeftZeros(ui->nebxAccessCode->text().toStdString(), 4));
-    if (IsDecimalCode(code)) {
+    if (IsDecimalText(code)) {
         ui->nebxAccessCode->setText(code);
         const auto bytes = PackAccessCode(code.toStdString());
         r[kAccessCode] = bytes[0];
@@ -436,15 +372,13 @@ void TfrmProgramOrvelForm::StoreDevicePage() {
 }
 
 void TfrmProgramOrvelForm::EnableLineControls(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->ebxLineCode, ui->chkNotCodeLineType, ui->rbtnFirstDeviceOnLine,
-             ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation})
-        w->setEnabled(on);
+    SetEnabled({ui->ebxLineCode, ui->chkNotCodeLineType, ui->rbtnFirstDeviceOnLine,
+                ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation},
+               on);
 }
 
 void TfrmProgramOrvelForm::EnableConfirmationZones(bool on) {
-    ui->chkConfirmationButtonZone1->setEnabled(on);
-    ui->chkConfirmationButtonZone2->setEnabled(on);
+    SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, on);
 }
 
 void TfrmProgramOrvelForm::ShowKeySplit(int p) {
@@ -508,119 +442,13 @@ void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
 
 // ---- Loop page ----
 
-void TfrmProgramOrvelForm::EnableLoopControls(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->rbLoopReaction70, ui->rbLoopReaction750,
-                                                      ui->rbLoopToZone1, ui->rbLoopToZone2,
-                                                      ui->rb3StateLoop, ui->rb4StateLoop})
-        w->setEnabled(on);
-}
-
-void TfrmProgramOrvelForm::EnableDelayControls(bool on) {
-    ui->chkLoopLinkBypass->setEnabled(on);
-    ui->cbxEnterDelayList->setEnabled(on);
-    ui->cbxExitDelayList->setEnabled(on);
-}
-
-void TfrmProgramOrvelForm::SetEntryListMode(bool verification) {
-    FillItems(ui->cbxEnterDelayList, 16,
-              [verification](int i) { return DelayItemText(i, verification); });
-    if (verification) {
-        ui->lblDelayText->setText(QStringLiteral("Время верификации:"));
-        ui->rb4StateLoop->setChecked(true);
-        ui->rb3StateLoop->setEnabled(false);
-        ui->cbxEnterDelayList->setEnabled(true);
-    } else {
-        ui->lblDelayText->setText(QStringLiteral("Задержка на  вход:"));
-        ui->rb3StateLoop->setEnabled(true);
-    }
-}
-
-void TfrmProgramOrvelForm::ApplyLoopType(TLoopType type) {
-    switch (type) {
-    case ltGuard:
-    case ltAlert:
-        EnableLoopControls(true);
-        EnableDelayControls(true);
-        SetEntryListMode(false);
-        break;
-    case ltFireHeat:
-        EnableLoopControls(true);
-        EnableDelayControls(false);
-        SetEntryListMode(false);
-        break;
-    case ltFireSmoke:
-        EnableLoopControls(true);
-        EnableDelayControls(false);
-        SetEntryListMode(true);
-        break;
-    case ltDisabled:
-        SetEntryListMode(false);
-        EnableLoopControls(false);
-        EnableDelayControls(false);
-        break;
-    }
-}
-
-TfrmProgramOrvelForm::TLoopType TfrmProgramOrvelForm::SelectedLoopType() const {
-    if (ui->rbGuardLoopType->isChecked())
-        return ltGuard;
-    if (ui->rbAlertLoopType->isChecked())
-        return ltAlert;
-    if (ui->rbFireHeatLoopType->isChecked())
-        return ltFireHeat;
-    if (ui->rbFireSmokeLoopType->isChecked())
-        return ltFireSmoke;
-    return ltDisabled;
-}
-
 void TfrmProgramOrvelForm::ShowLoopPage() {
-    const auto r = Record();
     const QScopedValueRollback guard(updating_, true);
-    const int loop = std::max(ui->lbxLoopList->currentRow(), 0);
-    const auto i = static_cast<unsigned>(loop);
-    ui->gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
-
-    TLoopType type = ltDisabled;
-    for (const auto& t : kLoopTypeBits) {
-        if (TestBit(r[t.offset], t.bitBase + i)) {
-            type = t.type;
-            break;
-        }
-    }
-    const std::array<QRadioButton*, 5> typeRadios{ui->rbGuardLoopType, ui->rbAlertLoopType,
-                                                  ui->rbFireHeatLoopType, ui->rbFireSmokeLoopType,
-                                                  ui->rbDisabledLoopType};
-    typeRadios[type]->setChecked(true);
-    ApplyLoopType(type);
-
-    const std::uint8_t reactionZone = r[kReactionAndZone];
-    (TestBit(reactionZone, 4 + i) ? ui->rbLoopReaction750 : ui->rbLoopReaction70)->setChecked(true);
-    (TestBit(reactionZone, i) ? ui->rbLoopToZone2 : ui->rbLoopToZone1)->setChecked(true);
-    const std::uint8_t properties = r[kLoopProperties];
-    (TestBit(properties, 4 + i) ? ui->rb4StateLoop : ui->rb3StateLoop)->setChecked(true);
-    ui->chkLoopLinkBypass->setChecked(TestBit(properties, i));
-
-    const std::uint8_t delays = r[kLoopDelays + i];
-    ui->cbxEnterDelayList->setCurrentIndex(delays >> 4);
-    ui->cbxExitDelayList->setCurrentIndex(delays & 0x0F);
+    loops_->Show(Record());
 }
 
 void TfrmProgramOrvelForm::StoreLoopPage(int loop) {
-    if (loop < 0 || loop >= kLoopCount)
-        return;
-    const auto r = Record();
-    const auto i = static_cast<unsigned>(loop);
-    const TLoopType type = SelectedLoopType();
-    for (const auto& t : kLoopTypeBits)
-        r[t.offset] = AssignBit(r[t.offset], t.bitBase + i, t.type == type);
-    const std::array<TBitField, 2> reactionZone{
-        {{ui->rbLoopReaction750, 4 + i}, {ui->rbLoopToZone2, i}}};
-    const std::array<TBitField, 2> properties{
-        {{ui->rb4StateLoop, 4 + i}, {ui->chkLoopLinkBypass, i}}};
-    r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
-    r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
-    r[kLoopDelays + i] = static_cast<std::uint8_t>(ui->cbxEnterDelayList->currentIndex() * 16 +
-                                                   ui->cbxExitDelayList->currentIndex());
+    loops_->Store(Record(), loop);
 }
 
 void TfrmProgramOrvelForm::lbxLoopListClick(int row) {
@@ -634,9 +462,9 @@ void TfrmProgramOrvelForm::lbxLoopListClick(int row) {
 // ---- Relay and sounder page ----
 
 void TfrmProgramOrvelForm::EnableRelayEvents(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{ui->chkEventForLoop1, ui->chkEventForLoop2,
-                                                      ui->chkEventForLoop3, ui->chkEventForLoop4})
-        w->setEnabled(on);
+    SetEnabled(
+        {ui->chkEventForLoop1, ui->chkEventForLoop2, ui->chkEventForLoop3, ui->chkEventForLoop4},
+        on);
 }
 
 void TfrmProgramOrvelForm::ShowRelayPage() {

@@ -20,15 +20,14 @@ int OrvelLineCodeToShown(int stored);
 // Item texts of the pick lists, generated from their rules.
 QString DelayItemText(int index, bool verification); // index x 15 s
 QString ConfirmationTimeItemText(int index);         // index x 15 s
-QString SoundingTimeItemText(int index);             // index x 30 s
+
+class TFourLoopPage;
 
 class TfrmProgramOrvelForm : public TProgramFrame {
     Q_OBJECT
 public:
     explicit TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent = nullptr);
     ~TfrmProgramOrvelForm() override;
-
-    enum TLoopType { ltGuard, ltAlert, ltFireHeat, ltFireSmoke, ltDisabled };
 
     int ShownLoop() const { return shownLoop_; }
     int ShownRelay() const { return shownRelay_; }
@@ -57,11 +56,6 @@ private:
     // Loop page.
     void ShowLoopPage();
     void StoreLoopPage(int loop);
-    void EnableLoopControls(bool on);
-    void EnableDelayControls(bool on);
-    void SetEntryListMode(bool verification);
-    void ApplyLoopType(TLoopType type);
-    TLoopType SelectedLoopType() const;
     void lbxLoopListClick(int row);
 
     // Relay and sounder page.
@@ -75,6 +69,7 @@ private:
     void SelectFirstItems();
 
     std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
+    std::unique_ptr<TFourLoopPage> loops_;
     int shownLoop_ = 0;
     int shownRelay_ = 0;
     int shownSoundDevice_ = 0;

@@ -1,0 +1,127 @@
+#include "editors/uFourLoopPage.h"
+
+#include "core/uBytes.h"
+#include "editors/common/uDurationText.h"
+#include "editors/common/uPageFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace zorkan {
+
+namespace {
+
+constexpr std::size_t kLoopTypeA = 2;
+constexpr std::size_t kLoopTypeB = 3;
+constexpr std::size_t kReactionAndZone = 4;
+constexpr std::size_t kLoopProperties = 5;
+constexpr std::size_t kLoopDelays = 7; // one byte per loop
+
+// Loop types in their order of precedence: the first set bit names the type.
+struct TLoopTypeBit {
+    TLoopType type;
+    std::size_t offset;
+    unsigned bitBase; // bit = bitBase + loop
+};
+constexpr std::array<TLoopTypeBit, 4> kLoopTypeBits{{
+    {ltGuard, kLoopTypeA, 4},
+    {ltAlert, kLoopTypeA, 0},
+    {ltFireHeat, kLoopTypeB, 4},
+    {ltFireSmoke, kLoopTypeB, 0},
+}};
+
+} // namespace
+
+QString SoundingTimeItemText(int index) {
+    return index == 0 ? QStringLiteral("Сирена и зуммер отключены") : DurationText(index * 30);
+}
+
+TFourLoopPage::TFourLoopPage(const TFourLoopControls& controls, TEntryItemText entryText)
+    : c_(controls), entryText_(std::move(entryText)) {}
+
+void TFourLoopPage::FillLoopList() const {
+    for (int n = 1; n <= kLoopCount; ++n)
+        c_.loopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
+}
+
+std::array<std::pair<QRadioButton*, TLoopType>, 5> TFourLoopPage::TypeButtons() const {
+    return {{{c_.types[ltGuard], ltGuard},
+             {c_.types[ltAlert], ltAlert},
+             {c_.types[ltFireHeat], ltFireHeat},
+             {c_.types[ltFireSmoke], ltFireSmoke},
+             {c_.types[ltDisabled], ltDisabled}}};
+}
+
+void TFourLoopPage::ApplyLoopType(TLoopType type) const {
+    const bool inUse = type != ltDisabled;
+    const bool smoke = type == ltFireSmoke;
+    const bool guard = type == ltGuard || type == ltAlert;
+    FillItems(c_.enterDelays, kDelayItems, [this, smoke](int i) { return entryText_(i, smoke); });
+    c_.delayText->setText(smoke ? QStringLiteral("Время верификации:")
+                                : QStringLiteral("Задержка на  вход:"));
+    SetEnabled({c_.reaction70, c_.reaction750, c_.toZone1, c_.toZone2, c_.fourStates}, inUse);
+    // A two-wire smoke loop has four states only.
+    c_.threeStates->setEnabled(inUse && !smoke);
+    if (smoke)
+        c_.fourStates->setChecked(true);
+    SetEnabled({c_.linkBypass, c_.exitDelays}, guard);
+    c_.enterDelays->setEnabled(guard || smoke);
+}
+
+TLoopType TFourLoopPage::SelectedLoopType() const {
+    for (int type = ltGuard; type < ltDisabled; ++type)
+        if (c_.types[static_cast<std::size_t>(type)]->isChecked())
+            return static_cast<TLoopType>(type);
+    return ltDisabled;
+}
+
+void TFourLoopPage::Show(TRecordSpan r) const {
+    const int loop = std::max(c_.loopList->currentRow(), 0);
+    const auto n = static_cast<unsigned>(loop);
+    c_.parameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
+
+    TLoopType type = ltDisabled;
+    for (const auto& t : kLoopTypeBits) {
+        if (TestBit(r[t.offset], t.bitBase + n)) {
+            type = t.type;
+            break;
+        }
+    }
+    c_.types[type]->setChecked(true);
+    ApplyLoopType(type);
+
+    const std::uint8_t reactionZone = r[kReactionAndZone];
+    (TestBit(reactionZone, 4 + n) ? c_.reaction750 : c_.reaction70)->setChecked(true);
+    (TestBit(reactionZone, n) ? c_.toZone2 : c_.toZone1)->setChecked(true);
+    const std::uint8_t properties = r[kLoopProperties];
+    (TestBit(properties, 4 + n) ? c_.fourStates : c_.threeStates)->setChecked(true);
+    c_.linkBypass->setChecked(TestBit(properties, n));
+
+    const std::uint8_t delays = r[kLoopDelays + n];
+    c_.enterDelays->setCurrentIndex(delays >> 4);
+    c_.exitDelays->setCurrentIndex(delays & 0x0F);
+}
+
+void TFourLoopPage::Store(TRecordSpan r, int loop) const {
+    if (loop < 0 || loop >= kLoopCount)
+        return;
+    const auto n = static_cast<unsigned>(loop);
+    const TLoopType type = SelectedLoopType();
+    for (const auto& t : kLoopTypeBits)
+        r[t.offset] = AssignBit(r[t.offset], t.bitBase + n, t.type == type);
+    const std::array<TBitField, 2> reactionZone{{{c_.reaction750, 4 + n}, {c_.toZone2, n}}};
+    const std::array<TBitField, 2> properties{{{c_.fourStates, 4 + n}, {c_.linkBypass, n}}};
+    r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
+    r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
+    // A list with no selection stores its first item.
+    const int entry = std::max(c_.enterDelays->currentIndex(), 0);
+    const int exit = std::max(c_.exitDelays->currentIndex(), 0);
+    r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
+}
+
+} // namespace zorkan

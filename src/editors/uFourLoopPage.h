@@ -1,0 +1,88 @@
+#pragma once
+// Loop page of the four-loop panels. Both keep their loops in bytes 2-10 of the
+// record alike; they differ only in the texts of the entry-delay list.
+
+#include "core/uPanelTypes.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+
+namespace zorkan {
+
+enum TLoopType { ltGuard, ltAlert, ltFireHeat, ltFireSmoke, ltDisabled };
+
+struct TFourLoopControls {
+    QListWidget* loopList;
+    QGroupBox* parameters;
+    std::array<QRadioButton*, 5> types; // in TLoopType order
+    QRadioButton* reaction70;
+    QRadioButton* reaction750;
+    QRadioButton* toZone1;
+    QRadioButton* toZone2;
+    QRadioButton* threeStates;
+    QRadioButton* fourStates;
+    QCheckBox* linkBypass;
+    QComboBox* enterDelays;
+    QComboBox* exitDelays;
+    QLabel* delayText;
+};
+
+// The loop page controls of a form; both forms name them alike.
+template <typename TUi> TFourLoopControls FourLoopControls(const TUi& ui) {
+    return {ui.lbxLoopList,
+            ui.gbxLoopParameters,
+            {ui.rbGuardLoopType, ui.rbAlertLoopType, ui.rbFireHeatLoopType, ui.rbFireSmokeLoopType,
+             ui.rbDisabledLoopType},
+            ui.rbLoopReaction70,
+            ui.rbLoopReaction750,
+            ui.rbLoopToZone1,
+            ui.rbLoopToZone2,
+            ui.rb3StateLoop,
+            ui.rb4StateLoop,
+            ui.chkLoopLinkBypass,
+            ui.cbxEnterDelayList,
+            ui.cbxExitDelayList,
+            ui.lblDelayText};
+}
+
+// Sounding time list of both panels: index x 30 s.
+QString SoundingTimeItemText(int index);
+
+class TFourLoopPage {
+public:
+    static constexpr int kLoopCount = 4;
+    static constexpr int kDelayItems = 16;
+
+    // Text of an entry-list item in the delay or the verification form.
+    using TEntryItemText = std::function<QString(int index, bool verification)>;
+
+    TFourLoopPage(const TFourLoopControls& controls, TEntryItemText entryText);
+
+    // Fills the loop list; the delay lists are the window's to fill.
+    void FillLoopList() const;
+    // Each type button with the type it selects, for the window's couplings.
+    std::array<std::pair<QRadioButton*, TLoopType>, 5> TypeButtons() const;
+
+    // Shows the loop selected in the list (the first with none selected).
+    void Show(TRecordSpan record) const;
+    // Stores the page into loop `loop`; a loop outside 0-3 stores nothing.
+    void Store(TRecordSpan record, int loop) const;
+    // Enable state and entry-list form for the type.
+    void ApplyLoopType(TLoopType type) const;
+    TLoopType SelectedLoopType() const;
+
+private:
+    TFourLoopControls c_;
+    TEntryItemText entryText_;
+};
+
+} // namespace zorkan
