@@ -16,12 +16,6 @@ namespace zorkan {
 
 namespace {
 
-constexpr std::size_t kLoopTypeA = 2;
-constexpr std::size_t kLoopTypeB = 3;
-constexpr std::size_t kReactionAndZone = 4;
-constexpr std::size_t kLoopProperties = 5;
-constexpr std::size_t kLoopDelays = 7; // one byte per loop
-
 // Loop types in their order of precedence: the first set bit names the type.
 struct TLoopTypeBit {
     TLoopType type;

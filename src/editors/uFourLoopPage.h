@@ -3,9 +3,11 @@
 // record alike; they differ only in the texts of the entry-delay list.
 
 #include "core/uPanelTypes.h"
+#include "editors/common/uPageFields.h"
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -17,6 +19,13 @@ class QListWidget;
 class QRadioButton;
 
 namespace zorkan {
+
+// Record bytes of the loops.
+constexpr std::size_t kLoopTypeA = 2;
+constexpr std::size_t kLoopTypeB = 3;
+constexpr std::size_t kReactionAndZone = 4;
+constexpr std::size_t kLoopProperties = 5;
+constexpr std::size_t kLoopDelays = 7; // one byte per loop
 
 enum TLoopType { ltGuard, ltAlert, ltFireHeat, ltFireSmoke, ltDisabled };
 
@@ -52,6 +61,14 @@ template <typename TUi> TFourLoopControls FourLoopControls(const TUi& ui) {
             ui.cbxEnterDelayList,
             ui.cbxExitDelayList,
             ui.lblDelayText};
+}
+
+// Relay byte bits 0-3: the loops whose events drive the relay.
+template <typename TUi> std::array<TBitField, 4> RelayEventBits(const TUi& ui) {
+    return {{{ui.chkEventForLoop1, 0},
+             {ui.chkEventForLoop2, 1},
+             {ui.chkEventForLoop3, 2},
+             {ui.chkEventForLoop4, 3}}};
 }
 
 // Sounding time list of both panels: index x 30 s.

@@ -27,12 +27,8 @@ namespace {
 
 // MelornRecord offsets.
 constexpr std::size_t kAccessCode = 0; // two bytes
-constexpr std::size_t kLoopTypeA = 2;
-constexpr std::size_t kLoopTypeB = 3;
-constexpr std::size_t kReactionAndZone = 4;
-constexpr std::size_t kLoopProperties = 5;
+// Bytes 2-5 and 7-10: the loops (uFourLoopPage).
 constexpr std::size_t kConfirmationButton = 6;
-constexpr std::size_t kLoopDelays = 7; // one byte per loop
 constexpr std::size_t kSoundingTime = 11;
 constexpr std::size_t kRelays = 12; // one byte per relay 1-4
 constexpr std::size_t kFlags = 16;
@@ -121,14 +117,6 @@ std::array<TBitField, 5> AdditionalFlagBits(const ::Ui::TfrmProgramMelornForm& u
              {ui.chkInstanceVolt, 6},
              {ui.chkSZUKey, 7},
              {ui.chkKvitGSM, 0}}};
-}
-
-// Relay byte, bits 0-3.
-std::array<TBitField, 4> RelayEventBits(const ::Ui::TfrmProgramMelornForm& ui) {
-    return {{{ui.chkEventForLoop1, 0},
-             {ui.chkEventForLoop2, 1},
-             {ui.chkEventForLoop3, 2},
-             {ui.chkEventForLoop4, 3}}};
 }
 
 enum class TDelayForm { Entry, Verification, Exit };

@@ -26,12 +26,8 @@ namespace {
 
 // OrvelRecord offsets.
 constexpr std::size_t kAccessCode = 0; // two bytes
-constexpr std::size_t kLoopTypeA = 2;
-constexpr std::size_t kLoopTypeB = 3;
-constexpr std::size_t kReactionAndZone = 4;
-constexpr std::size_t kLoopProperties = 5;
+// Bytes 2-5 and 7-10: the loops (uFourLoopPage).
 constexpr std::size_t kConfirmationButton = 6;
-constexpr std::size_t kLoopDelays = 7; // one byte per loop
 constexpr std::size_t kSoundingTime = 11;
 constexpr std::size_t kSounderEvents = 12; // buzzer, then siren
 constexpr std::size_t kRelays = 14;        // relay 1, then relay 2
@@ -73,14 +69,6 @@ std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& 
 // Byte 17.
 std::array<TBitField, 2> LineFlagBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.rbtnSecondDeviceOnLine, 0}, {ui.chkAlarmLimitation, 4}}};
-}
-
-// Relay byte, bits 0-3.
-std::array<TBitField, 4> RelayEventBits(const ::Ui::TfrmProgramOrvelForm& ui) {
-    return {{{ui.chkEventForLoop1, 0},
-             {ui.chkEventForLoop2, 1},
-             {ui.chkEventForLoop3, 2},
-             {ui.chkEventForLoop4, 3}}};
 }
 
 // Sounder byte (12 buzzer, 13 siren).
