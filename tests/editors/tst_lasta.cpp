@@ -6,6 +6,7 @@
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
+#include "uWindowDriver.h"
 
 #include "controls/umEdit.h"
 
@@ -28,55 +29,15 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// The window over a record, with short ways to reach its controls.
-struct TLasta {
-    test::TTestHost host{ptLasta};
-    std::unique_ptr<TfrmProgramLastaForm> form;
-
-    explicit TLasta(const TBytes& record = {}) {
-        if (!record.empty())
-            host.record = record;
-        form = std::make_unique<TfrmProgramLastaForm>(host);
-        form->show();
-    }
-    template <class T> T* Get(const char* name) const {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
-    bool Checked(const char* name) const { return Button(name)->isChecked(); }
-    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
-    TPageControl* Pages() const { return Get<TPageControl>("pgcLastaProgramMode"); }
-
-    // Clicks the tab, as the user would.
-    void GoToPage(int index) const {
-        QTabBar* bar = Pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
-    // Replaces the whole text of a numeric box by typing.
-    void Type(const char* name, const char* text) const {
-        auto* edit = Get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (*text == '\0')
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-    void SelectLoop(int row) const {
-        auto* list = Get<QListWidget>("lbxLoopList");
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+// The window over a record.
+struct TLasta : test::TWindowDriver<TfrmProgramLastaForm> {
+    explicit TLasta(const TBytes& record = {})
+        : TWindowDriver(ptLasta, "pgcLastaProgramMode", record) {}
+    void SelectLoop(int row) const { ClickRow("lbxLoopList", row); }
 };
 
 TBytes Record(std::initializer_list<std::pair<int, std::uint8_t>> bytes, std::uint8_t fill = 0) {
-    TBytes record(kLastaRecordSize, fill);
-    for (const auto& [offset, value] : bytes)
-        record[static_cast<std::size_t>(offset)] = value;
-    return record;
+    return test::With(TBytes(kLastaRecordSize, fill), bytes);
 }
 
 const char* const kLineControls[] = {"ebxLineCode", "chkNotCodeLineType", "rbtnFirstDeviceOnLine",

@@ -8,6 +8,7 @@
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
+#include "uWindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,39 +36,14 @@ TBytes DefaultRecord() {
     return record;
 }
 
-TBytes With(TBytes record, std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
-    for (const auto& [offset, value] : bytes)
-        record[static_cast<std::size_t>(offset)] = value;
-    return record;
-}
+using test::With;
 
-// The window over a record, with short ways to reach its controls.
-struct TMelorn {
-    test::TTestHost host{ptMelorn};
-    std::unique_ptr<TfrmProgramMelornForm> form;
-
-    explicit TMelorn(const TBytes& record = DefaultRecord()) {
-        host.record = record;
-        form = std::make_unique<TfrmProgramMelornForm>(host);
-        form->show();
-    }
-    template <class T> T* Get(const char* name) const {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
-    bool Checked(const char* name) const { return Button(name)->isChecked(); }
-    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
-    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
-    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
-    TPageControl* Pages() const { return Get<TPageControl>("pgcMelornProgramMode"); }
-    std::uint8_t Byte(int offset) const { return host.record[static_cast<std::size_t>(offset)]; }
-
+// The window over a record.
+struct TMelorn : test::TWindowDriver<TfrmProgramMelornForm> {
+    explicit TMelorn(const TBytes& record = DefaultRecord())
+        : TWindowDriver(ptMelorn, "pgcMelornProgramMode", record) {}
     void GoToPage(int index) const {
-        QTabBar* bar = Pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        TWindowDriver::GoToPage(index);
         QCOMPARE(Pages()->currentIndex(), index);
     }
     // Stores the active page by moving to another one and back.
@@ -76,11 +52,7 @@ struct TMelorn {
         GoToPage(page == pgDevice ? pgLoops : pgDevice);
         GoToPage(page);
     }
-    void Click(const char* name) const {
-        QAbstractButton* button = Button(name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    // Replaces the whole text of an edit box by typing.
+    // Replaces the whole text of an edit box by typing, erasing it first.
     void Type(const char* name, const char* text) const {
         auto* edit = Get<QLineEdit>(name);
         edit->setFocus();
@@ -88,21 +60,6 @@ struct TMelorn {
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
-    void Pick(const char* name, int index) const {
-        QComboBox* combo = Combo(name);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(combo->currentIndex(), index);
-    }
-    void Select(const char* listName, int row) const {
-        auto* list = Get<QListWidget>(listName);
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(list->currentRow(), row);
-    }
-    void CleanUp() const { QTest::mouseClick(Get<QPushButton>("btnCleanUp"), Qt::LeftButton); }
 };
 
 const char* const kLoopPropertyControls[] = {

@@ -8,6 +8,7 @@
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
+#include "uWindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,10 +36,7 @@ using TBytes = std::vector<std::uint8_t>;
 enum { pgDevice, pgLoops, pgRelays, pgMasterKeys, pgGZKeys, pgElectricKeys };
 
 TBytes Record(std::initializer_list<std::pair<int, std::uint8_t>> bytes, std::uint8_t fill = 0) {
-    TBytes record(kOrvelRecordSize, fill);
-    for (const auto& [offset, value] : bytes)
-        record[static_cast<std::size_t>(offset)] = value;
-    return record;
+    return test::With(TBytes(kOrvelRecordSize, fill), bytes);
 }
 
 TBytes DefaultRecord() {
@@ -47,69 +45,12 @@ TBytes DefaultRecord() {
     return record;
 }
 
-// The window over a record, with short ways to reach its controls.
-struct TOrvel {
-    test::TTestHost host{ptOrvel};
-    std::unique_ptr<TfrmProgramOrvelForm> form;
-
-    explicit TOrvel(const TBytes& record = {}) {
-        if (!record.empty())
-            host.record = record;
-        form = std::make_unique<TfrmProgramOrvelForm>(host);
-        form->show();
-    }
-    template <class T> T* Get(const char* name) const {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
-    bool Checked(const char* name) const { return Button(name)->isChecked(); }
-    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
-    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
-    QString LabelText(const char* name) const { return Get<QLabel>(name)->text(); }
-    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
-    TPageControl* Pages() const { return Get<TPageControl>("pgcOrvelProgramMode"); }
-    std::uint8_t Byte(int offset) const { return host.record[static_cast<std::size_t>(offset)]; }
-
-    // Clicks the tab, as the user would.
-    void GoToPage(int index) const {
-        QTabBar* bar = Pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
+// The window over a record.
+struct TOrvel : test::TWindowDriver<TfrmProgramOrvelForm> {
+    explicit TOrvel(const TBytes& record = {})
+        : TWindowDriver(ptOrvel, "pgcOrvelProgramMode", record) {}
     // Stores the active page by moving to another one.
     void LeavePage() const { GoToPage(Pages()->currentIndex() == pgDevice ? pgLoops : pgDevice); }
-    void Click(const char* name) const {
-        QAbstractButton* button = Button(name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    // Replaces the whole text of an edit box by typing.
-    void Type(const char* name, const char* text) const {
-        auto* edit = Get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (*text == '\0')
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-    // Picks an item from a pick list with the keyboard, as the user would.
-    void Pick(const char* name, int index) const {
-        QComboBox* combo = Combo(name);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(combo->currentIndex(), index);
-    }
-    void Select(const char* listName, int row) const {
-        auto* list = Get<QListWidget>(listName);
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(list->currentRow(), row);
-    }
-    void CleanUp() const { QTest::mouseClick(Get<QPushButton>("btnCleanUp"), Qt::LeftButton); }
 };
 
 const char* const kLineControls[] = {"ebxLineCode", "chkNotCodeLineType", "rbtnFirstDeviceOnLine",

@@ -1,0 +1,104 @@
+#pragma once
+// Drives a programming window over a stand-in main window through its widgets, found
+// by their object names, as the user would.
+
+#include "platform/uPageControl.h"
+#include "uTestHost.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zorkan::test {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// record with the given bytes replaced.
+inline TBytes With(TBytes record, std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+    for (const auto& [offset, value] : bytes)
+        record[static_cast<std::size_t>(offset)] = value;
+    return record;
+}
+
+template <class TForm> struct TWindowDriver {
+    TTestHost host;
+    std::unique_ptr<TForm> form;
+    const char* pagesName;
+
+    // An empty record leaves the host's zero-filled one.
+    TWindowDriver(int panelTypeCode, const char* pages, const TBytes& record)
+        : host(panelTypeCode), pagesName(pages) {
+        if (!record.empty())
+            host.record = record;
+        form = std::make_unique<TForm>(host);
+        form->show();
+    }
+
+    template <class T> T* Get(const char* name) const {
+        T* widget = form->template findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
+    bool Checked(const char* name) const { return Button(name)->isChecked(); }
+    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
+    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
+    QString LabelText(const char* name) const { return Get<QLabel>(name)->text(); }
+    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
+    TPageControl* Pages() const { return Get<TPageControl>(pagesName); }
+    std::uint8_t Byte(int offset) const { return host.record[static_cast<std::size_t>(offset)]; }
+
+    // Clicks the tab.
+    void GoToPage(int index) const {
+        QTabBar* bar = Pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    void Click(const char* name) const {
+        QAbstractButton* button = Button(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    // Replaces the whole text of an edit box by typing; an empty text erases it.
+    void Type(const char* name, const char* text) const {
+        auto* edit = Get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (*text == '\0')
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // Picks an item of a pick list with the keyboard.
+    void Pick(const char* name, int index) const {
+        QComboBox* combo = Combo(name);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), index);
+    }
+    // Clicks a row of a list.
+    void ClickRow(const char* listName, int row) const {
+        auto* list = Get<QListWidget>(listName);
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void Select(const char* listName, int row) const {
+        ClickRow(listName, row);
+        QCOMPARE(Get<QListWidget>(listName)->currentRow(), row);
+    }
+    void CleanUp() const { QTest::mouseClick(Get<QPushButton>("btnCleanUp"), Qt::LeftButton); }
+};
+
+} // namespace zorkan::test
