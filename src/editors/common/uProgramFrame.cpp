@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -343,6 +344,12 @@ void TProgramFrame::keyPressEvent(QKeyEvent* event) {
 
 void TProgramFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Only now are the pages polished with their real fonts and styles, so the size
+    // they ask for is known; open at that size, then keep the window on the screen.
+    if (!event->spontaneous() && !sizedOnShow_) {
+        sizedOnShow_ = true;
+        resize(WantedSize().expandedTo(size()));
+    }
     FitToScreen();
 }
 

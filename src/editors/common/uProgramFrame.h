@@ -99,6 +99,7 @@ private:
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    bool sizedOnShow_ = false;
 };
 
 } // namespace zorkan

@@ -1,0 +1,49 @@
+// Every programming window opens at the size its pages ask for when the screen has room,
+// so the pages show whole rather than behind scroll bars.
+
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "uTestHost.h"
+
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace zorkan;
+
+class TWindowSizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesShowWhole_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("Ласта") << int(ptLasta);
+        QTest::newRow("Орвел") << int(ptOrvel);
+        QTest::newRow("Мелорн") << int(ptMelorn);
+    }
+    void pagesShowWhole() {
+        QFETCH(int, code);
+        test::TTestHost host(code);
+        const auto window = CreateProgramWindow(code, host, nullptr);
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QSize available = window->screen()->availableGeometry().size();
+        const QSize wanted = window->Content()->sizeHint();
+        auto* scroll = window->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // Margins and the button row come on top of the pages.
+        if (wanted.width() + 40 >= available.width() || wanted.height() + 80 >= available.height())
+            QSKIP("the screen is too small for this window");
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible() &&
+                     !scroll->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("window %1x%2, pages %3x%4")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
+    }
+};
+
+QTEST_MAIN(TWindowSizeTest)
+#include "tst_windowsize.moc"
