@@ -9,6 +9,7 @@
 #include "platform/uPageControl.h"
 #include "uPanelSim.h"
 #include "uTestUtil.h"
+#include "uUserActions.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,8 @@
 #include <functional>
 
 using namespace zorkan;
+using test::Find;
+using test::SelectRow;
 
 namespace {
 
@@ -80,21 +83,8 @@ TBytes RecordOf(TfrmMainForm& main) {
     return TBytes(main.Record().begin(), main.Record().end());
 }
 
-template <class T> T* Find(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 void ClickTab(QWidget* window, int index) {
-    QTabBar* bar = Find<TPageControl>(window, "pgcLastaProgramMode")->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-void SelectRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
+    test::ClickTab(Find<TPageControl>(window, "pgcLastaProgramMode"), index);
 }
 
 int KeyPolls(const sim::TPanelSimulator& sim) {

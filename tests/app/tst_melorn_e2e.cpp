@@ -26,6 +26,12 @@
 #include <tuple>
 
 using namespace zorkan;
+using test::Click;
+using test::ClickTab;
+using test::Find;
+using test::Pick;
+using test::SelectRow;
+using test::TypeInto;
 
 namespace {
 
@@ -77,51 +83,6 @@ TBytes PanelRecord() {
     return record;
 }
 
-template <class T> T* Find(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-void ClickTab(TPageControl* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-void SelectRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-
-void Click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void Pick(QComboBox* combo, int index) {
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-}
-
-// Runs checks inside the modal programming window, then closes it whatever they found.
-void InMelornWindow(std::function<void(TfrmProgramMelornForm*)> checks, bool& ran) {
-    test::WhenReady([] { return test::ActiveModal<TfrmProgramMelornForm>() != nullptr; },
-                    [checks, &ran] {
-                        auto* window = test::ActiveModal<TfrmProgramMelornForm>();
-                        checks(window);
-                        ran = true;
-                        QTest::mouseClick(Find<QPushButton>(window, "btnClose"), Qt::LeftButton);
-                    });
-}
-
 } // namespace
 
 class TestMelornEndToEnd : public QObject {
@@ -169,7 +130,7 @@ private slots:
         std::copy(technicianKey.begin(), technicianKey.end(), edited.begin() + 231 + 8 * 11);
 
         bool ran = false;
-        InMelornWindow(
+        test::InProgramWindow<TfrmProgramMelornForm>(
             [&](TfrmProgramMelornForm* w) {
                 QCOMPARE(w->windowTitle(),
                          QString("Режим программирования - Мелорн (версия 2.014)"));
@@ -234,7 +195,7 @@ private slots:
         dialogs.answers << path;
         messages.messages.clear();
         ran = false;
-        InMelornWindow(
+        test::InProgramWindow<TfrmProgramMelornForm>(
             [&](TfrmProgramMelornForm* w) {
                 QCOMPARE(TBytes(main.Record().begin(), main.Record().end()), edited);
                 QCOMPARE(Find<QLineEdit>(w, "nebxAccessCode")->text(), QString("0042"));

@@ -25,6 +25,11 @@
 #include <functional>
 
 using namespace zorkan;
+using test::Click;
+using test::ClickTab;
+using test::Find;
+using test::SelectRow;
+using test::TypeInto;
 
 namespace {
 
@@ -61,44 +66,6 @@ TBytes PanelRecord() {
     const TBytes key{0x01, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x0F, 0x00};
     std::copy(key.begin(), key.end(), record.begin() + 148 + 8 * 15);
     return record;
-}
-
-template <class T> T* Find(QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-void ClickTab(TPageControl* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-void SelectRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-
-void Click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-// Runs checks inside the modal programming window, then closes it whatever they found.
-void InOrvelWindow(std::function<void(TfrmProgramOrvelForm*)> checks, bool& ran) {
-    test::WhenReady([] { return test::ActiveModal<TfrmProgramOrvelForm>() != nullptr; },
-                    [checks, &ran] {
-                        auto* window = test::ActiveModal<TfrmProgramOrvelForm>();
-                        checks(window);
-                        ran = true;
-                        QTest::mouseClick(Find<QPushButton>(window, "btnClose"), Qt::LeftButton);
-                    });
 }
 
 } // namespace
@@ -144,7 +111,7 @@ private slots:
         std::copy(ownerKey.begin(), ownerKey.end(), edited.begin() + 20);
 
         bool ran = false;
-        InOrvelWindow(
+        test::InProgramWindow<TfrmProgramOrvelForm>(
             [&](TfrmProgramOrvelForm* w) {
                 QCOMPARE(main.Record().size(), std::size_t(kOrvelRecordSize));
                 QCOMPARE(TBytes(main.Record().begin(), main.Record().end()), panel);
@@ -200,7 +167,7 @@ private slots:
         dialogs.answers << path;
         messages.messages.clear();
         ran = false;
-        InOrvelWindow(
+        test::InProgramWindow<TfrmProgramOrvelForm>(
             [&](TfrmProgramOrvelForm* w) {
                 QCOMPARE(TBytes(main.Record().begin(), main.Record().end()), edited);
                 QCOMPARE(Find<QLineEdit>(w, "nebxAccessCode")->text(), QString("4321"));

@@ -2,12 +2,15 @@
 // Helpers of the application shell's tests: a private settings store and actions that
 // run inside the modal loops the shell starts.
 
+#include "uUserActions.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +114,18 @@ template <typename T>
                                    window->close();
                            },
                            limitMs);
+}
+
+// Runs checks inside the modal programming window of type T once it shows, sets ran,
+// then closes the window by its close button whatever the checks found.
+template <typename T> void InProgramWindow(std::function<void(T*)> checks, bool& ran) {
+    WhenReady([] { return ActiveModal<T>() != nullptr; },
+              [checks, &ran] {
+                  auto* window = ActiveModal<T>();
+                  checks(window);
+                  ran = true;
+                  QTest::mouseClick(Find<QPushButton>(window, "btnClose"), Qt::LeftButton);
+              });
 }
 
 } // namespace zorkan::test
