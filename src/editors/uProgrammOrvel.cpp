@@ -189,8 +189,8 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
 
 TfrmProgramOrvelForm::~TfrmProgramOrvelForm() = default;
 
-void TfrmProgramOrvelForm::SelectFirstItems() {
-    for (QListWidget* list : {ui->lbxLoopList, ui->lbxRelayList, ui->lbxAlarmDeviceList}) {
+void TfrmProgramOrvelForm::SelectFirstItems(std::initializer_list<QListWidget*> lists) {
+    for (QListWidget* list : lists) {
         const QSignalBlocker blocker(list);
         list->setCurrentRow(0);
     }
@@ -198,7 +198,7 @@ void TfrmProgramOrvelForm::SelectFirstItems() {
 
 void TfrmProgramOrvelForm::ShowAllPages() {
     ShowDevicePage();
-    SelectFirstItems();
+    SelectFirstItems({ui->lbxLoopList, ui->lbxRelayList, ui->lbxAlarmDeviceList});
     shownLoop_ = 0;
     ShowLoopPage();
     shownRelay_ = 0;
@@ -260,7 +260,8 @@ void TfrmProgramOrvelForm::CleanUpPage(int index) {
         r[kLoopProperties] = 0;
         for (int i = 0; i < kLoopCount; ++i)
             r[kLoopDelays + static_cast<std::size_t>(i)] = 0;
-        SelectFirstItems();
+        // Only this page's list: the others must keep naming the items they show.
+        SelectFirstItems({ui->lbxLoopList});
         shownLoop_ = 0;
         ShowLoopPage();
         break;
@@ -270,7 +271,7 @@ void TfrmProgramOrvelForm::CleanUpPage(int index) {
         r[kSounderEvents + 1] = 0xFF;
         r[kRelays] = 0x0F;
         r[kRelays + 1] = 0x0F;
-        SelectFirstItems();
+        SelectFirstItems({ui->lbxRelayList, ui->lbxAlarmDeviceList});
         shownRelay_ = 0;
         shownSoundDevice_ = 0;
         ShowRelayPage();

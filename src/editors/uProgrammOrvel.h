@@ -5,7 +5,10 @@
 #include "editors/common/uProgramFrame.h"
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
+
+class QListWidget;
 
 namespace Ui {
 class TfrmProgramOrvelForm;
@@ -66,7 +69,7 @@ private:
     void EnableRelayEvents(bool on);
     void RelayOrSounderListClick();
 
-    void SelectFirstItems();
+    void SelectFirstItems(std::initializer_list<QListWidget*> lists);
 
     std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
     std::unique_ptr<TFourLoopPage> loops_;

@@ -712,6 +712,41 @@ private slots:
         QCOMPARE(w.host.record, expected);
     }
 
+    // A clean-up moves only its own page's lists: another page's list keeps naming the
+    // item its controls show, so later selections store into the right item.
+    void cleanUpLeavesOtherPagesSelections() {
+        const TBytes record = Record({{2, 0xF0}, {9, 0x35}, {14, 0x1F}, {15, 0x42}});
+        TOrvel w(record);
+        w.GoToPage(pgRelays);
+        w.Select("lbxRelayList", 1);
+        w.Select("lbxAlarmDeviceList", 1);
+        w.GoToPage(pgLoops);
+        w.CleanUp();
+        w.GoToPage(pgRelays);
+        QCOMPARE(w.Get<QListWidget>("lbxRelayList")->currentRow(), 1);
+        QCOMPARE(w.Get<QListWidget>("lbxAlarmDeviceList")->currentRow(), 1);
+        QVERIFY(w.Checked("rbRelayModeByKeyPCN"));
+        w.GoToPage(pgLoops);
+        w.GoToPage(pgRelays);
+        w.Select("lbxRelayList", 0);
+        QCOMPARE(int(w.Byte(14)), 0x1F);
+        QCOMPARE(int(w.Byte(15)), 0x42);
+
+        TOrvel l(record);
+        l.GoToPage(pgLoops);
+        l.Select("lbxLoopList", 2);
+        l.GoToPage(pgRelays);
+        l.CleanUp();
+        l.GoToPage(pgLoops);
+        QCOMPARE(l.Get<QListWidget>("lbxLoopList")->currentRow(), 2);
+        QCOMPARE(l.Combo("cbxExitDelayList")->currentIndex(), 5);
+        l.GoToPage(pgDevice);
+        l.GoToPage(pgLoops);
+        l.Select("lbxLoopList", 0);
+        QCOMPARE(int(l.Byte(7)), 0x00);
+        QCOMPARE(int(l.Byte(9)), 0x35);
+    }
+
     // ---- Loading a configuration ----
 
     void loadingRefillsEveryPage() {
