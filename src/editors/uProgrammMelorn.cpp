@@ -173,6 +173,7 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), [](int i, bool verification) {
         return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
     });
+    setObjectName(QStringLiteral("frmProgramMelornForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн "));
 
     const QString digits = QStringLiteral("0123456789");
@@ -379,7 +380,8 @@ void TfrmProgramMelornForm::ShowDecimal(QLineEdit* box, std::size_t offset, std:
 }
 
 void TfrmProgramMelornForm::StoreDecimal(QLineEdit* box, std::size_t offset, std::size_t count) {
-    if (unshown_.contains(box))
+    // Kept only while the box is still as the show left it, however its text came.
+    if (unshown_.contains(box) && box->text().isEmpty())
         return;
     if (box->text().isEmpty() && qobject_cast<TumNumberEdit*>(box) != nullptr)
         box->setText(QStringLiteral("0"));

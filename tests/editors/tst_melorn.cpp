@@ -79,6 +79,7 @@ class TestMelorn : public QObject {
 private slots:
     void windowPagesListsAndSize() {
         TMelorn w;
+        QCOMPARE(w.form->objectName(), QString("frmProgramMelornForm"));
         QCOMPARE(w.form->windowTitle(), QString("Режим программирования - Мелорн (версия 2.014)"));
         const QStringList captions{
             "Прибор",       "Шлейфы",          "Реле", "Система оповещения", "Ключи \"Хозяин\"",
@@ -699,6 +700,11 @@ private slots:
         QCOMPARE(int(w.Byte(21)), 0x09);
         QCOMPARE(int(w.Byte(22)), 0x25);
         QCOMPARE(int(w.Byte(11)), 2);
+
+        // A text put into such a box without typing is stored like a typed one.
+        w.Get<QLineEdit>("nebxTimeAbsendControlTamper")->setText(QStringLiteral("7"));
+        w.GoToPage(pgAlarmSystem);
+        QCOMPARE(int(w.Byte(28)), 0x07);
     }
 
     // ---- Clean-up ----
