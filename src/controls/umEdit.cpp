@@ -16,15 +16,22 @@ namespace zorkan {
 
 namespace {
 
-// True when the edit would insert the event's text, as opposed to an editing
-// command (backspace, delete, shortcuts, Return): only such text is filtered.
-bool IsTypedText(const QKeyEvent* event) {
+// A typed character, as opposed to an editing command (Delete, arrows, Ctrl
+// shortcuts): these reach the box as text without a Ctrl combination.
+bool IsCharacter(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty())
         return false;
+    // Formatting characters are typed with Ctrl+Shift on some keyboards.
+    if (text.front().category() == QChar::Other_Format)
+        return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        return false;
+    return mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// A character the edit would insert; control characters (backspace, Return,
+// Escape) are left to the edit, which inserts none of them.
+bool IsInsertable(const QString& text) {
     const QChar first = text.front();
     return first.isPrint() || first.category() == QChar::Other_Format ||
            first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
@@ -151,13 +158,19 @@ void TumEdit::GuardedPaste() {
 }
 
 void TumEdit::keyPressEvent(QKeyEvent* event) {
-    BeforeUserEdit();
-    if (event->matches(QKeySequence::Paste) && !isReadOnly() &&
-        !AcceptsInsertedText(ClipboardText(QClipboard::Clipboard))) {
-        event->accept();
+    if (!IsCharacter(event)) {
+        if (event->matches(QKeySequence::Paste) && !isReadOnly() &&
+            !AcceptsInsertedText(ClipboardText(QClipboard::Clipboard))) {
+            event->accept();
+            return;
+        }
+        BeforeUserCommand();
+        QLineEdit::keyPressEvent(event);
+        AfterUserCommand();
         return;
     }
-    if (IsTypedText(event)) {
+    BeforeUserEdit();
+    if (IsInsertable(event->text())) {
         const QString kept = KeepAccepted(event->text());
         if (kept.isEmpty()) {
             event->accept(); // dropped silently
@@ -322,6 +335,16 @@ void TumNumberEdit::BeforeUserEdit() {
     m_prevCaret = cursorPosition();
 }
 
+void TumNumberEdit::BeforeUserCommand() {
+    m_commandText = text();
+    m_commandCaret = cursorPosition();
+    m_inCommand = true;
+}
+
+void TumNumberEdit::AfterUserCommand() {
+    m_inCommand = false;
+}
+
 void TumNumberEdit::SetValue(int value) {
     if (value < 0)
         value = 0;
@@ -338,7 +361,7 @@ void TumNumberEdit::SetMaxValue(int value) {
 }
 
 // Not longer than the maximum's text and, at equal length, not above it in
-// character order; hex letters compare in upper case so "ff" equals "FF".
+// character order (the maximum's hex letters are upper case).
 bool TumNumberEdit::WithinMax(const QString& text, int value) const {
     if (m_maxValue == 0)
         return true;
@@ -347,22 +370,27 @@ bool TumNumberEdit::WithinMax(const QString& text, int value) const {
     const QString maxText = NumberText(m_maxValue, m_kind);
     if (text.size() != maxText.size())
         return text.size() < maxText.size();
-    return (m_kind == neHex ? text.toUpper() : text) <= maxText;
+    return text <= maxText;
 }
 
 // Runs on every change of the text, typed, pasted or set.
 void TumNumberEdit::Validate() {
+    if (m_inCommand) {
+        // An editing command changed the text: the state before it is the previous one.
+        m_inCommand = false;
+        m_prevText = m_commandText;
+        m_prevCaret = m_commandCaret;
+    }
     const QString current = text();
     int value = 0;
     if (current.isEmpty()) {
-        // An empty box is an accepted state: a later refusal comes back to it.
+        // An empty box is an accepted state: a later refusal comes back to it
+        // rather than to a text the user has deleted.
         m_value = 0;
         m_prevText = current;
-        m_prevCaret = 0;
     } else if (ReadNumber(current, m_kind, value) && WithinMax(current, value)) {
         m_value = value;
         m_prevText = current;
-        m_prevCaret = cursorPosition();
     } else if (!m_restoring) {
         RestorePrevious();
     }
@@ -378,7 +406,6 @@ void TumNumberEdit::RestorePrevious() {
     setText(previous);
     m_restoring = false;
     setCursorPosition(caret);
-    m_prevCaret = cursorPosition();
 }
 
 } // namespace zorkan

@@ -34,8 +34,12 @@ protected:
     virtual bool AcceptsChar(QChar ch) const;
     // Whether text arriving by paste or drop may be inserted; all may by default.
     virtual bool AcceptsInsertedText(const QString& text) const;
-    // Called before every user action that may change the text.
+    // Called before a typed character and before pasted or dropped text.
     virtual void BeforeUserEdit() {}
+    // Around an editing key that is not a typed character (Delete, Ctrl+V,
+    // arrows); whether it changed the text shows only in between.
+    virtual void BeforeUserCommand() {}
+    virtual void AfterUserCommand() {}
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -123,6 +127,8 @@ signals:
 protected:
     bool AcceptsChar(QChar ch) const override;
     void BeforeUserEdit() override;
+    void BeforeUserCommand() override;
+    void AfterUserCommand() override;
 
 private:
     void Validate();
@@ -132,8 +138,13 @@ private:
     TumNumberEditKind m_kind = neDec;
     int m_maxValue = 0;
     int m_value = 0;
+    // Text and caret that a refused change returns to; Value is read from the text again.
     QString m_prevText;
     int m_prevCaret = 0;
+    // State before a running editing command, taken over once it changes the text.
+    QString m_commandText;
+    int m_commandCaret = 0;
+    bool m_inCommand = false;
     bool m_restoring = false;
 };
 

@@ -116,8 +116,13 @@ private slots:
                                         << "ff" << 255 << 2;
         QTest::newRow("hex upper case") << neHex << 0 << "" << 0 << "FF"
                                         << "FF" << 255 << 2;
-        QTest::newRow("hex lower case up to the maximum") << neHex << 255 << "" << 0 << "ff"
-                                                          << "ff" << 255 << 2;
+        // The maximum's text is upper case and texts compare by character.
+        QTest::newRow("hex upper case up to the maximum") << neHex << 255 << "" << 0 << "FF"
+                                                          << "FF" << 255 << 2;
+        QTest::newRow("hex lower case above the maximum's text") << neHex << 255 << "" << 0 << "ff"
+                                                                 << "f" << 15 << 1;
+        QTest::newRow("hex lower case shorter than the maximum") << neHex << 4095 << "" << 0 << "ff"
+                                                                 << "ff" << 255 << 2;
         QTest::newRow("hex above the maximum") << neHex << 255 << "" << 0 << "100"
                                                << "10" << 16 << 2;
         QTest::newRow("hex drops g") << neHex << 0 << "" << 0 << "1g2"
@@ -217,6 +222,38 @@ private slots:
         QCOMPARE(edit.Value(), 0);
     }
 
+    // A refusal returns the caret to where it was before the last typed
+    // character or before the editing key that changed the text; moving the
+    // caret and accepted texts leave that place alone.
+    void refusalRestoresCaret() {
+        TumNumberEdit edit;
+        edit.SetMaxValue(255);
+        edit.clear();
+        QTest::keyClicks(&edit, "12");
+        QTest::keyClick(&edit, Qt::Key_Home);
+        edit.setText("300");
+        QCOMPARE(edit.text(), QString("12"));
+        QCOMPARE(edit.Value(), 12);
+        QCOMPARE(edit.cursorPosition(), 1);
+
+        edit.setCursorPosition(0);
+        Paste(edit, "99");
+        QCOMPARE(edit.text(), QString("12"));
+        QCOMPARE(edit.cursorPosition(), 0);
+        edit.setText("x");
+        QCOMPARE(edit.cursorPosition(), 0);
+
+        // Delete keeps the text within the maximum; the next refusal goes back before it.
+        edit.setCursorPosition(1);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        QCOMPARE(edit.text(), QString("1"));
+        QTest::keyClick(&edit, Qt::Key_End);
+        edit.setText("256");
+        QCOMPARE(edit.text(), QString("1"));
+        QCOMPARE(edit.Value(), 1);
+        QCOMPARE(edit.cursorPosition(), 1);
+    }
+
     void loweringMaxValueLowersValue() {
         TumNumberEdit edit;
         edit.SetMaxValue(255);
@@ -280,6 +317,19 @@ private slots:
         edit.SetValidateChars(validate);
         QTest::keyClicks(&edit, input);
         QTEST(edit.text(), "text");
+    }
+
+    // Formatting characters come with Ctrl+Shift on some keyboards and are still typed text.
+    void validEditDropsFormattingCharacterTypedWithCtrlShift() {
+        TumValidEdit edit;
+        edit.SetValidChars("0123456789");
+        QKeyEvent zwnj(QEvent::KeyPress, 0, Qt::ControlModifier | Qt::ShiftModifier,
+                       QString(QChar(0x200C)));
+        QApplication::sendEvent(&edit, &zwnj);
+        QCOMPARE(edit.text(), QString());
+        edit.SetValidateChars(false);
+        QApplication::sendEvent(&edit, &zwnj);
+        QCOMPARE(edit.text(), QString(QChar(0x200C)));
     }
 
     void validEditPaste() {
