@@ -181,6 +181,9 @@ bool DecodeBlock(const TBlockMap& map, std::uint8_t block, const TBlockBytes& da
                 }
                 break;
             case EepromCheck:
+                // The bytes are taken one after the other up to the first 0xFF.
+                if (!eepromPresent)
+                    break;
                 record[at] = value;
                 if (value == 0xFF)
                     eepromPresent = false;

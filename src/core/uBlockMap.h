@@ -76,7 +76,7 @@ std::string WriteFailureText(const TBlockMap& map, const TBlockStep& step);
 
 // Places the bytes of one arrived block into the record. Blocks must be decoded in
 // transfer order (the deferred exchange acts when its block arrives). False when the
-// EEPROM check of the block fails; the bytes are stored all the same.
+// EEPROM check of the block fails; the bytes up to the first 0xFF are stored.
 bool DecodeBlock(const TBlockMap& map, std::uint8_t block, const TBlockBytes& data,
                  TRecordSpan record);
 // Builds one block from the record; bytes the map does not fill are 0x00. The record

@@ -151,6 +151,27 @@ private slots:
         QTest::newRow("8 rec 589") << int(ptTimbra) << 31 << 14 << 0x21 << 589 << 0x21;
         QTest::newRow("8 rec 846") << int(ptTimbra) << 47 << 15 << 0x21 << 846 << 0x21;
         QTest::newRow("8 rec 853") << int(ptSormaKeyboard) << 61 << 6 << 0x21 << 853 << 0x21;
+
+        // Both ends of every other row, written out from the tables.
+        const int rows[][5] = {
+            // code, block, byte, record offset, exchanged
+            {ptOrvel, 61, 1, 1, 0},     {ptOrvel, 7, 15, 17, 1},    {ptOrvel, 8, 0, 18, 1},
+            {ptOrvel, 16, 0, 20, 0},    {ptOrvel, 23, 15, 147, 0},  {ptOrvel, 39, 15, 275, 0},
+            {ptOrvel, 40, 0, 276, 0},   {ptMelorn, 61, 0, 0, 0},    {ptMelorn, 61, 1, 1, 0},
+            {ptMelorn, 7, 0, 2, 1},     {ptMelorn, 7, 15, 17, 1},   {ptMelorn, 8, 0, 18, 1},
+            {ptMelorn, 16, 0, 31, 0},   {ptMelorn, 22, 15, 142, 0}, {ptMelorn, 23, 0, 143, 0},
+            {ptMelorn, 32, 0, 151, 0},  {ptMelorn, 36, 15, 230, 0}, {ptMelorn, 40, 0, 231, 0},
+            {ptTimbra, 61, 0, 847, 0},  {ptTimbra, 1, 1, 1, 0},     {ptTimbra, 1, 15, 235, 0},
+            {ptTimbra, 7, 0, 4, 0},     {ptTimbra, 6, 15, 147, 0},  {ptTimbra, 11, 0, 148, 0},
+            {ptTimbra, 13, 15, 195, 0}, {ptTimbra, 14, 0, 197, 0},  {ptTimbra, 14, 15, 212, 0},
+            {ptTimbra, 15, 0, 213, 0},  {ptTimbra, 52, 0, 236, 0},  {ptTimbra, 48, 0, 271, 0},
+            {ptTimbra, 51, 15, 334, 0}, {ptTimbra, 16, 0, 335, 0},  {ptTimbra, 16, 8, 343, 0},
+            {ptTimbra, 17, 7, 241, 0},  {ptTimbra, 17, 15, 242, 0}, {ptTimbra, 32, 0, 591, 0},
+            {ptTimbra, 39, 15, 718, 0}, {ptTimbra, 40, 0, 719, 0},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%d rec %d", r[0], r[3])
+                << r[0] << r[1] << r[2] << 0x5A << r[3] << (r[4] ? 0xA5 : 0x5A);
     }
     void singleBytes() {
         QFETCH(int, code);
@@ -280,8 +301,16 @@ private slots:
         TBlockBytes block61{};
         block61.fill(0x12);
         block61[static_cast<std::size_t>(byte)] = 0xFF;
-        TBytes record = Record(code);
+        TBytes record = Record(code, 0x5C);
         QCOMPARE(DecodeBlock(*FindBlockMap(code), 61, block61, record), present);
+        if (code == ptOrvel)
+            return;
+        // Bytes 0-6 are taken one after the other and the first 0xFF is the last taken.
+        const TBytes taken(record.begin() + 847, record.end());
+        TBytes expected(7, 0x5C);
+        for (int j = 0; j < 7 && (j <= byte || present); ++j)
+            expected[static_cast<std::size_t>(j)] = block61[static_cast<std::size_t>(j)];
+        QCOMPARE(taken, expected);
     }
 
     // A complete read of any memory followed by a complete write reproduces exactly the
