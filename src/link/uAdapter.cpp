@@ -33,8 +33,9 @@ void Warn(const char* text) {
 
 TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
 
-// Purges both buffers, writes the command, reads up to replyCount bytes into reply_.
-// Returns the count written; -1 when the port failed at the system level.
+// Purges both buffers, writes the command, and when it went out whole reads up to
+// replyCount bytes into reply_. Returns the count written; -1 when the port failed at
+// the system level.
 int TAdapterLink::Exchange(const QByteArray& command, int replyCount) {
     reply_.clear();
     if (!port_.Purge())
@@ -42,7 +43,8 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount) {
     const int written = port_.Write(command);
     if (written < 0)
         return -1;
-    if (replyCount > 0) {
+    // A command that did not go out whole has failed: no reply is waited for.
+    if (replyCount > 0 && written == command.size()) {
         reply_.resize(replyCount);
         const int got = port_.Read(reply_.data(), replyCount);
         reply_.resize(got < 0 ? 0 : got);

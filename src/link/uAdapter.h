@@ -42,8 +42,8 @@ public:
     void SetSelectWaitMs(int ms) { selectWaitMs_ = ms; }
 
 private:
-    // Purge, write, read up to replyCount bytes into reply_: bytes written, -1 on a
-    // system-level port error.
+    // Purge, write, and after a whole write read up to replyCount bytes into reply_:
+    // bytes written, -1 on a system-level port error.
     int Exchange(const QByteArray& command, int replyCount);
 
     TComPort& port_;
