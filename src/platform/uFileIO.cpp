@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace zorkan {
 
-std::optional<QByteArray> ReadWholeFile(const QString& path) {
+std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.readAll();
+    QByteArray data = file.read(std::max<qint64>(maxBytes, 0));
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;

@@ -1,5 +1,5 @@
 #pragma once
-// File access of the program: whole-file reads and atomic replacement on save.
+// File access of the program: bounded reads and atomic replacement on save.
 
 #include <QByteArray>
 #include <QString>
@@ -7,8 +7,9 @@
 
 namespace zorkan {
 
-// Nothing when the file cannot be opened or read.
-std::optional<QByteArray> ReadWholeFile(const QString& path);
+// The first maxBytes bytes of a file (all of a shorter one); nothing when the file cannot
+// be opened or read. Bounded, so that a huge file or a device never fills the memory.
+std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes);
 
 // Writes a temporary file beside the target and renames it into place, so a failed
 // save never leaves a damaged file nor destroys the one it replaces.

@@ -39,7 +39,9 @@ private:
 // Reads an existing file into the record; true when it belongs to the selected type.
 bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::uint8_t>& record,
                       int& fileTypeCode) {
-    const std::optional<QByteArray> data = ReadWholeFile(path);
+    // Bytes after the record are ignored, so they are not read either.
+    const std::optional<QByteArray> data =
+        ReadFileStart(path, 1 + static_cast<qint64>(record.size()));
     const TConfigFileImage image =
         data ? ParseConfigFile(*data, static_cast<int>(record.size())) : TConfigFileImage{};
     // An empty file has no type byte: nothing was loaded.

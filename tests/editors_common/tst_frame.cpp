@@ -64,7 +64,8 @@ public:
         AddKeyPage(2, owner, false);
         AddKeyPage(3, gz, true);
         AddKeyPage(4, technician, true);
-        pages->setMinimumSize(pagesMinimum);
+        if (pagesMinimum.isValid())
+            pages->setMinimumSize(pagesMinimum);
         InitFrame(pages);
     }
 
@@ -150,6 +151,7 @@ private slots:
     void loadConfiguration();
     void loadRefused_data();
     void loadRefused();
+    void endlessFilesAreReadOnlyAsFarAsNeeded();
     void writeConfiguration();
     void cleanUp();
     void closingStoresNothing();
@@ -388,6 +390,10 @@ void TFrameTest::loadRefused_data() {
     QTest::newRow("other type, full length")
         << QByteArray(1, char(ptTimbra)) + body << false << mismatch;
     QTest::newRow("unknown type byte") << QByteArray(1, '\x01') + body << false << mismatch;
+    QTest::newRow("file of a shorter record type")
+        << QByteArray(1, char(ptLasta)) + body.left(kLastaRecordSize) << false << mismatch;
+    QTest::newRow("type byte of another type alone")
+        << QByteArray(1, char(ptMelorn)) << false << mismatch;
     QTest::newRow("short file") << QByteArray(1, char(ptOrvel)) + body.left(100) << false
                                 << loadError;
     QTest::newRow("one byte short")
@@ -418,6 +424,28 @@ void TFrameTest::loadRefused() {
     QCOMPARE(host_->fileTypeCode, int(ptOrvel));
     QCOMPARE(window_->showAll, 1);
     QCOMPARE(window_->edit->text(), QStringLiteral("11"));
+}
+
+void TFrameTest::endlessFilesAreReadOnlyAsFarAsNeeded() {
+#ifdef Q_OS_LINUX
+    // The type byte 0 of a file without end is read and refused at once.
+    const auto before = host_->record;
+    dialogs_->answers << QStringLiteral("/dev/zero");
+    window_->btnLoadConfigClick();
+    QCOMPARE(messages_->Texts(),
+             QStringList{"Файл конфигурации не соответствует выбранному типу прибора."});
+    QCOMPARE(host_->record, before);
+
+    // Its first 128 bytes make an empty key list.
+    QVERIFY(window_->pages->SetActivePage(3));
+    dialogs_->answers << QStringLiteral("/dev/zero");
+    window_->findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"))->trigger();
+    QCOMPARE(messages_->messages.size(), 1);
+    QCOMPARE(Slice(host_->record, 148, 128), QByteArray(128, '\0'));
+    QCOMPARE(window_->gz->CodeText(0), QString());
+#else
+    QSKIP("needs a device file without end");
+#endif
 }
 
 void TFrameTest::writeConfiguration() {

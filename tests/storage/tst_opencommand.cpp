@@ -221,6 +221,14 @@ private slots:
         QCOMPARE(run.messages.Texts(), QStringList());
         QCOMPARE(run.windowShown, 1);
         QCOMPARE(run.shownRecord, record);
+
+#ifdef Q_OS_LINUX
+        // A file without end is read only as far as the record goes.
+        TOpenRun endless;
+        endless.Run(ptLasta, QStringLiteral("/dev/zero"));
+        QCOMPARE(endless.messages.Texts(), QStringList());
+        QCOMPARE(endless.shownRecord, TBytes(kLastaRecordSize, 0));
+#endif
     }
 
     void failures_data() {

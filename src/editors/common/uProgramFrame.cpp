@@ -36,10 +36,12 @@ void ShowError(const QString& text, QWidget* parent) {
 
 enum class TReadResult { Read, CannotOpen, ReadFailed };
 
-// Reads a whole file; a file that cannot even be opened gets the general error report
-// with the system's reason, and the caller shows its own message for a failed read.
-TReadResult ReadChosenFile(const QString& path, QByteArray& data, QWidget* parent) {
-    if (const std::optional<QByteArray> read = ReadWholeFile(path)) {
+// Reads the first maxBytes of a file (the rest is never used); a file that cannot even be
+// opened gets the general error report with the system's reason, and the caller shows its
+// own message for a failed read.
+TReadResult ReadChosenFile(const QString& path, qint64 maxBytes, QByteArray& data,
+                           QWidget* parent) {
+    if (const std::optional<QByteArray> read = ReadFileStart(path, maxBytes)) {
         data = *read;
         return TReadResult::Read;
     }
@@ -230,21 +232,28 @@ void TProgramFrame::btnLoadConfigClick() {
     const QString path = RunFileDialog(TFileDialogKind::OpenConfig, this);
     if (path.isEmpty())
         return;
+    const TRecordSpan record = Record();
     QByteArray data;
-    const TReadResult read = ReadChosenFile(path, data, this);
+    const TReadResult read =
+        ReadChosenFile(path, 1 + static_cast<qint64>(record.size()), data, this);
     if (read == TReadResult::CannotOpen)
         return;
-    const TRecordSpan record = Record();
     const TConfigFileImage image = ParseConfigFile(data, static_cast<int>(record.size()));
-    // A file too short for the record is a failed read, whatever its type byte says.
-    if (read == TReadResult::ReadFailed || !image.typeCode || !image.complete) {
-        ShowError(QStringLiteral("Ошибка в процессе загрузки файла конфигурации."), this);
+    const QString loadError = QStringLiteral("Ошибка в процессе загрузки файла конфигурации.");
+    if (read == TReadResult::ReadFailed || !image.typeCode) {
+        ShowError(loadError, this);
         return;
     }
+    // The type byte decides first: a file of another panel type has another length.
     const int code = host_.SelectedPanelTypeCode();
     if (*image.typeCode != code) {
         ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
                   this);
+        return;
+    }
+    // A file too short for the record is a failed read: its missing bytes are unknown.
+    if (!image.complete) {
+        ShowError(loadError, this);
         return;
     }
     host_.SetFileTypeCode(code);
@@ -305,7 +314,7 @@ void TProgramFrame::LoadKeyListFromFileClick() {
     if (path.isEmpty())
         return;
     QByteArray data;
-    const TReadResult read = ReadChosenFile(path, data, this);
+    const TReadResult read = ReadChosenFile(path, kKeyListFileSize, data, this);
     if (read == TReadResult::CannotOpen)
         return;
     // A short file would leave slots undefined: refuse it rather than guess.
