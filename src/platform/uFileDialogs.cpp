@@ -1,5 +1,6 @@
 #include "platform/uFileDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -12,7 +13,9 @@ TFileDialogHook& Hook() {
 }
 } // namespace
 
-void SetFileDialogHook(TFileDialogHook hook) { Hook() = std::move(hook); }
+void SetFileDialogHook(TFileDialogHook hook) {
+    Hook() = std::move(hook);
+}
 
 TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
     const QString config = QStringLiteral("Файлы конфигурации (*.dat)");
@@ -20,16 +23,32 @@ TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
     switch (kind) {
     case TFileDialogKind::OpenConfig:
         // The Open command may name a file that does not exist yet: it is then created.
-        return {QStringLiteral("Загрузить конфигурацию"), config, QStringLiteral("dat"), false,
+        return {QStringLiteral("odlgOpenDialog"),
+                QStringLiteral("Загрузить конфигурацию"),
+                config,
+                QStringLiteral("dat"),
+                false,
                 false};
     case TFileDialogKind::SaveConfig:
-        return {QStringLiteral("Сохранить конфигурацию"), config, QStringLiteral("dat"), true,
+        return {QStringLiteral("sdlgSaveDialog"),
+                QStringLiteral("Сохранить конфигурацию"),
+                config,
+                QStringLiteral("dat"),
+                true,
                 false};
     case TFileDialogKind::OpenKeyList:
-        return {QStringLiteral("Загрузить список ключей"), keys, QStringLiteral("kld"), false,
+        return {QStringLiteral("odlgOpenKeyListDialog"),
+                QStringLiteral("Загрузить список ключей"),
+                keys,
+                QStringLiteral("kld"),
+                false,
                 true};
     case TFileDialogKind::SaveKeyList:
-        return {QStringLiteral("Сохранить список ключей"), keys, QStringLiteral("kld"), true,
+        return {QStringLiteral("sdlgSaveKeyListDialog"),
+                QStringLiteral("Сохранить список ключей"),
+                keys,
+                QStringLiteral("kld"),
+                true,
                 false};
     }
     return {};
@@ -39,7 +58,10 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent) {
     const TFileDialogSpec spec = FileDialogSpec(kind);
     if (Hook())
         return Hook()(kind, spec);
+    if (!parent)
+        parent = QApplication::activeWindow();
     QFileDialog dialog(parent, spec.title, QString(), spec.filter);
+    dialog.setObjectName(spec.name);
     dialog.setDefaultSuffix(spec.defaultExtension);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);

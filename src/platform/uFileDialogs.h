@@ -16,6 +16,7 @@ enum class TFileDialogKind {
 };
 
 struct TFileDialogSpec {
+    QString name; // objectName of the dialog: "odlgOpenDialog", ...
     QString title;
     QString filter;           // Qt form: "Файлы конфигурации (*.dat)"
     QString defaultExtension; // without the dot
@@ -25,7 +26,8 @@ struct TFileDialogSpec {
 
 TFileDialogSpec FileDialogSpec(TFileDialogKind kind);
 
-// Chosen path, or empty text when the user cancelled.
+// Chosen path, or empty text when the user cancelled. Without a parent the dialog
+// belongs to the active window.
 QString RunFileDialog(TFileDialogKind kind, QWidget* parent = nullptr);
 
 // When set, the hook answers instead of a dialog being shown.

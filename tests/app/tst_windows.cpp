@@ -5,6 +5,7 @@
 #include "app/uCommPortLocked.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
+#include "platform/uFileDialogs.h"
 #include "platform/uMailLink.h"
 #include "platform/uSettings.h"
 #include "platform/uSystemInfo.h"
@@ -13,6 +14,7 @@
 #include "uTestUtil.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,6 +204,68 @@ private slots:
         QVERIFY(!failure.isVisible());
         QCOMPARE(portName, stored);
         QCOMPARE(StoredPort(), std::optional<QString>(stored));
+    }
+
+    // The main window's four file dialogs as the user meets them. A new name is taken
+    // with the default extension wherever the dialog allows a file that is not there.
+    void fileDialogs_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("newNameTaken");
+        const QString config = "Файлы конфигурации (*.dat)";
+        const QString keys = "Файлы списков ключей (*.kld)";
+        QTest::newRow("odlgOpenDialog")
+            << int(TFileDialogKind::OpenConfig) << "odlgOpenDialog"
+            << "Загрузить конфигурацию" << config << "dat" << false << true;
+        QTest::newRow("sdlgSaveDialog")
+            << int(TFileDialogKind::SaveConfig) << "sdlgSaveDialog"
+            << "Сохранить конфигурацию" << config << "dat" << true << true;
+        QTest::newRow("odlgOpenKeyListDialog")
+            << int(TFileDialogKind::OpenKeyList) << "odlgOpenKeyListDialog"
+            << "Загрузить список ключей" << keys << "kld" << false << false;
+        QTest::newRow("sdlgSaveKeyListDialog")
+            << int(TFileDialogKind::SaveKeyList) << "sdlgSaveKeyListDialog"
+            << "Сохранить список ключей" << keys << "kld" << true << true;
+    }
+    void fileDialogs() {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        QFETCH(QString, extension);
+        QFETCH(bool, save);
+        QFETCH(bool, newNameTaken);
+        QTemporaryDir folder;
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        bool checked = false;
+        const auto waiter = test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            QCOMPARE(dialog->objectName(), name);
+            QCOMPARE(dialog->parentWidget(), &owner);
+            QCOMPARE(dialog->windowTitle(), title);
+            QCOMPARE(dialog->nameFilters(), QStringList{filter});
+            QCOMPARE(dialog->defaultSuffix(), extension);
+            QCOMPARE(dialog->acceptMode(),
+                     save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            QCOMPARE(dialog->fileMode(),
+                     newNameTaken ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            QVERIFY(dialog->isSizeGripEnabled());
+            checked = true;
+            if (!newNameTaken)
+                return;
+            dialog->setDirectory(folder.path());
+            dialog->selectFile("new");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen = RunFileDialog(TFileDialogKind(kind));
+        QVERIFY(checked);
+        QCOMPARE(chosen, newNameTaken ? folder.filePath("new." + extension) : QString());
     }
 
     void progressWindowFollowsTheTransfer() {
