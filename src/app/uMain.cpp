@@ -90,8 +90,6 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
     keyCheckTimer_->setInterval(kKeyCheckIntervalMs);
     connect(keyCheckTimer_, &QTimer::timeout, this, &TfrmMainForm::tmrKeyCheckTimerTimer);
 
-    progress_ = new TfrmProgress(this);
-
     QListWidget* list = ui->lstDeviceType;
     QPalette palette = list->palette();
     const QColor background(240, 250, 255);
@@ -131,6 +129,12 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
 }
 
 TfrmMainForm::~TfrmMainForm() = default;
+
+TfrmProgress& TfrmMainForm::Progress() {
+    if (!progress_)
+        progress_ = new TfrmProgress(this);
+    return *progress_;
+}
 
 void TfrmMainForm::SetProgramWindowFactory(TProgramWindowFactory factory) {
     windowFactory_ = factory ? std::move(factory) : TProgramWindowFactory(CreateProgramWindow);
@@ -264,7 +268,7 @@ void TfrmMainForm::ReadConfiguration() {
         ShowNoMemory();
         return;
     }
-    TTransferEngine engine(link_, *progress_);
+    TTransferEngine engine(link_, Progress());
     bool read = false;
     {
         const TFlagHold transfer(&transferRunning_);
@@ -286,7 +290,7 @@ bool TfrmMainForm::WriteConfiguration() {
             ShowMessageBox(QStringLiteral("Ошибка в процессе записи конфигурации."), kErrorCaption,
                            TMsgIcon::Error);
         } else {
-            TTransferEngine engine(link_, *progress_);
+            TTransferEngine engine(link_, Progress());
             const TFlagHold transfer(&transferRunning_);
             written = engine.WriteImage(*code, record_);
         }

@@ -57,7 +57,8 @@ public:
 
     TComPort& ComPort() { return port_; }
     TAdapterLink& Link() { return link_; }
-    TfrmProgress& Progress() { return *progress_; }
+    // Made on first use; start-up makes it after the port selection window.
+    TfrmProgress& Progress();
     QTimer* KeyCheckTimer() const { return keyCheckTimer_; }
 
     // The port to open; the port windows change it for the next start.

@@ -23,6 +23,7 @@ int RunStartup() {
     TfrmMainForm mainForm;
     // Created at start-up like the other windows; the menu item makes its own.
     const TfrmSetCOMPortForm portForm(mainForm.PortName(), &mainForm);
+    mainForm.Progress();
     TfrmCommPortLocked portFailureForm(mainForm.PortName());
 
     TComPort& port = mainForm.ComPort();

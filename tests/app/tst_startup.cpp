@@ -3,6 +3,7 @@
 
 #include "app/uCommPortLocked.h"
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "app/uSetPortForm.h"
 #include "app/uStartup.h"
 #include "platform/uMessages.h"
@@ -111,6 +112,12 @@ private slots:
             const TPortSetting setting = ReadPortSetting();
             QVERIFY(setting.keyExists);
             QCOMPARE(setting.portValue, std::optional<QString>("COM1"));
+            // Made in order: main window, port selection, progress, then this one.
+            const QObjectList made = main->children();
+            const auto* selection = main->findChild<TfrmSetCOMPortForm*>();
+            const auto* progress = main->findChild<TfrmProgress*>();
+            QVERIFY(selection && progress);
+            QVERIFY(made.indexOf(selection) < made.indexOf(progress));
             checked = true;
         });
         QList<TMessage> messages;
