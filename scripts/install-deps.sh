@@ -12,6 +12,7 @@ packages=(
     qt6-serialport-dev
     libgl-dev
     libqt6gui6      # platform plugins: xcb for the desktop, offscreen for the tests
+    qt6-translations-l10n  # the toolkit's own texts in Russian
 )
 
 missing=()

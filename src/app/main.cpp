@@ -2,6 +2,8 @@
 #include "platform/uSingleInstance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     // Before any window system is touched: a second start ends without a trace.
@@ -9,5 +11,11 @@ int main(int argc, char** argv) {
     if (!instance.Acquire(zorkan::InstanceName()))
         return 0;
     QApplication app(argc, argv);
+    // The interface is Russian; so are the toolkit's own texts (file dialogs, buttons)
+    // when the translations are installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
     return zorkan::RunStartup();
 }
