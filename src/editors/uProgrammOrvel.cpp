@@ -120,6 +120,7 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
     ui->setupUi(Content());
     loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), DelayItemText);
+    setObjectName(QStringLiteral("frmProgramOrvelForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
 
     ui->nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));

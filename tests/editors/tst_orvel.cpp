@@ -64,6 +64,7 @@ private slots:
     void windowHasItsPagesAndFitsTheScreen() {
         TOrvel w(DefaultRecord());
         QCOMPARE(w.form->windowTitle(), QString("Режим программирования - Орвел"));
+        QCOMPARE(w.form->objectName(), QString("frmProgramOrvelForm"));
         const QStringList captions{"Прибор",           "Шлейфы",       "Реле и сирены",
                                    "Ключи \"Хозяин\"", "Ключи \"ГЗ\"", "Ключи \"Монтер\""};
         QCOMPARE(w.Pages()->count(), captions.size());
