@@ -10,6 +10,7 @@
 
 #include "controls/umEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -62,6 +63,7 @@ private slots:
     void cleanUp();
     void storesOnlyAfterChange();
     void keyPages();
+    void keyListFiles();
     void fitsSmallScreen();
 };
 
@@ -472,6 +474,66 @@ void TLastaTest::keyPages() {
     QVERIFY(!w.host.timerEnabled);
     const TBytes stored(w.host.record.begin() + 173 + 66, w.host.record.begin() + 173 + 72);
     QCOMPARE(stored, (TBytes{0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A}));
+}
+
+void TLastaTest::keyListFiles() {
+    TLasta w;
+    QTemporaryDir dir;
+    test::TDialogScript dialogs;
+    test::TMessageCapture messages;
+    auto* save = w.form->findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
+    auto* load = w.form->findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
+    QVERIFY(save != nullptr && load != nullptr);
+    // The file commands belong to the response-team and technician pages only.
+    QCOMPARE(w.Pages()->widget(2)->contextMenuPolicy(), Qt::DefaultContextMenu);
+    QCOMPARE(w.Pages()->widget(3)->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(w.Pages()->widget(4)->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    QFile file(dir.filePath("keys.kld"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray image(128, '\0');
+    image.replace(0, 8, QByteArray("\x01\x66\x55\x44\x33\x22\x01\x00", 8));
+    image.replace(8, 8, QByteArray("\x01\x66\x55\x44\x33\x22\x11\x00", 8)); // not a Dallas code
+    image.replace(88, 8, QByteArray("\x01\x06\x05\x04\x03\x02\x01\x00", 8));
+    image.replace(96, 8, QByteArray(8, '\x5A')); // slot 12: beyond the list
+    file.write(image);
+    file.close();
+
+    w.GoToPage(3);
+    QVERIFY(!w.form->PageChangedFlag());
+    const TBytes before = w.host.record;
+    dialogs.answers << file.fileName();
+    load->trigger();
+    auto* gz = w.Get<TKeyList>("vleGZKeyList");
+    QCOMPARE(gz->CodeText(0), QStringLiteral("01223344556601"));
+    QCOMPARE(gz->CodeText(1), QStringLiteral("11223344556601"));
+    QCOMPARE(gz->CodeText(11), QStringLiteral("01020304050601"));
+    QCOMPARE(w.Get<TKeyList>("vleElectricKeyList")->CodeText(0), QString());
+    // Only the texts changed; the record takes them, without the family code, on leaving
+    // (the row that is no Dallas code is emptied then, silently).
+    QCOMPARE(w.host.record, before);
+    QVERIFY(w.form->PageChangedFlag());
+    w.GoToPage(0);
+    TBytes expected = before;
+    const TBytes first{0x66, 0x55, 0x44, 0x33, 0x22, 0x01};
+    const TBytes last{0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+    std::copy(first.begin(), first.end(), expected.begin() + 101);
+    std::copy(last.begin(), last.end(), expected.begin() + 101 + 66);
+    QCOMPARE(w.host.record, expected);
+    QCOMPARE(gz->CodeText(1), QString());
+    QVERIFY(messages.messages.isEmpty());
+
+    // Saving the technician list writes its texts with the family code; slots 12-15 zero.
+    w.GoToPage(4);
+    w.Get<TKeyList>("vleElectricKeyList")->SetCodeText(1, QStringLiteral("0A1B2C3D4E5F77"));
+    dialogs.answers << dir.filePath("electric.kld");
+    save->trigger();
+    QCOMPARE(messages.Texts(), QStringList{"Список ключей успешно сохранен."});
+    QFile saved(dir.filePath("electric.kld"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray savedImage(128, '\0');
+    savedImage.replace(8, 8, QByteArray("\x77\x5F\x4E\x3D\x2C\x1B\x0A\x00", 8));
+    QCOMPARE(saved.readAll(), savedImage);
 }
 
 void TLastaTest::fitsSmallScreen() {
