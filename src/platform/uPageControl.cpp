@@ -159,6 +159,21 @@ TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
     // Widgets on the pages (item views above all) take Ctrl+Tab and Ctrl+PgUp/PgDn for
     // themselves; the page control must see them first, as the user expects.
     qApp->installEventFilter(this);
+    // Connected before any owner's slot, so the page left is handled before the owner
+    // reacts to the new one.
+    connect(this, &QTabWidget::currentChanged, this, &TPageControl::PageChangedUnasked);
+}
+
+void TPageControl::PageChangedUnasked(int index) {
+    const int left = shownIndex_;
+    shownIndex_ = index;
+    if (asking_ || !handler_ || left < 0 || left >= count() || index == left)
+        return;
+    asking_ = true;
+    if (!handler_(left, index) && left < count())
+        setCurrentIndex(left);
+    asking_ = false;
+    shownIndex_ = currentIndex();
 }
 
 void TPageControl::SetChangingHandler(TChangingHandler handler) {
@@ -180,7 +195,9 @@ bool TPageControl::RequestPage(int index) {
     // The handler may have run a modal message loop; the tab must still be there.
     if (index >= count())
         return false;
+    asking_ = true;
     setCurrentIndex(index);
+    asking_ = false;
     return currentIndex() == index;
 }
 

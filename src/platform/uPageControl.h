@@ -32,7 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A change that bypassed the question (QTabWidget::setCurrentIndex called
+    // directly) is asked afterwards, and undone when refused.
+    void PageChangedUnasked(int index);
+
     TChangingHandler handler_;
+    int shownIndex_ = -1;
+    bool asking_ = false;
 };
 
 } // namespace zorkan

@@ -146,6 +146,7 @@ private slots:
     void timerFollowsKeyPages();
     void refusedChangeKeepsThePage_data();
     void refusedChangeKeepsThePage();
+    void directPageChangeStoresOrGoesBack();
     void saveConfiguration();
     void saveRefusedOrFailing();
     void loadConfiguration();
@@ -303,6 +304,25 @@ void TFrameTest::refusedChangeKeepsThePage() {
     QCOMPARE(shows.shows, 0);
     QVERIFY(host_->timerEnabled);
     QCOMPARE(w.gz->CurrentKeyRow(), 1);
+    QCOMPARE(host_->record, before);
+}
+
+// A page change made with QTabWidget::setCurrentIndex still runs the page protocol.
+void TFrameTest::directPageChangeStoresOrGoesBack() {
+    Show();
+    window_->edit->setText(QStringLiteral("42"));
+    window_->pages->setCurrentIndex(3);
+    QCOMPARE(window_->stored, QList<int>{0});
+    QCOMPARE(int(host_->record[0]), 42);
+    QVERIFY(host_->timerEnabled);
+
+    const auto before = host_->record;
+    window_->gz->SetCodeText(2, QStringLiteral("0123"));
+    window_->pages->setCurrentIndex(0);
+    QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
+    QCOMPARE(window_->pages->currentIndex(), 3);
+    QCOMPARE(window_->gz->CurrentKeyRow(), 2);
+    QVERIFY(host_->timerEnabled);
     QCOMPARE(host_->record, before);
 }
 

@@ -53,6 +53,7 @@ private slots:
     void changeIsAskedFirst_data();
     void changeIsAskedFirst();
     void ctrlTabWrapsAndSkipsDisabledPages();
+    void directChangeIsAskedAfterwards();
 
 private:
     void Send(TInput input, int target);
@@ -209,6 +210,27 @@ void TPageControlTest::ctrlTabWrapsAndSkipsDisabledPages() {
     // Sent to the window itself, the keys still switch pages.
     QTest::keyClick(window_, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(pages_->currentIndex(), 4);
+}
+
+// QTabWidget::setCurrentIndex cannot be stopped beforehand; the page left is still
+// asked, and a refusal takes the page control back to it.
+void TPageControlTest::directChangeIsAskedAfterwards() {
+    pages_->setCurrentIndex(2);
+    QCOMPARE(asked_, (QList<QPair<int, int>>{{1, 2}}));
+    QCOMPARE(pages_->currentIndex(), 2);
+
+    allow_ = false;
+    QSignalSpy changes(pages_, &QTabWidget::currentChanged);
+    pages_->setCurrentIndex(4);
+    QCOMPARE(asked_, (QList<QPair<int, int>>{{1, 2}, {2, 4}}));
+    QCOMPARE(pages_->currentIndex(), 2);
+    QCOMPARE(changes.count(), 2);
+
+    // An asked change is not asked twice.
+    allow_ = true;
+    QVERIFY(pages_->SetActivePage(0));
+    QCOMPARE(asked_.size(), 3);
+    QCOMPARE(asked_.last(), (QPair<int, int>{2, 0}));
 }
 
 QTEST_MAIN(TPageControlTest)

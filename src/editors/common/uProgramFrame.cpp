@@ -209,8 +209,10 @@ bool TProgramFrame::PageChanging(int current, int) {
     return LeavePage(current);
 }
 
-void TProgramFrame::PageChanged(int index) {
-    host_.SetKeyCheckTimerEnabled(IsKeyPage(index));
+void TProgramFrame::PageChanged(int /*index*/) {
+    // The active page rather than the signalled one: a change undone while the signal
+    // was being delivered leaves the old page active.
+    host_.SetKeyCheckTimerEnabled(IsKeyPage(pages_->currentIndex()));
 }
 
 void TProgramFrame::btnSaveConfigClick() {
