@@ -137,13 +137,6 @@ bool TfrmProgramLastaForm::LeavePage(int index) {
     }
 }
 
-void TfrmProgramLastaForm::StorePage(int index) {
-    if (index == 0)
-        StoreDevicePage();
-    else if (index == 1)
-        StoreLoopPage(shownLoop_);
-}
-
 void TfrmProgramLastaForm::CleanUpPage(int index) {
     const TRecordSpan record = Record();
     if (index == 0) {

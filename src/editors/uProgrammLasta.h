@@ -37,7 +37,6 @@ public:
 protected:
     void ShowAllPages() override;
     bool LeavePage(int index) override;
-    void StorePage(int index) override;
     void CleanUpPage(int index) override;
     void KeyListLoadedFromFile(TKeyList* list) override;
 
