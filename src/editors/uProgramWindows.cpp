@@ -1,6 +1,9 @@
 #include "editors/uProgramWindows.h"
 
 #include "editors/common/uProgramFrame.h"
+#include "editors/eightloop/uProgrammSorma.h"
+#include "editors/eightloop/uProgrammTimbra.h"
+#include "editors/eightloop/uProgrammTimbra2.h"
 #include "editors/uProgrammLasta.h"
 #include "editors/uProgrammMelorn.h"
 #include "editors/uProgrammOrvel.h"
@@ -9,8 +12,6 @@ namespace zorkan {
 
 std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
                                                    QWidget* parent) {
-    (void)host;
-    (void)parent;
     switch (panelTypeCode) {
     case ptLasta:
         return std::make_unique<TfrmProgramLastaForm>(host, parent);
@@ -18,6 +19,13 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
         return std::make_unique<TfrmProgramOrvelForm>(host, parent);
     case ptMelorn:
         return std::make_unique<TfrmProgramMelornForm>(host, parent);
+    case ptTimbra:
+        return std::make_unique<TfrmProgramTimbraForm>(host, parent);
+    case ptTimbra2:
+        return std::make_unique<TfrmProgramTimbra2Form>(host, parent);
+    case ptSormaConsole:
+    case ptSormaKeyboard:
+        return std::make_unique<TfrmProgramSormaForm>(host, parent);
     default:
         return nullptr;
     }
