@@ -204,6 +204,14 @@ bool TfrmMainForm::KeyCheckTimerEnabled() const {
     return keyCheckTimer_->isActive();
 }
 
+TCheckResult TfrmMainForm::CheckAdapter() {
+    const TCheckResult result = link_.CheckAdapter();
+    const QString warning = CheckAdapterWarning(result);
+    if (!warning.isEmpty())
+        ShowMessageBox(warning, QStringLiteral("Предупреждение"), TMsgIcon::Warning);
+    return result;
+}
+
 void TfrmMainForm::lstDeviceTypeClick() {
     link_.SelectDeviceType(SelectedCode());
 }
@@ -274,6 +282,9 @@ void TfrmMainForm::ReadConfiguration() {
         const TFlagHold transfer(&transferRunning_);
         read = engine.ReadImage(*code, record_);
     }
+    if (IsReportedFailure(engine.LastFailure()))
+        ShowMessageBox(QString::fromUtf8(kReadFailedMessage), QString::fromUtf8(kReadFailedCaption),
+                       TMsgIcon::Error);
     if (read)
         RunProgramWindow(*code);
 }
@@ -291,8 +302,12 @@ bool TfrmMainForm::WriteConfiguration() {
                            TMsgIcon::Error);
         } else {
             TTransferEngine engine(link_, Progress());
-            const TFlagHold transfer(&transferRunning_);
-            written = engine.WriteImage(*code, record_);
+            {
+                const TFlagHold transfer(&transferRunning_);
+                written = engine.WriteImage(*code, record_);
+            }
+            if (IsReportedFailure(engine.LastFailure()))
+                ShowMessageBox(QString::fromUtf8(kWriteFailedMessage), QString(), TMsgIcon::Error);
         }
     }
     if (polling)

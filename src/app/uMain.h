@@ -72,6 +72,8 @@ public:
     // The editors' factory unless replaced (tests put stand-in windows here).
     void SetProgramWindowFactory(TProgramWindowFactory factory);
 
+    // The start-up probe of the adapter and the panel, with its warnings.
+    TCheckResult CheckAdapter();
     // Fills PortName from the setting, creating it with "COM1" on a first run.
     void LoadPortSetting();
     // One poll of the key reader into the active key list of the open window.

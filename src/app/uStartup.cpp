@@ -31,7 +31,7 @@ int RunStartup() {
     port.SetPortName(mainForm.PortName());
     bool portFailed = !port.Open();
     if (!portFailed)
-        portFailed = mainForm.Link().CheckAdapter() == TCheckResult::PortError;
+        portFailed = mainForm.CheckAdapter() == TCheckResult::PortError;
     if (portFailed) {
         portFailureForm.exec();
         port.Close();

@@ -3,7 +3,6 @@
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
 #include "platform/uComPort.h"
-#include "platform/uMessages.h"
 
 #include <QThread>
 
@@ -25,11 +24,18 @@ QByteArray Command(char command, std::uint8_t argument) {
     bytes += ByteToHex(argument).c_str();
     return bytes;
 }
-
-void Warn(const char* text) {
-    ShowMessageBox(QString::fromUtf8(text), QStringLiteral("Предупреждение"), TMsgIcon::Warning);
-}
 } // namespace
+
+QString CheckAdapterWarning(TCheckResult result) {
+    switch (result) {
+    case TCheckResult::NoAdapter:
+        return QStringLiteral("Внимание! Адаптер программирования не обнаружен.");
+    case TCheckResult::NoPanel:
+        return QStringLiteral("Внимание! Прибор не подключен к адаптеру программирования.");
+    default:
+        return {};
+    }
+}
 
 TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
 
@@ -63,7 +69,6 @@ TCheckResult TAdapterLink::CheckAdapter() {
         return TCheckResult::PortError;
     if (written < 1 || reply_.size() < 1 || reply_[0] != kAck) {
         port_.Close();
-        Warn("Внимание! Адаптер программирования не обнаружен.");
         return TCheckResult::NoAdapter;
     }
 
@@ -76,7 +81,6 @@ TCheckResult TAdapterLink::CheckAdapter() {
     if (reply_[0] == kAck)
         return TCheckResult::Ok;
     port_.Close();
-    Warn("Внимание! Прибор не подключен к адаптеру программирования.");
     return TCheckResult::NoPanel;
 }
 

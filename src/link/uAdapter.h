@@ -12,11 +12,15 @@ class TComPort;
 
 enum class TCheckResult {
     Ok,        // adapter and panel answered
-    NoAdapter, // warning shown, port closed
-    NoPanel,   // warning shown, port closed
+    NoAdapter, // port closed; the user is warned
+    NoPanel,   // port closed; the user is warned
     Failed,    // no message (short write or no reply to the type selection)
     PortError, // system-level port error: the start-up shows the port failure window
 };
+
+// The warning the user is shown for a probe result (caption "Предупреждение"), empty
+// when there is none.
+QString CheckAdapterWarning(TCheckResult result);
 
 class TAdapterLink {
 public:
@@ -24,7 +28,7 @@ public:
 
     TComPort& Port() { return port_; }
 
-    // Start-up probe; selects type "00". Shows its own warnings.
+    // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
     TCheckResult CheckAdapter();
     // Command 0x02 with AdapterTypeCode of the code, then 200 ms wait; no reply read.
     // Nothing selected (no code) gives false.

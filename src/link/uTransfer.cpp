@@ -4,18 +4,12 @@
 #include "core/uBytes.h"
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
-#include "platform/uMessages.h"
 
 #include <string_view>
 
 namespace zorkan {
 
 namespace {
-
-const QString kReadFailedText =
-    QStringLiteral("Внимание! Ошибка в процессе считывания конфигурации.");
-const QString kReadFailedCaption = QStringLiteral("Ошибка");
-const QString kWriteFailedText = QStringLiteral("Ошибка в процессе записи конфигурации.");
 
 TBlockBytes DecodeReply(const QByteArray& reply) {
     TBlockBytes data{};
@@ -54,11 +48,22 @@ private:
 TTransferEngine::TTransferEngine(TAdapterLink& link, ITransferProgress& progress)
     : link_(link), progress_(progress) {}
 
+// Why the block that just failed did.
+TTransferFailure TTransferEngine::BlockFailure() const {
+    TComPort& port = link_.Port();
+    if (!port.IsOpen())
+        return TTransferFailure::PortClosed;
+    return port.LastCallFailed() ? TTransferFailure::PortError : TTransferFailure::Line;
+}
+
 bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
+    failure_ = TTransferFailure::None;
     failureText_.clear();
     const TBlockMap* map = FindBlockMap(panelTypeCode);
-    if (!map || record.size() != static_cast<std::size_t>(map->recordSize))
+    if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
+        failure_ = TTransferFailure::NoTransfer;
         return false;
+    }
     const std::vector<TBlockStep> steps = TransferSteps(*map);
     // The Ласта image reaches the record only once every block has arrived.
     std::vector<std::uint8_t> image;
@@ -69,6 +74,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     TProgressScope scope(progress_, static_cast<int>(steps.size()));
     for (const TBlockStep& step : steps) {
         if (!link_.ReadBlock(step.block) || link_.Port().LastCallFailed()) {
+            failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
             ok = false;
             break;
@@ -77,6 +83,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
         if (map->commitWhenComplete) {
             std::copy(data.begin(), data.end(), image.begin() + step.block * kBlockSize);
         } else if (!DecodeBlock(*map, step.block, data, record)) {
+            failure_ = TTransferFailure::NoEeprom;
             failureText_ = QString::fromUtf8(kEepromMissingText);
             ok = false;
             break;
@@ -85,16 +92,17 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     }
     if (ok && map->commitWhenComplete)
         PanelImageToRecord(panelTypeCode, image, record);
-    if (!ok)
-        ShowMessageBox(kReadFailedText, kReadFailedCaption, TMsgIcon::Error);
     return ok;
 }
 
 bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
+    failure_ = TTransferFailure::None;
     failureText_.clear();
     const TBlockMap* map = FindBlockMap(panelTypeCode);
-    if (!map || record.size() != static_cast<std::size_t>(map->recordSize))
+    if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
+        failure_ = TTransferFailure::NoTransfer;
         return false;
+    }
     const std::vector<TBlockStep> steps = TransferSteps(*map);
 
     bool ok = true;
@@ -102,14 +110,13 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     for (const TBlockStep& step : steps) {
         const QByteArray text = EncodeHex(EncodeBlock(*map, step.block, record));
         if (!link_.WriteBlock(step.block, text) || link_.Port().LastCallFailed()) {
+            failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
             ok = false;
             break;
         }
         progress_.Advance();
     }
-    if (!ok)
-        ShowMessageBox(kWriteFailedText, QString(), TMsgIcon::Error);
     return ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one transfer engine: walks a panel type's block map (core/uBlockMap) over the
-// adapter link, with progress per block, the first failing block ending the transfer,
-// and the one fixed message for the user.
+// adapter link, with progress per block and the first failing block ending the transfer.
+// It shows nothing: the caller shows the one fixed message below.
 
 #include "core/uPanelTypes.h"
 
@@ -10,6 +10,26 @@
 namespace zorkan {
 
 class TAdapterLink;
+
+// What the user is shown after a failed transfer, whatever block failed: a read with
+// the caption "Ошибка", a write with an empty caption, both with the error icon.
+inline constexpr char kReadFailedMessage[] = "Внимание! Ошибка в процессе считывания конфигурации.";
+inline constexpr char kReadFailedCaption[] = "Ошибка";
+inline constexpr char kWriteFailedMessage[] = "Ошибка в процессе записи конфигурации.";
+
+enum class TTransferFailure {
+    None,       // the last transfer went through
+    NoTransfer, // no block map for the code, or a record of another size: nothing sent
+    PortClosed, // the port is not open: nothing sent
+    Line,       // a block's exchange failed: short, garbled, missing or refused reply
+    PortError,  // the port failed at the system level (device gone)
+    NoEeprom,   // eight-loop read: the panel has no EEPROM plugged in
+};
+
+// True when the user is to be shown the fixed failure message.
+inline bool IsReportedFailure(TTransferFailure failure) {
+    return failure != TTransferFailure::None && failure != TTransferFailure::NoTransfer;
+}
 
 // The progress window as the engine sees it.
 class ITransferProgress {
@@ -37,13 +57,17 @@ public:
     bool ReadImage(int panelTypeCode, TRecordSpan record);
     bool WriteImage(int panelTypeCode, TConstRecordSpan record);
 
-    // Page text of the last failure ("Ошибка в процессе получения пр. страницы 1 и 6"),
-    // empty after a success. The user only sees the fixed message.
+    // Kind and page text of the last failure ("Ошибка в процессе получения пр. страницы
+    // 1 и 6"); None and empty after a success. The user only sees the fixed message.
+    TTransferFailure LastFailure() const { return failure_; }
     const QString& LastFailureText() const { return failureText_; }
 
 private:
+    TTransferFailure BlockFailure() const;
+
     TAdapterLink& link_;
     ITransferProgress& progress_;
+    TTransferFailure failure_ = TTransferFailure::None;
     QString failureText_;
 };
 

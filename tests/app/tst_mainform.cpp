@@ -383,6 +383,18 @@ private slots:
             QCOMPARE(CommandsStartingWith(commands, '\x04'), 16);
             QVERIFY(messages.messages.isEmpty());
 
+            // A refused block: the transfer's message, with an empty caption.
+            sim::TFaults refuse;
+            refuse.refuseWriteBlock = 5;
+            fixture.sim.SetFaults(refuse);
+            QVERIFY(!main.WriteConfiguration());
+            QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
+            QCOMPARE(messages.messages[0].caption, QString());
+            QCOMPARE(messages.messages[0].icon, TMsgIcon::Error);
+            fixture.sim.SetFaults({});
+            messages.messages.clear();
+
+            // A closed port fails the type selection, with the caption "Ошибка".
             main.ComPort().Close();
             QVERIFY(!main.WriteConfiguration());
             QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});

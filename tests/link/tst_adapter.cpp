@@ -1,6 +1,5 @@
 #include "core/uPanelTypes.h"
 #include "uSimFixture.h"
-#include "uTestUtil.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -60,9 +59,9 @@ private slots:
         QTest::newRow("write block 7 with zeros")
             << TLinkAction([](TAdapterLink& l) { return l.WriteBlock(7, QByteArray(32, '0')); })
             << QList<QByteArray>{Bytes({0x04, 0x30, 0x37}) + QByteArray(32, 0x30)} << true;
-        QTest::newRow("read key")
-            << TLinkAction([](TAdapterLink& l) { return l.ReadKeyCode().isEmpty(); })
-            << QList<QByteArray>{Bytes({0x05})} << true;
+        QTest::newRow("read key") << TLinkAction(
+                                         [](TAdapterLink& l) { return l.ReadKeyCode().isEmpty(); })
+                                  << QList<QByteArray>{Bytes({0x05})} << true;
         QTest::newRow("check adapter")
             << TLinkAction([](TAdapterLink& l) { return l.CheckAdapter() == TCheckResult::Ok; })
             << QList<QByteArray>{Bytes({0x01}), Bytes({0x02, 0x30, 0x30})} << true;
@@ -206,8 +205,8 @@ private slots:
         noPanel.noPanel = true;
         sim::TFaults silentAfterProbe;
         silentAfterProbe.dropAfterCommands = 1;
-        QTest::newRow("adapter and panel") << sim::TFaults{} << int(TCheckResult::Ok) << QString()
-                                           << true;
+        QTest::newRow("adapter and panel")
+            << sim::TFaults{} << int(TCheckResult::Ok) << QString() << true;
         QTest::newRow("no adapter") << noAdapter << int(TCheckResult::NoAdapter)
                                     << "Внимание! Адаптер программирования не обнаружен." << false;
         QTest::newRow("no panel") << noPanel << int(TCheckResult::NoPanel)
@@ -224,17 +223,10 @@ private slots:
         test::TSimFixture f;
         QVERIFY(f.Start());
         f.sim.SetFaults(faults);
-        test::TMessageCapture capture;
-        QCOMPARE(int(f.link.CheckAdapter()), result);
+        const TCheckResult got = f.link.CheckAdapter();
+        QCOMPARE(int(got), result);
         QCOMPARE(f.port.IsOpen(), portOpen);
-        if (warning.isEmpty()) {
-            QVERIFY(capture.messages.isEmpty());
-        } else {
-            QCOMPARE(capture.messages.size(), 1);
-            QCOMPARE(capture.messages[0].text, warning);
-            QCOMPARE(capture.messages[0].caption, QString("Предупреждение"));
-            QCOMPARE(capture.messages[0].icon, TMsgIcon::Warning);
-        }
+        QCOMPARE(CheckAdapterWarning(got), warning);
         if (!portOpen) {
             // Closed for the rest of the run: nothing reaches the line any more.
             f.sim.ClearCommands();

@@ -3,7 +3,6 @@
 #include "core/uPanelTypes.h"
 #include "link/uTransfer.h"
 #include "uSimFixture.h"
-#include "uTestUtil.h"
 
 #include <QTest>
 
@@ -78,7 +77,6 @@ struct TTransferRig {
     test::TSimFixture f;
     TProgressLog progress;
     TTransferEngine engine{f.link, progress};
-    test::TMessageCapture messages;
 };
 
 TBytes RandomMemory(unsigned seed) {
@@ -128,9 +126,6 @@ void AddTypes() {
     QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard);
 }
 
-const QString kReadMessage = "Внимание! Ошибка в процессе считывания конфигурации.";
-const QString kWriteMessage = "Ошибка в процессе записи конфигурации.";
-
 } // namespace
 
 class TestTransfer : public QObject {
@@ -153,7 +148,7 @@ private slots:
         QCOMPARE(rig.Blocks(0x03), StepBlocks(code));
         QCOMPARE(rig.f.sim.Commands().size(), StepBlocks(code).size()); // nothing else sent
         QCOMPARE(rig.progress.events, TProgressLog::Expected(StepCount(code), StepCount(code)));
-        QVERIFY(rig.messages.messages.isEmpty());
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::None);
         QVERIFY(rig.engine.LastFailureText().isEmpty());
     }
 
@@ -181,7 +176,7 @@ private slots:
             QCOMPARE(commands[i], QByteArray(1, 0x04) + ByteToHex(std::uint8_t(blocks[i])).c_str() +
                                       Hex(expected.data() + blocks[i] * kBlockSize, kBlockSize));
         QCOMPARE(rig.progress.events, TProgressLog::Expected(StepCount(code), StepCount(code)));
-        QVERIFY(rig.messages.messages.isEmpty());
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::None);
 
         // Reading it back gives the record, less the bytes that have no place in the panel.
         TBytes readBack(record.size(), 0);
@@ -265,10 +260,7 @@ private slots:
         const int done = int(blocks.indexOf(failingBlock));
         QCOMPARE(rig.Blocks(0x03), blocks.mid(0, done + 1));
         QCOMPARE(rig.engine.LastFailureText(), failureText);
-        QCOMPARE(rig.messages.messages.size(), 1);
-        QCOMPARE(rig.messages.messages[0].text, kReadMessage);
-        QCOMPARE(rig.messages.messages[0].caption, QString("Ошибка"));
-        QVERIFY(rig.messages.messages[0].icon == TMsgIcon::Error);
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
         if (code == ptLasta) // the image is committed only when complete
             QCOMPARE(record, TBytes(record.size(), 0x5C));
@@ -286,8 +278,7 @@ private slots:
 
         QCOMPARE(rig.Blocks(0x03), QList<int>{61}); // block 1 is never asked for
         QCOMPARE(rig.engine.LastFailureText(), QString("Не вставлена микросхема EEPROM"));
-        QCOMPARE(rig.messages.Texts(), QStringList{kReadMessage});
-        QCOMPARE(rig.messages.messages[0].caption, QString("Ошибка"));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::NoEeprom);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(53, 0));
     }
 
@@ -346,10 +337,7 @@ private slots:
         }
         QCOMPARE(record, before);
         QCOMPARE(rig.engine.LastFailureText(), failureText);
-        QCOMPARE(rig.messages.messages.size(), 1);
-        QCOMPARE(rig.messages.messages[0].text, kWriteMessage);
-        QCOMPARE(rig.messages.messages[0].caption, QString());
-        QVERIFY(rig.messages.messages[0].icon == TMsgIcon::Error);
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
     }
 
@@ -364,7 +352,7 @@ private slots:
         const TBytes record = RandomRecord(ptMelorn, 8);
         QVERIFY(!rig.engine.WriteMelornImage(record));
         QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 3"));
-        QCOMPARE(rig.messages.Texts(), QStringList{kWriteMessage});
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::PortError);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(22, 4));
     }
 
@@ -376,9 +364,10 @@ private slots:
         QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
         QCOMPARE(rig.engine.LastFailureText(),
                  QString("Ошибка в процессе получения пр. страницы 1"));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::PortClosed);
         QVERIFY(!rig.engine.WriteImage(ptOrvel, record));
         QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 1"));
-        QCOMPARE(rig.messages.Texts(), (QStringList{kReadMessage, kWriteMessage}));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::PortClosed);
         QCOMPARE(rig.progress.events,
                  TProgressLog::Expected(27, 0) + TProgressLog::Expected(27, 0));
         QVERIFY(rig.f.sim.Commands().isEmpty());
@@ -392,6 +381,8 @@ private slots:
         QVERIFY(!rig.engine.ReadImage(1, record));
         QVERIFY(!rig.engine.WriteImage(2, record));
         QVERIFY(!rig.engine.ReadImage(ptMelorn, record));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::NoTransfer);
+        QVERIFY(!IsReportedFailure(rig.engine.LastFailure()));
         QVERIFY(rig.f.sim.Commands().isEmpty());
         QVERIFY(rig.progress.events.isEmpty());
     }

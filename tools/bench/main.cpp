@@ -6,7 +6,6 @@
 #include "link/uAdapter.h"
 #include "link/uTransfer.h"
 #include "platform/uComPort.h"
-#include "platform/uMessages.h"
 #include "uPanelSim.h"
 
 #include <QCoreApplication>
@@ -87,9 +86,6 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-
-    // No boxes in a console run: the message goes to the error stream.
-    SetMessageHook([](const TMessage& m) { std::fprintf(stderr, "%s\n", qPrintable(m.text)); });
 
     sim::TPanelSimulator sim;
     if (!sim.Start()) {
