@@ -1,9 +1,276 @@
+// "Прибор": access code, loop count, operating mode, the monitoring-system boxes and
+// the device flags of each variant.
+
+#include "core/uBytes.h"
+#include "core/uPageRules.h"
+#include "editors/common/uPageFields.h"
 #include "editors/eightloop/uEightLoopPage.h"
+#include "platform/uMessages.h"
+#include "ui_uEightLoopDevice.h"
+
+#include <QRadioButton>
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace zorkan {
 
+namespace {
+
+namespace el = eightloop;
+
+constexpr std::uint8_t kModeShift = 4;
+constexpr unsigned kBuzzerBit = 2;       // Тимбра, Сорма: buzzer on "Внимание"
+constexpr unsigned kRemoteGuardBit = 2;  // Тимбра (версия 2)
+constexpr unsigned kWarningLinesBit = 3; // Тимбра (версия 2): set from the sound page
+constexpr unsigned kTroubleBit = 7;      // Сорма
+
+const QString kDigits = QStringLiteral("0123456789");
+
+// A one-character text gets a leading "0".
+QString PadToTwoDigits(const QString& text) {
+    return text.size() == 1 ? QStringLiteral("0") + text : text;
+}
+
+bool IsDigitByte(std::uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+
+// Removes a control this variant does not have, so that its window holds no such control.
+template <class T> void Drop(T*& control) {
+    delete control;
+    control = nullptr;
+}
+
+class TEightLoopDevicePage : public TEightLoopPage {
+public:
+    explicit TEightLoopDevicePage(TEightLoopContext& context) : TEightLoopPage(context) {
+        ui_.setupUi(this);
+        const bool sorma = el::IsSorma(Variant());
+        if (!sorma) {
+            Drop(ui_.rbDeviceType24);
+            Drop(ui_.rbDeviceType32);
+            Drop(ui_.rbDeviceModeByConcentrator);
+            Drop(ui_.rbDeviceModeByConcentratorAlesya);
+            Drop(ui_.chkTroubleSygnal);
+        }
+        if (Variant() == el::TVariant::Timbra2) {
+            Drop(ui_.chkSoundByAttention);
+            // Sixteen loops can only come from the panel or a file.
+            ui_.rbDeviceType16->setEnabled(false);
+        } else {
+            Drop(ui_.chkRemoteGuard);
+        }
+        countButtons_ = {ui_.rbDeviceType8, ui_.rbDeviceType16, ui_.rbDeviceType24,
+                         ui_.rbDeviceType32};
+        modeButtons_ = {ui_.rbDeviceModeByZone, ui_.rbDeviceModeByZoneAlesya,
+                        ui_.rbDeviceModeByConcentrator, ui_.rbDeviceModeByConcentratorAlesya};
+
+        ui_.nebxAccessCode->SetValidChars(kDigits);
+        ui_.nebxAccessCode->setMaxLength(Keyboard() ? static_cast<int>(el::kKeyboardAccessCodeSize)
+                                                    : 4);
+        for (TumValidEdit* box : AlesyaBoxes())
+            box->SetValidChars(kDigits);
+
+        for (QRadioButton* button : modeButtons_)
+            if (button)
+                connect(button, &QRadioButton::clicked, this,
+                        Guard().UserChange([this](bool) { DeviceModeChanged(); }));
+    }
+
+    QString Caption() const override { return QStringLiteral("Прибор"); }
+    void ShowPage() override { ShowDevicePage(); }
+
+    bool LeavePage() override {
+        if (AlesyaModeSelected() && !CheckAlesyaBoxes())
+            return false;
+        StoreDevicePage();
+        return true;
+    }
+
+    void CleanUpPage() override {
+        CopyDefaults(el::kDeviceFlags, el::kPointNumberAdd);
+        CopyDefaults(el::kAccessCode,
+                     el::kAccessCode + (Keyboard() ? el::kKeyboardAccessCodeSize : 2) - 1);
+        ShowDevicePage();
+    }
+
+private:
+    bool Keyboard() const { return Variant() == el::TVariant::SormaKeyboard; }
+
+    std::array<TumValidEdit*, 3> AlesyaBoxes() const {
+        return {ui_.ebxGroupStartAddress, ui_.ebxPointNumber, ui_.ebxPointNumberAdd};
+    }
+
+    static bool Selected(const QRadioButton* button) { return button && button->isChecked(); }
+
+    bool AlesyaModeSelected() const {
+        return Selected(modeButtons_[1]) || Selected(modeButtons_[3]);
+    }
+
+    QCheckBox* FlagBit2Box() const {
+        return Variant() == el::TVariant::Timbra2 ? ui_.chkRemoteGuard : ui_.chkSoundByAttention;
+    }
+
+    void EnableAlesyaFields(bool on) {
+        for (TumValidEdit* box : AlesyaBoxes())
+            box->setEnabled(on);
+    }
+
+    // The boxes are enabled in the monitoring-system modes only.
+    void DeviceModeChanged() {
+        EnableAlesyaFields(!Selected(modeButtons_[0]) && !Selected(modeButtons_[2]));
+    }
+
+    // The access code as the show routine puts it into the box.
+    QString AccessCodeText() const {
+        const TRecordSpan r = Record();
+        if (Keyboard()) {
+            QString text;
+            for (std::size_t i = 0; i < el::kKeyboardAccessCodeSize; ++i)
+                if (IsDigitByte(r[el::kAccessCode + i]))
+                    text += QChar(r[el::kAccessCode + i]);
+            return text;
+        }
+        return QString::fromStdString(DecimalBytesText(r.subspan(el::kAccessCode, 2)));
+    }
+
+    void ShowDevicePage() {
+        const TRecordSpan r = Record();
+        ui_.nebxAccessCode->setText(AccessCodeText());
+
+        const std::uint8_t flags = r[el::kDeviceFlags];
+        if (QRadioButton* mode = modeButtons_[(flags >> kModeShift) & 3]) {
+            mode->setChecked(true);
+            DeviceModeChanged();
+        }
+
+        const unsigned low = flags & 0x0Fu;
+        if (Variant() == el::TVariant::Timbra2) {
+            countButtons_[flags & 1u]->setChecked(true);
+            ui_.chkRemoteGuard->setChecked(TestBit(flags, kRemoteGuardBit));
+        } else {
+            // Low values 0-7 are a count the buttons may offer, with or without the buzzer;
+            // others leave the buttons as they are.
+            QRadioButton* count = low < 8 ? countButtons_[low & 3u] : nullptr;
+            if (count)
+                count->setChecked(true);
+            ui_.chkSoundByAttention->setChecked(count && TestBit(low, kBuzzerBit));
+        }
+        if (ui_.chkTroubleSygnal)
+            ui_.chkTroubleSygnal->setChecked(TestBit(flags, kTroubleBit));
+
+        if (ui_.ebxGroupStartAddress->isEnabled()) {
+            ui_.ebxGroupStartAddress->setText(
+                PadToTwoDigits(QString::number(r[el::kGroupStartAddress] & 0x0F)));
+            shownGroupStart_ = r[el::kGroupStartAddress];
+            shownGroupStartText_ = ui_.ebxGroupStartAddress->text();
+        }
+        if (ui_.ebxPointNumber->isEnabled())
+            ui_.ebxPointNumber->setText(
+                QString::number(DirectionNumberToShown(r[el::kPointNumber])));
+        if (ui_.ebxPointNumberAdd->isEnabled())
+            ui_.ebxPointNumberAdd->setText(
+                QString::number(DirectionNumberToShown(r[el::kPointNumberAdd])));
+    }
+
+    bool CheckAlesyaBoxes() const {
+        const auto refuse = [this](TumValidEdit* box, const QString& text) {
+            ShowMessageBox(text, QStringLiteral("Внимание"), TMsgIcon::Error, Window());
+            box->setFocus();
+            return false;
+        };
+        for (TumValidEdit* box : AlesyaBoxes())
+            if (box->text().isEmpty())
+                return refuse(box, QStringLiteral("Необходимо ввести все требуемые данные."));
+        for (TumValidEdit* box : AlesyaBoxes())
+            if (box->text().toInt() >= 256)
+                return refuse(box, QStringLiteral("Необходимо ввести число в диапазоне 0...255."));
+        return true;
+    }
+
+    void StoreAccessCode() {
+        const TRecordSpan r = Record();
+        if (el::IsSorma(Variant()) && !Keyboard())
+            std::fill_n(r.begin() + el::kCarriedBytes, el::kCarriedSize, std::uint8_t{0});
+        const QString text = ui_.nebxAccessCode->text();
+        // A code shown as it came keeps its bytes: halves that are no decimal digits, or
+        // keyboard bytes that are no digit characters, could not be stored back.
+        if (text == AccessCodeText())
+            return;
+        if (Keyboard()) {
+            for (std::size_t j = 0; j < el::kKeyboardAccessCodeSize; ++j) {
+                const int i = static_cast<int>(j);
+                const char16_t c = i < text.size() ? text.at(i).unicode() : u'\0';
+                r[el::kAccessCode + j] =
+                    c >= u'0' && c <= u'9' ? static_cast<std::uint8_t>(c) : std::uint8_t{0};
+            }
+            return;
+        }
+        const std::string code = PadLeftZeros(text.toStdString(), 4);
+        if (StoreDecimalBytes(code, r.subspan(el::kAccessCode, 2)))
+            ui_.nebxAccessCode->setText(QString::fromStdString(code));
+        else
+            ui_.nebxAccessCode->setText(AccessCodeText());
+    }
+
+    // Index of the first selected button, `none` when no button is selected.
+    static unsigned SelectedIndex(const std::array<QRadioButton*, 4>& buttons, unsigned none,
+                                  std::size_t considered) {
+        for (std::size_t i = 0; i < considered; ++i)
+            if (Selected(buttons[i]))
+                return static_cast<unsigned>(i);
+        return none;
+    }
+
+    void StoreDevicePage() {
+        const TRecordSpan r = Record();
+        StoreAccessCode();
+
+        const std::uint8_t old = r[el::kDeviceFlags];
+        // Сорма: no selection among the first three means the last button.
+        const bool sorma = el::IsSorma(Variant());
+        const unsigned mode =
+            sorma ? SelectedIndex(modeButtons_, 3, 3) : (Selected(modeButtons_[1]) ? 1u : 0u);
+        const unsigned count =
+            sorma ? SelectedIndex(countButtons_, 3, 3) : (Selected(countButtons_[1]) ? 1u : 0u);
+        auto flags = static_cast<std::uint8_t>(mode << kModeShift | count);
+        flags = AssignBit(flags, kBuzzerBit, FlagBit2Box()->isChecked());
+        if (Variant() == el::TVariant::Timbra2)
+            flags = AssignBit(flags, kWarningLinesBit, TestBit(old, kWarningLinesBit));
+        if (ui_.chkTroubleSygnal)
+            flags = AssignBit(flags, kTroubleBit, ui_.chkTroubleSygnal->isChecked());
+
+        std::array<std::uint8_t, 3> alesya{0, 0, 0};
+        if (AlesyaModeSelected()) {
+            const QString start = ui_.ebxGroupStartAddress->text();
+            // Only "00"-"09" show as they are stored; an untouched box keeps its byte.
+            alesya[0] = shownGroupStart_ && start == shownGroupStartText_
+                            ? *shownGroupStart_
+                            : HexToByte(start.toStdString());
+            alesya[1] = DirectionNumberToStored(ui_.ebxPointNumber->text().toInt());
+            alesya[2] = DirectionNumberToStored(ui_.ebxPointNumberAdd->text().toInt());
+            shownGroupStart_ = alesya[0];
+            shownGroupStartText_ = start;
+        }
+        r[el::kDeviceFlags] = flags;
+        r[el::kGroupStartAddress] = alesya[0];
+        r[el::kPointNumber] = alesya[1];
+        r[el::kPointNumberAdd] = alesya[2];
+    }
+
+    Ui::TEightLoopDevicePage ui_;
+    std::array<QRadioButton*, 4> countButtons_{};
+    std::array<QRadioButton*, 4> modeButtons_{};
+    // Byte 1 and the text it was shown as, while that text is in the box.
+    std::optional<std::uint8_t> shownGroupStart_;
+    QString shownGroupStartText_;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateDevicePage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Прибор"));
+    return std::make_unique<TEightLoopDevicePage>(context);
 }
 
 } // namespace zorkan

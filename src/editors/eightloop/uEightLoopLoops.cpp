@@ -1,9 +1,237 @@
+// "Шлейфы": one loop at a time; type, states, links, delays, reaction and
+// verification, and the enabling that each loop type implies.
+
+#include "core/uBytes.h"
+#include "editors/common/uListPage.h"
+#include "editors/common/uPageFields.h"
 #include "editors/eightloop/uEightLoopPage.h"
+#include "ui_uEightLoopLoops.h"
+
+#include <array>
 
 namespace zorkan {
 
+namespace {
+
+namespace el = eightloop;
+
+// Type values of byte 0, bits 0-3; 4 and 6-15 show as switched off.
+enum TLoopType : std::uint8_t {
+    ltGuard = 0,
+    ltDuty = 1,
+    ltAlert = 2,
+    ltFire = 3,
+    ltSmoke = 5,
+    ltDisabled = 7,
+};
+
+constexpr unsigned kFourStatesBit = 4;
+constexpr unsigned kFiveStatesBit = 5;
+constexpr unsigned kLinkNextBit = 6;
+constexpr unsigned kLinkPrevBit = 7;
+constexpr unsigned kDelay1Bit = 2;
+constexpr unsigned kDelay2Bit = 3;
+constexpr unsigned kVerificationOffBit = 7;
+
+// What choosing a type enables, one row per type button.
+struct TTypeRule {
+    TLoopType type;
+    bool threeStates;
+    bool fourStates; // also selected for fire and smoke
+    bool fiveStates;
+    bool delays;
+    bool verification; // enabled and ticked
+    bool reaction;
+    bool links;
+};
+
+constexpr std::array<TTypeRule, 6> kTypeRules{{
+    {ltGuard, true, true, true, true, false, true, false},
+    {ltDuty, true, true, true, false, false, true, false},
+    {ltAlert, true, true, true, false, false, true, false},
+    {ltFire, true, true, true, false, false, true, true},
+    {ltSmoke, false, true, true, false, true, true, true},
+    {ltDisabled, false, false, false, false, false, false, false},
+}};
+
+std::size_t RuleIndexOf(std::uint8_t typeValue) {
+    for (std::size_t i = 0; i < kTypeRules.size(); ++i)
+        if (kTypeRules[i].type == typeValue)
+            return i;
+    return kTypeRules.size() - 1;
+}
+
+class TEightLoopLoopPage : public TEightLoopPage {
+public:
+    explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopPage(context) {
+        ui_.setupUi(this);
+        for (int i = 0; i < Info().loops; ++i)
+            ui_.lbxLoopList->addItem(QStringLiteral("Шлейф № %1").arg(i + 1));
+        types_ = {ui_.rbGuardLoopType,  ui_.rbDutyLoopType,        ui_.rbAlertLoopType,
+                  ui_.rbFireXXLoopType, ui_.rbSmokeDblWirLoopType, ui_.rbDisabledLoopType};
+        reactions_ = {ui_.rbLoopReaction50, ui_.rbLoopReaction250, ui_.rbLoopReaction500,
+                      ui_.rbLoopReaction750};
+        list_ = new TListPage(
+            ui_.lbxLoopList, [this](int loop) { StoreLoopPage(loop); },
+            [this](int loop) { ShowLoopPage(loop); }, &Guard());
+
+        for (std::size_t i = 0; i < types_.size(); ++i)
+            connect(types_[i], &QRadioButton::clicked, this,
+                    Guard().UserChange([this, i](bool) { TypeClick(i); }));
+        connect(ui_.rb4StateLoop, &QRadioButton::clicked, this,
+                Guard().UserChange([this](bool) { rb4StateLoopClick(); }));
+        connect(ui_.rb5StateLoop, &QRadioButton::clicked, this,
+                Guard().UserChange([this](bool) { rb5StateLoopClick(); }));
+        connect(ui_.chkAlertVerification, &QCheckBox::clicked, this,
+                Guard().UserChange([this](bool) { chkAlertVerificationClick(); }));
+        connect(ui_.chkLoopLinkNext, &QCheckBox::clicked, this, Guard().UserChange([this](bool on) {
+            if (on)
+                ui_.chkLoopLinkPrev->setChecked(false);
+        }));
+        connect(ui_.chkLoopLinkPrev, &QCheckBox::clicked, this, Guard().UserChange([this](bool on) {
+            if (on)
+                ui_.chkLoopLinkNext->setChecked(false);
+        }));
+    }
+
+    QString Caption() const override { return QStringLiteral("Шлейфы"); }
+    void ShowPage() override { list_->ShowFirst(); }
+    bool LeavePage() override {
+        list_->Leave();
+        return true;
+    }
+    void CleanUpPage() override {
+        CopyDefaults(el::LoopOffset(0), el::LoopOffset(el::kMaxLoops) - 1);
+        list_->ShowFirst();
+    }
+
+private:
+    // The window applies the link position to the loop on screen.
+    int Current() const { return list_->Shown(); }
+
+    bool SmokeSelected() const { return ui_.rbSmokeDblWirLoopType->isChecked(); }
+
+    // Enabling of a type button's click; "i" indexes kTypeRules.
+    void TypeClick(std::size_t i) { ApplyTypeRule(i, Current()); }
+
+    void ApplyTypeRule(std::size_t i, int loop) {
+        const TTypeRule& rule = kTypeRules[i];
+        ui_.rb3StateLoop->setEnabled(rule.threeStates);
+        ui_.rb4StateLoop->setEnabled(rule.fourStates);
+        ui_.rb5StateLoop->setEnabled(rule.fiveStates);
+        if (rule.type == ltFire || rule.type == ltSmoke)
+            ui_.rb4StateLoop->setChecked(true);
+        SetEnabled({ui_.chkDelay1, ui_.chkDelay2}, rule.delays);
+        ui_.chkAlertVerification->setChecked(rule.verification);
+        ui_.chkAlertVerification->setEnabled(rule.verification);
+        for (QRadioButton* button : reactions_)
+            button->setEnabled(rule.reaction);
+        SetEnabled({ui_.chkLoopLinkNext, ui_.chkLoopLinkPrev}, rule.links);
+        if (!rule.links)
+            return;
+        // The last loop has no next one to link with, the first none before it.
+        if (loop == Info().loops - 1) {
+            ui_.chkLoopLinkNext->setChecked(false);
+            ui_.chkLoopLinkNext->setEnabled(false);
+        }
+        if (loop == 0) {
+            ui_.chkLoopLinkPrev->setChecked(false);
+            ui_.chkLoopLinkPrev->setEnabled(false);
+        }
+    }
+
+    void rb4StateLoopClick() {
+        if (SmokeSelected())
+            ui_.chkAlertVerification->setEnabled(true);
+    }
+
+    void rb5StateLoopClick() {
+        ui_.chkAlertVerification->setChecked(false);
+        // Сорма leaves the box enabled.
+        if (!el::IsSorma(Variant()))
+            ui_.chkAlertVerification->setEnabled(false);
+    }
+
+    void chkAlertVerificationClick() {
+        if (ui_.chkAlertVerification->isChecked() && ui_.rb5StateLoop->isChecked())
+            ui_.chkAlertVerification->setChecked(false);
+    }
+
+    void ShowLoopPage(int loop) {
+        const TRecordSpan r = Record();
+        const std::uint8_t b0 = r[el::LoopOffset(loop)];
+        const std::uint8_t b1 = r[el::LoopOffset(loop) + 1];
+        ui_.gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
+        // Тимбра offers the smoke type on its first eight loops only.
+        ui_.rbSmokeDblWirLoopType->setEnabled(el::IsSorma(Variant()) || loop < 8);
+
+        const std::size_t rule = RuleIndexOf(b0 & 0x0F);
+        types_[rule]->setChecked(true);
+        ApplyTypeRule(rule, loop);
+        const bool smoke = kTypeRules[rule].type == ltSmoke;
+
+        if (smoke) {
+            const bool four = TestBit(b0, kFourStatesBit);
+            (four ? ui_.rb4StateLoop : ui_.rb5StateLoop)->setChecked(true);
+            ui_.chkAlertVerification->setEnabled(four);
+        } else {
+            QRadioButton* states = TestBit(b0, kFourStatesBit)   ? ui_.rb4StateLoop
+                                   : TestBit(b0, kFiveStatesBit) ? ui_.rb5StateLoop
+                                                                 : ui_.rb3StateLoop;
+            states->setChecked(true);
+        }
+
+        const bool next = TestBit(b0, kLinkNextBit);
+        ui_.chkLoopLinkNext->setChecked(next);
+        ui_.chkLoopLinkPrev->setChecked(!next && TestBit(b0, kLinkPrevBit));
+
+        reactions_[b1 & 3u]->setChecked(true);
+        ui_.chkAlertVerification->setChecked(smoke && !TestBit(b1, kVerificationOffBit));
+        ui_.chkDelay1->setChecked(TestBit(b1, kDelay1Bit));
+        ui_.chkDelay2->setChecked(TestBit(b1, kDelay2Bit));
+    }
+
+    void StoreLoopPage(int loop) {
+        std::uint8_t type = ltDisabled;
+        for (std::size_t i = 0; i < types_.size(); ++i)
+            if (types_[i]->isChecked())
+                type = kTypeRules[i].type;
+        const unsigned states = ui_.rb3StateLoop->isChecked()   ? 0
+                                : ui_.rb4StateLoop->isChecked() ? 1
+                                                                : 2;
+        auto b0 = static_cast<std::uint8_t>(type | states << 4);
+        if (type == ltFire || type == ltSmoke) {
+            b0 = AssignBit(b0, kLinkNextBit, ui_.chkLoopLinkNext->isChecked());
+            b0 = AssignBit(b0, kLinkPrevBit, ui_.chkLoopLinkPrev->isChecked());
+        }
+        unsigned reaction = 3;
+        for (unsigned i = 0; i < 3; ++i)
+            if (reactions_[i]->isChecked()) {
+                reaction = i;
+                break;
+            }
+        auto b1 = static_cast<std::uint8_t>(reaction);
+        if (type == ltGuard) {
+            b1 = AssignBit(b1, kDelay1Bit, ui_.chkDelay1->isChecked());
+            b1 = AssignBit(b1, kDelay2Bit, ui_.chkDelay2->isChecked());
+        }
+        if (type == ltSmoke)
+            b1 = AssignBit(b1, kVerificationOffBit, !ui_.chkAlertVerification->isChecked());
+        const TRecordSpan r = Record();
+        r[el::LoopOffset(loop)] = b0;
+        r[el::LoopOffset(loop) + 1] = b1;
+    }
+
+    Ui::TEightLoopLoopPage ui_;
+    std::array<QRadioButton*, 6> types_{};
+    std::array<QRadioButton*, 4> reactions_{};
+    TListPage* list_ = nullptr;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateLoopPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Шлейфы"));
+    return std::make_unique<TEightLoopLoopPage>(context);
 }
 
 } // namespace zorkan

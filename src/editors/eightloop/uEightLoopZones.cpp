@@ -1,9 +1,92 @@
+// "Зоны": one guard zone at a time; its disarm buttons and the loops it holds.
+
+#include "core/uBytes.h"
+#include "core/uPageRules.h"
+#include "editors/common/uListPage.h"
 #include "editors/eightloop/uEightLoopPage.h"
+#include "ui_uEightLoopZones.h"
+
+#include <QStringList>
 
 namespace zorkan {
 
+namespace {
+
+namespace el = eightloop;
+
+constexpr std::size_t kMaskBytes = el::kZoneSize - 1; // loop masks after the flags byte
+
+class TEightLoopZonePage : public TEightLoopPage {
+public:
+    explicit TEightLoopZonePage(TEightLoopContext& context) : TEightLoopPage(context) {
+        ui_.setupUi(this);
+        if (el::IsSorma(Variant())) {
+            ui_.chkResetButton1->setText(QStringLiteral("Кнопка снятия №1"));
+        } else {
+            delete ui_.chkResetButton2;
+            ui_.chkResetButton2 = nullptr;
+        }
+        for (int z = 0; z < Info().zones; ++z)
+            ui_.lbxZoneList->addItem(ZoneName(z));
+        QStringList lines;
+        for (int i = 0; i < Info().loops; ++i)
+            lines << QStringLiteral("Шлейф № %1").arg(i + 1);
+        ui_.clbxLoopListInZone->SetLines(lines);
+        list_ = new TListPage(
+            ui_.lbxZoneList, [this](int zone) { StoreZonePage(zone); },
+            [this](int zone) { ShowZonePage(zone); }, &Guard());
+    }
+
+    QString Caption() const override { return QStringLiteral("Зоны"); }
+    void ShowPage() override { list_->ShowFirst(); }
+    bool LeavePage() override {
+        list_->Leave();
+        return true;
+    }
+    void CleanUpPage() override {
+        CopyDefaults(el::ZoneOffset(0), el::ZoneOffset(el::kMaxZones) - 1);
+        list_->ShowFirst();
+    }
+
+private:
+    QString ZoneName(int zone) const {
+        return QStringLiteral("Зона охраны № %1").arg(zone + Info().firstZoneNumber);
+    }
+
+    void ShowZonePage(int zone) {
+        const TRecordSpan r = Record().subspan(el::ZoneOffset(zone), el::kZoneSize);
+        ui_.gbxZoneParameters->setTitle(
+            QStringLiteral(" Параметры зоны охраны № %1 ").arg(zone + Info().firstZoneNumber));
+        ui_.clbxLoopListInZone->setCurrentRow(0);
+        ui_.chkResetButton1->setChecked(TestBit(r[0], 0));
+        if (ui_.chkResetButton2)
+            ui_.chkResetButton2->setChecked(TestBit(r[0], 1));
+        const TRecordSpan masks = r.subspan(1, kMaskBytes);
+        for (int i = 0; i < ui_.clbxLoopListInZone->count(); ++i)
+            ui_.clbxLoopListInZone->SetChecked(i, TestLoopMask(masks, i));
+    }
+
+    void StoreZonePage(int zone) {
+        const TRecordSpan r = Record().subspan(el::ZoneOffset(zone), el::kZoneSize);
+        std::uint8_t flags = AssignBit(0, 0, ui_.chkResetButton1->isChecked());
+        if (ui_.chkResetButton2)
+            flags = AssignBit(flags, 1, ui_.chkResetButton2->isChecked());
+        r[0] = flags;
+        // Mask bytes beyond the loops this window shows are written 0.
+        const TRecordSpan masks = r.subspan(1, kMaskBytes);
+        std::fill(masks.begin(), masks.end(), std::uint8_t{0});
+        for (int i = 0; i < ui_.clbxLoopListInZone->count(); ++i)
+            AssignLoopMask(masks, i, ui_.clbxLoopListInZone->IsChecked(i));
+    }
+
+    Ui::TEightLoopZonePage ui_;
+    TListPage* list_ = nullptr;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateZonePage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Зоны"));
+    return std::make_unique<TEightLoopZonePage>(context);
 }
 
 } // namespace zorkan

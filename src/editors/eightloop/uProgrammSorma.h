@@ -10,6 +10,13 @@ class TfrmProgramSormaForm : public TEightLoopWindow {
     Q_OBJECT
 public:
     explicit TfrmProgramSormaForm(IProgramHost& host, QWidget* parent = nullptr);
+
+    // The caption names the variant once the window is active.
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace zorkan
