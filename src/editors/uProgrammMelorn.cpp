@@ -13,7 +13,6 @@
 #include "platform/uPageControl.h"
 #include "platform/uSettings.h"
 
-#include <QEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -255,17 +254,6 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
 }
 
 TfrmProgramMelornForm::~TfrmProgramMelornForm() = default;
-
-void TfrmProgramMelornForm::showEvent(QShowEvent* event) {
-    TProgramFrame::showEvent(event);
-    FormActivate();
-}
-
-void TfrmProgramMelornForm::changeEvent(QEvent* event) {
-    TProgramFrame::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-}
 
 void TfrmProgramMelornForm::FormActivate() {
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн (версия 2.014)"));

@@ -38,12 +38,9 @@ protected:
     bool LeavePage(int index) override;
     void StorePage(int index) override;
     void CleanUpPage(int index) override;
-
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void FormActivate() override;
 
 private:
-    void FormActivate();
     void SelectFirstItems();
 
     // Device page.

@@ -75,6 +75,7 @@ public:
     TKeyList* gz = nullptr;
     TKeyList* technician = nullptr;
     int showAll = 0;
+    int activations = 0;
     QList<int> stored, cleaned;
     QList<TKeyList*> loadedFromFile;
 
@@ -93,6 +94,7 @@ protected:
     }
     void CleanUpPage(int index) override { cleaned << index; }
     void KeyListLoadedFromFile(TKeyList* list) override { loadedFromFile << list; }
+    void FormActivate() override { ++activations; }
 
 private:
     TKeyList* AddList(const QString& name, const TKeyListConfig& config, const char* caption) {
@@ -142,6 +144,7 @@ private slots:
     void init();
     void cleanup();
     void creation();
+    void activation();
     void buttons();
     void timerFollowsKeyPages();
     void refusedChangeKeepsThePage_data();
@@ -207,6 +210,21 @@ void TFrameTest::creation() {
     QVERIFY(window_->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(window_->gz->CodeText(0),
              SlotToKeyText(TConstRecordSpan(host_->record).subspan(148, 8)));
+}
+
+void TFrameTest::activation() {
+    QCOMPARE(window_->activations, 0);
+    Show();
+    QVERIFY(window_->activations > 0);
+    // Coming back to the window activates it again.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    const int before = window_->activations;
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(window_->activations, before + 1);
 }
 
 void TFrameTest::buttons() {

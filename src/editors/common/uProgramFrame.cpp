@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -205,6 +206,8 @@ void TProgramFrame::CleanUpPage(int) {}
 
 void TProgramFrame::KeyListLoadedFromFile(TKeyList*) {}
 
+void TProgramFrame::FormActivate() {}
+
 bool TProgramFrame::PageChanging(int current, int) {
     return LeavePage(current);
 }
@@ -362,6 +365,13 @@ void TProgramFrame::showEvent(QShowEvent* event) {
         resize(WantedSize().expandedTo(size()));
     }
     FitToScreen();
+    FormActivate();
+}
+
+void TProgramFrame::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
 }
 
 void TProgramFrame::FitToScreen() {

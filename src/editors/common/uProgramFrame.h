@@ -68,6 +68,8 @@ protected:
     virtual void CleanUpPage(int index);
     // A key list was loaded from a file (the six-byte variant loads texts only).
     virtual void KeyListLoadedFromFile(TKeyList* list);
+    // The window was shown or became the active window (captions that name a variant).
+    virtual void FormActivate();
 
     IProgramHost& Host() const { return host_; }
     TRecordSpan Record() const;
@@ -75,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool PageChanging(int current, int next);
