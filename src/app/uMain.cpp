@@ -347,19 +347,8 @@ void TfrmMainForm::PollKeyReader() {
     const QString code = link_.ReadKeyCode();
     if (code.isEmpty() || !openFlags_.Any() || !programWindow_)
         return;
-    TKeyList* list = programWindow_->ActiveKeyList();
-    if (!list)
-        return;
-    const int row = list->CurrentKeyRow();
-    if (row < 0 || row >= list->rowCount())
-        return;
-    list->SetCodeText(row, code);
-    // The keyboard variant keeps a PIN beside each owner key; a new key voids it.
-    if (openFlags_.SormaWindowOpen && SelectedPanelTypeCode() == ptSormaKeyboard &&
-        list->Config().extraColumns > 0 && list->columnCount() > 2) {
-        if (QTableWidgetItem* item = list->item(row, 2))
-            item->setText(QString());
-    }
+    if (TKeyList* list = programWindow_->ActiveKeyList())
+        list->TakeReaderCode(code);
 }
 
 bool TfrmMainForm::event(QEvent* event) {

@@ -420,8 +420,8 @@ private slots:
         QTest::newRow("key page") << 0 << key << 1 << 0 << read << "";
         QTest::newRow("no key") << 0 << QByteArray() << 1 << 0 << before << "";
         QTest::newRow("device page") << 0 << key << 0 << 0 << before << "";
-        QTest::newRow("Сорма (клавиатура)") << 4 << key << 1 << 1 << read << "";
-        QTest::newRow("Сорма (пульт)") << 3 << key << 1 << 1 << read << "1234";
+        // Further columns belong to the list: the main window hands over the code only.
+        QTest::newRow("further column") << 4 << key << 1 << 1 << read << "1234";
     }
     // A key on the reader lands in the current row of the active key list.
     void keyReader() {

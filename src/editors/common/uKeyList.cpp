@@ -333,6 +333,12 @@ int TKeyList::CurrentKeyRow() const {
     return currentRow();
 }
 
+void TKeyList::TakeReaderCode(const QString& code) {
+    const int row = CurrentKeyRow();
+    if (row >= 0 && row < rowCount())
+        SetCodeText(row, code);
+}
+
 void TKeyList::CommitEdit() {
     if (state() != QAbstractItemView::EditingState)
         return;

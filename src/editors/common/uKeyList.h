@@ -49,6 +49,9 @@ public:
     QString CodeText(int row) const;
     void SetCodeText(int row, const QString& text);
     int CurrentKeyRow() const;
+    // A code from the adapter's key reader: into the code column of the current row.
+    // A list that keeps more than the code per row (PIN codes) overrides this.
+    virtual void TakeReaderCode(const QString& code);
 
     // Commits a cell being edited (running the cell check), so that the page check and
     // the store see what the user typed.
