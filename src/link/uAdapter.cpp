@@ -4,7 +4,10 @@
 #include "core/uPanelTypes.h"
 #include "platform/uComPort.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace zorkan {
 
@@ -18,6 +21,14 @@ constexpr char kCmdSelect = 0x02;
 constexpr char kCmdReadBlock = 0x03;
 constexpr char kCmdWriteBlock = 0x04;
 constexpr char kCmdReadKey = 0x05;
+
+constexpr int kReplyTimeoutMs = TComPort::kReadTotalTimeoutMs;
+
+// The line has no checksum: the digit set is the only check a reply gets.
+bool IsUpperHex(const QByteArray& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
 
 QByteArray Command(char command, std::uint8_t argument) {
     QByteArray bytes(1, command);
@@ -42,7 +53,7 @@ TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
 // Purges both buffers, writes the command, and when it went out whole reads up to
 // replyCount bytes into reply_. Returns the count written; -1 when the port failed at
 // the system level.
-int TAdapterLink::Exchange(const QByteArray& command, int replyCount) {
+int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs) {
     reply_.clear();
     if (!port_.Purge())
         return -1;
@@ -52,7 +63,7 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount) {
     // A command that did not go out whole has failed: no reply is waited for.
     if (replyCount > 0 && written == command.size()) {
         reply_.resize(replyCount);
-        const int got = port_.Read(reply_.data(), replyCount);
+        const int got = port_.Read(reply_.data(), replyCount, replyTimeoutMs);
         reply_.resize(got < 0 ? 0 : got);
         if (got < 0)
             return -1;
@@ -64,7 +75,7 @@ TCheckResult TAdapterLink::CheckAdapter() {
     if (!port_.IsOpen())
         return TCheckResult::PortError;
 
-    int written = Exchange(QByteArray(1, kCmdProbe), 1);
+    int written = Exchange(QByteArray(1, kCmdProbe), 1, kReplyTimeoutMs);
     if (written < 0)
         return TCheckResult::PortError;
     if (written < 1 || reply_.size() < 1 || reply_[0] != kAck) {
@@ -73,7 +84,7 @@ TCheckResult TAdapterLink::CheckAdapter() {
     }
 
     // The first list entry (Ласта) is selected at start-up.
-    written = Exchange(Command(kCmdSelect, AdapterTypeCode(ptLasta)), 1);
+    written = Exchange(Command(kCmdSelect, AdapterTypeCode(ptLasta)), 1, kReplyTimeoutMs);
     if (written < 0)
         return TCheckResult::PortError;
     if (written != 3 || reply_.isEmpty())
@@ -87,32 +98,38 @@ TCheckResult TAdapterLink::CheckAdapter() {
 bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode) {
     if (!port_.IsOpen() || !panelTypeCode)
         return false;
-    // The adapter's "O" stays in the input buffer until the next purge.
-    if (Exchange(Command(kCmdSelect, AdapterTypeCode(*panelTypeCode)), 0) < 0)
+    QElapsedTimer clock;
+    clock.start();
+    // The "O" is read within the wait: left on the line, a late one would survive the
+    // next purge and shift that command's reply by one character.
+    if (Exchange(Command(kCmdSelect, AdapterTypeCode(*panelTypeCode)), 1, selectReplyWaitMs_) < 0)
         return false;
-    if (selectWaitMs_ > 0)
-        QThread::msleep(static_cast<unsigned long>(selectWaitMs_));
+    const qint64 left = selectPauseMs_ - clock.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
     return true;
 }
 
 bool TAdapterLink::ReadBlock(std::uint8_t index) {
     if (!port_.IsOpen())
         return false;
-    return Exchange(Command(kCmdReadBlock, index), kBlockChars) == 3 &&
-           reply_.size() == kBlockChars;
+    return Exchange(Command(kCmdReadBlock, index), kBlockChars, kReplyTimeoutMs) == 3 &&
+           reply_.size() == kBlockChars && IsUpperHex(reply_);
 }
 
 bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data) {
     if (!port_.IsOpen())
         return false;
     const QByteArray command = Command(kCmdWriteBlock, index) + data;
-    return Exchange(command, 1) == command.size() && reply_.size() == 1 && reply_[0] == kAck;
+    return Exchange(command, 1, kReplyTimeoutMs) == command.size() && reply_.size() == 1 &&
+           reply_[0] == kAck;
 }
 
 QString TAdapterLink::ReadKeyCode() {
     if (!port_.IsOpen())
         return {};
-    if (Exchange(QByteArray(1, kCmdReadKey), kKeyChars) != 1 || reply_.size() != kKeyChars)
+    if (Exchange(QByteArray(1, kCmdReadKey), kKeyChars, kReplyTimeoutMs) != 1 ||
+        reply_.size() != kKeyChars || !IsUpperHex(reply_))
         return {};
     QString code;
     for (int pair = kKeyChars / 2 - 1; pair >= 0; --pair) {

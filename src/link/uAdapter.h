@@ -30,29 +30,39 @@ public:
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
     TCheckResult CheckAdapter();
-    // Command 0x02 with AdapterTypeCode of the code, then 200 ms wait; no reply read.
-    // Nothing selected (no code) gives false.
+    // Command 0x02 with AdapterTypeCode of the code, then a 200 ms wait that takes the
+    // adapter's "O" off the line when it comes within it, so that it cannot end up in
+    // front of a later reply. The reply decides nothing: with the port open the result
+    // is true. Nothing selected (no code) gives false.
     bool SelectDeviceType(std::optional<int> panelTypeCode);
-    // On true ReplyBuffer() holds 32 hex characters.
+    // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
     bool ReadBlock(std::uint8_t index);
     // data is 32 hex characters.
     bool WriteBlock(std::uint8_t index, const QByteArray& data);
-    // Decoded key code (14 characters, pairs reversed), empty when none arrived.
+    // Decoded key code (14 characters, pairs reversed), empty when no whole reply of
+    // upper-case hex characters arrived.
     QString ReadKeyCode();
 
     const QByteArray& ReplyBuffer() const { return reply_; }
 
-    // Duration of the wait after a type selection; tests of other layers may shorten it.
-    void SetSelectWaitMs(int ms) { selectWaitMs_ = ms; }
+    // The wait after a type selection ends once pauseMs have passed and the reply has
+    // arrived or replyWaitMs have passed. The program waits 200 ms for both; tests may
+    // wait for the reply alone.
+    void SetSelectWait(int pauseMs, int replyWaitMs) {
+        selectPauseMs_ = pauseMs;
+        selectReplyWaitMs_ = replyWaitMs;
+    }
+    void SetSelectWaitMs(int ms) { SetSelectWait(ms, ms); }
 
 private:
-    // Purge, write, and after a whole write read up to replyCount bytes into reply_:
-    // bytes written, -1 on a system-level port error.
-    int Exchange(const QByteArray& command, int replyCount);
+    // Purge, write, and after a whole write read up to replyCount bytes into reply_
+    // within replyTimeoutMs: bytes written, -1 on a system-level port error.
+    int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs);
 
     TComPort& port_;
     QByteArray reply_;
-    int selectWaitMs_ = 200;
+    int selectPauseMs_ = 200;
+    int selectReplyWaitMs_ = 200;
 };
 
 } // namespace zorkan

@@ -4,6 +4,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+
 namespace zorkan {
 
 namespace {
@@ -18,11 +20,17 @@ bool IsSystemError(QSerialPort::SerialPortError error) {
 
 TComPort::TComPort() : port_(std::make_unique<QSerialPort>()) {}
 
-TComPort::~TComPort() { Close(); }
+TComPort::~TComPort() {
+    Close();
+}
 
-void TComPort::SetPortName(const QString& name) { name_ = name; }
+void TComPort::SetPortName(const QString& name) {
+    name_ = name;
+}
 
-QString TComPort::PortName() const { return name_; }
+QString TComPort::PortName() const {
+    return name_;
+}
 
 bool TComPort::Open() {
     Close();
@@ -35,6 +43,8 @@ bool TComPort::Open() {
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
+    // Once full, the port stops taking bytes off the line until they are read or purged.
+    port_->setReadBufferSize(kReadBufferBytes);
     if (name_.isEmpty() || !port_->open(QIODevice::ReadWrite)) {
         lastCallFailed_ = true;
         return false;
@@ -52,11 +62,17 @@ void TComPort::Close() {
     port_->clearError();
 }
 
-bool TComPort::IsOpen() const { return port_->isOpen(); }
+bool TComPort::IsOpen() const {
+    return port_->isOpen();
+}
 
-void TComPort::SetReadIntervalTimeout(int ms) { readIntervalTimeout_ = ms; }
+void TComPort::SetReadIntervalTimeout(int ms) {
+    readIntervalTimeout_ = ms;
+}
 
-int TComPort::ReadIntervalTimeout() const { return readIntervalTimeout_; }
+int TComPort::ReadIntervalTimeout() const {
+    return readIntervalTimeout_;
+}
 
 bool TComPort::Purge() {
     port_->clearError();
@@ -84,14 +100,14 @@ int TComPort::Write(const QByteArray& data) {
     return int(data.size() - port_->bytesToWrite());
 }
 
-int TComPort::Read(char* buffer, int count) {
+int TComPort::Read(char* buffer, int count, int timeoutMs) {
     port_->clearError();
     lastCallFailed_ = false;
     if (!port_->isOpen()) {
         lastCallFailed_ = true;
         return -1;
     }
-    QDeadlineTimer deadline(kReadTotalTimeoutMs);
+    QDeadlineTimer deadline(std::max(timeoutMs, 0));
     int got = 0;
     for (;;) {
         const qint64 n = port_->read(buffer + got, count - got);
@@ -114,7 +130,9 @@ int TComPort::Read(char* buffer, int count) {
     }
 }
 
-bool TComPort::LastCallFailed() const { return lastCallFailed_; }
+bool TComPort::LastCallFailed() const {
+    return lastCallFailed_;
+}
 
 QStringList TComPort::ListPorts() {
     QStringList names;

@@ -37,8 +37,9 @@ public:
     // Bytes written, -1 on a system-level error.
     int Write(const QByteArray& data);
     // Reads up to count bytes into buffer; returns as soon as count arrived and at the
-    // latest 200 ms after the call began. Bytes read, -1 on a system-level error.
-    int Read(char* buffer, int count);
+    // latest timeoutMs (200 ms unless given) after the call began. Bytes read, -1 on a
+    // system-level error.
+    int Read(char* buffer, int count, int timeoutMs = kReadTotalTimeoutMs);
 
     // True when the last call failed at the system level (device gone, cannot configure).
     bool LastCallFailed() const;
@@ -47,6 +48,9 @@ public:
     static QStringList ListPorts();
 
     static constexpr int kReadTotalTimeoutMs = 200;
+    // What the port keeps of received bytes that nobody has read yet: more than any
+    // reply, so a babbling line cannot fill the memory.
+    static constexpr qint64 kReadBufferBytes = 4096;
 
 private:
     std::unique_ptr<QSerialPort> port_;

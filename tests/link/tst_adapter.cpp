@@ -35,10 +35,6 @@ double CpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Long enough for the simulator to take the selection off the line before the next
-// command's purge would discard it.
-constexpr int kShortSelectWaitMs = 20;
-
 } // namespace
 
 class TestAdapter : public QObject {
@@ -72,7 +68,6 @@ private slots:
         QFETCH(bool, result);
         test::TSimFixture f;
         QVERIFY(f.Start());
-        f.link.SetSelectWaitMs(0);
         QCOMPARE(action(f.link), result);
         QTRY_COMPARE(f.sim.Commands(), sent);
     }
@@ -93,23 +88,41 @@ private slots:
         QFETCH(QByteArray, text);
         test::TSimFixture f;
         QVERIFY(f.Start());
-        f.link.SetSelectWaitMs(0);
         QVERIFY(f.link.SelectDeviceType(panelTypeCode));
         QTRY_COMPARE(f.sim.Commands(), QList<QByteArray>{QByteArray(1, 0x02) + text});
     }
 
-    void selectWaitsAndReadsNoReply() {
+    // The selection keeps its 200 ms and takes the "O" off the line within them.
+    void selectWaitsAndTakesTheO() {
         test::TSimFixture f;
         QVERIFY(f.Start());
+        f.link.SetSelectWaitMs(200);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(f.link.SelectDeviceType(ptTimbra));
         QVERIFY(clock.elapsed() >= 200);
-        QVERIFY(f.link.ReplyBuffer().isEmpty());
+        QCOMPARE(f.link.ReplyBuffer(), QByteArray("O"));
         QCOMPARE(f.sim.SelectedType(), 4);
-        // The "O" left behind is purged by the next command.
         QVERIFY(f.link.ReadBlock(0));
         QCOMPARE(f.link.ReplyBuffer(), QByteArray(32, '0'));
+    }
+
+    // An "O" that comes after the wait and the next purge sits in front of the block's
+    // reply: the shifted reply fails instead of giving a shifted block.
+    void lateOFailsTheNextRead() {
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        f.sim.SetMemory(0, FilledMemory());
+        sim::TFaults late;
+        late.lateSelectReply = true;
+        f.sim.SetFaults(late);
+        f.link.SetSelectWaitMs(0);
+        QVERIFY(f.link.SelectDeviceType(ptLasta));
+        QTRY_COMPARE(f.sim.Commands().size(), 1); // no "O" to wait for: it comes late
+        QVERIFY(!f.link.ReadBlock(3));
+        QCOMPARE(f.link.ReplyBuffer().left(1), QByteArray("O"));
+        QVERIFY(f.link.ReadBlock(3)); // the next exchange is whole again
+        QCOMPARE(f.link.ReplyBuffer(), f.sim.Block(0, 3).toHex().toUpper());
     }
 
     void selectWithoutAdapterSucceeds() {
@@ -145,7 +158,7 @@ private slots:
         QTest::newRow("31 characters") << 9 << shortReply << false << 31;
         QTest::newRow("other block unaffected") << 10 << shortReply << true << 32;
         QTest::newRow("no reply") << 9 << missing << false << 0;
-        QTest::newRow("garbled is not validated") << 9 << garbled << true << 32;
+        QTest::newRow("32 characters outside the hex digits") << 9 << garbled << false << 32;
     }
     void readBlockReply() {
         QFETCH(int, block);
@@ -159,7 +172,7 @@ private slots:
         QCOMPARE(f.link.ReadBlock(std::uint8_t(block)), result);
         QCOMPARE(f.link.ReplyBuffer().size(), replyLength);
         QVERIFY(!f.port.LastCallFailed());
-        if (result && faults.garbledReplyBlock != block)
+        if (result)
             QCOMPARE(f.link.ReplyBuffer(), f.sim.Block(0, block).toHex().toUpper());
     }
 
@@ -167,7 +180,6 @@ private slots:
         test::TSimFixture f;
         QVERIFY(f.Start());
         f.sim.SetMemory(3, QByteArray(sim::kMemorySize, char(0xFF)));
-        f.link.SetSelectWaitMs(kShortSelectWaitMs);
         QVERIFY(f.link.SelectDeviceType(ptOrvel));
         const QByteArray data("00112233445566778899AABBCCDDEEFF");
         QVERIFY(f.link.WriteBlock(12, data));
@@ -239,9 +251,9 @@ private slots:
         QTest::addColumn<QByteArray>("held");
         QTest::addColumn<QString>("code");
         QTest::newRow("pairs reversed") << QByteArray("01A2B3C4D5E6F7") << "F7E6D5C4B3A201";
-        QTest::newRow("lower case counts as zero")
-            << QByteArray("011f0000000000") << "00000000001001";
-        QTest::newRow("outside hex") << QByteArray("01GZ00000000x9") << "09000000000001";
+        // Anything but upper-case hex digits is no key, not a key with zeros in it.
+        QTest::newRow("lower case") << QByteArray("011f0000000000") << QString();
+        QTest::newRow("outside hex") << QByteArray("01GZ00000000x9") << QString();
         QTest::newRow("13 characters") << QByteArray("01A2B3C4D5E6F") << QString();
         QTest::newRow("no key") << QByteArray() << QString();
     }

@@ -46,11 +46,8 @@ struct TTransferRig {
     bool Start() {
         if (!f.Start())
             return false;
-        f.link.SetSelectWaitMs(0);
-        if (!f.link.SelectDeviceType(code))
-            return false;
-        // Without the 200 ms wait the next purge could discard the selection unread.
-        if (!QTest::qWaitFor([this] { return f.sim.Commands().size() == 1; }, 2000))
+        // Returns once the adapter's "O" is in, as the program's selection waits for it.
+        if (!f.link.SelectDeviceType(code) || f.link.ReplyBuffer() != "O")
             return false;
         f.sim.ClearCommands();
         return true;

@@ -2,13 +2,24 @@
 #include "uSimFixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace zorkan;
 
 namespace {
 // The simulator answers the presence probe with one "O".
 const QByteArray kProbe(1, 0x01);
+
+qint64 ResidentBytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
 } // namespace
 
 class TestComPort : public QObject {
@@ -101,6 +112,30 @@ private slots:
         QVERIFY(port.Purge());
         char c = 0;
         QCOMPARE(port.Read(&c, 1), 0);
+    }
+
+    // A line that babbles on after the probe costs no memory while the program idles in
+    // its event loop: the port keeps a few KB and leaves the rest on the line. Noise is
+    // no reply, and once the babble stops the next command is answered as usual.
+    void floodingPeerHoldsMemoryFlat() {
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        sim::TFaults flood;
+        flood.floodAfterCommands = 1;
+        f.sim.SetFaults(flood);
+        QCOMPARE(f.port.Write(kProbe), 1);
+        QTest::qWait(500);
+        const qint64 before = ResidentBytes();
+        QVERIFY(before > 0);
+        QTest::qWait(5000);
+        const qint64 grown = ResidentBytes() - before;
+        qInfo("resident memory over 5 s of flood: %+lld KB", grown / 1024);
+        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QString::number(grown)));
+
+        QVERIFY(!f.link.ReadBlock(0));
+        f.sim.SetFaults({});
+        QTRY_VERIFY(f.link.ReadBlock(0));
+        QCOMPARE(f.link.ReplyBuffer(), QByteArray(32, '0'));
     }
 
     void vanishedDeviceFailsAtOnce() {

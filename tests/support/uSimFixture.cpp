@@ -2,7 +2,9 @@
 
 namespace zorkan::test {
 
-TSimFixture::TSimFixture() = default;
+TSimFixture::TSimFixture() {
+    link.SetSelectWait(0, 2000);
+}
 
 TSimFixture::~TSimFixture() {
     port.Close();

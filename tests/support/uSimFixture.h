@@ -17,8 +17,8 @@ public:
 
     sim::TPanelSimulator sim;
     TComPort port;
-    // link.SetSelectWaitMs() below about 10 ms lets the next command's purge discard a
-    // selection the simulator has not read yet, as on a real line.
+    // A type selection here ends when its "O" has come back (at most 2 s), not after the
+    // program's fixed 200 ms: what the program waits for, however loaded the machine.
     TAdapterLink link{port};
 };
 

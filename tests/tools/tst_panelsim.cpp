@@ -42,20 +42,30 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QByteArray>("replies");
         QTest::addColumn<QList<QByteArray>>("commands");
-        const QByteArray select02("\x02" "02");
+        const QByteArray select02("\x02"
+                                  "02");
         QTest::newRow("split select") << QList<QByteArray>{"\x02", "0", "2"} << QByteArray("O")
                                       << QList<QByteArray>{select02};
         QTest::newRow("split write")
-            << QList<QByteArray>{"\x04" "0", "1" + QByteArray(20, '0'), QByteArray(12, '0')}
-            << QByteArray("O") << QList<QByteArray>{"\x04" "01" + QByteArray(32, '0')};
+            << QList<QByteArray>{"\x04"
+                                 "0",
+                                 "1" + QByteArray(20, '0'), QByteArray(12, '0')}
+            << QByteArray("O")
+            << QList<QByteArray>{"\x04"
+                                 "01" +
+                                 QByteArray(32, '0')};
         QTest::newRow("several in one piece")
             << QList<QByteArray>{"\x01" + select02 + "\x01"} << QByteArray("OOO")
             << QList<QByteArray>{"\x01", select02, "\x01"};
-        QTest::newRow("garbage dropped") << QList<QByteArray>{"zz\xff" "\x01" "Q"} << QByteArray("O")
-                                         << QList<QByteArray>{"\x01"};
+        QTest::newRow("garbage dropped") << QList<QByteArray>{"zz\xff"
+                                                              "\x01"
+                                                              "Q"}
+                                         << QByteArray("O") << QList<QByteArray>{"\x01"};
         QTest::newRow("command byte restarts an unfinished one")
-            << QList<QByteArray>{"\x03" "1" "\x01"} << QByteArray("O")
-            << QList<QByteArray>{"\x01"};
+            << QList<QByteArray>{"\x03"
+                                 "1"
+                                 "\x01"}
+            << QByteArray("O") << QList<QByteArray>{"\x01"};
     }
     void takesCommandsApartByLength() {
         QFETCH(QList<QByteArray>, pieces);
@@ -74,7 +84,6 @@ private slots:
     void memoryPerAdapterType() {
         test::TSimFixture f;
         QVERIFY(f.Start());
-        f.link.SetSelectWaitMs(20);
         for (int type = 0; type < sim::kAdapterTypes; ++type)
             f.sim.SetMemory(type, QByteArray(1, char(0x10 + type)));
         QCOMPARE(f.sim.SelectedType(), 0);
@@ -154,7 +163,6 @@ private slots:
         QVERIFY(f.Start());
         for (int type = 0; type < sim::kAdapterTypes; ++type)
             f.sim.SetMemory(type, sim::SampleImage(type));
-        f.link.SetSelectWaitMs(20);
         QVERIFY(f.link.SelectDeviceType(panelTypeCode));
         std::vector<std::uint8_t> record(std::size_t(RecordSizeOf(panelTypeCode)), 0);
         TNoProgress progress;
@@ -193,7 +201,7 @@ private slots:
         port.SetPortName(link);
         QVERIFY(port.Open());
         TAdapterLink adapter(port);
-        adapter.SetSelectWaitMs(20);
+        adapter.SetSelectWait(0, 2000); // until the "O" is in
         QCOMPARE(adapter.CheckAdapter(), TCheckResult::Ok);
         QVERIFY(adapter.SelectDeviceType(ptOrvel));
         QVERIFY(adapter.ReadBlock(0));

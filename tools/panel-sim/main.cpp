@@ -54,6 +54,8 @@ const char kUsage[] =
     "  --missing-reply B    reading block B gets no answer\n"
     "  --refuse-write B     writing block B is refused, the memory stays as it was\n"
     "  --drop-after N       after N commands the line goes dead\n"
+    "  --late-select-reply  the \"O\" to a type selection comes in front of the next reply\n"
+    "  --flood-after N      after N commands the line babbles without end\n"
     "  --help               this text\n"
     "\n"
     "Adapter types: 0 Ласта, 2 Мелорн, 3 Орвел, 4 Тимбра and Сорма (пульт), 5 Сорма "
@@ -70,7 +72,9 @@ struct TOptions {
     TFaults faults;
 };
 
-void Fail(const std::string& text) { std::fprintf(stderr, "zorkan-panel-sim: %s\n", text.c_str()); }
+void Fail(const std::string& text) {
+    std::fprintf(stderr, "zorkan-panel-sim: %s\n", text.c_str());
+}
 
 std::optional<int> ParseInt(const std::string& text, int min, int max) {
     if (text.empty())
@@ -187,6 +191,17 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
                 return kExitUsage;
             }
             o.faults.dropAfterCommands = *n;
+        } else if (a == "--late-select-reply") {
+            o.faults.lateSelectReply = true;
+        } else if (a == "--flood-after") {
+            if (!value(v))
+                return kExitUsage;
+            const auto n = ParseInt(v, 0, 1 << 30);
+            if (!n) {
+                Fail("--flood-after needs a count, not \"" + v + "\"");
+                return kExitUsage;
+            }
+            o.faults.floodAfterCommands = *n;
         } else {
             Fail("unknown option \"" + a + "\" (see --help)");
             return kExitUsage;

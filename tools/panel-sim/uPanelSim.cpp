@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace zorkan::sim {
 
@@ -49,7 +50,9 @@ void CloseFd(int& fd) {
 }
 
 // Bytes that cross between the serving thread and the caller are copied, never shared.
-QByteArray Detached(const QByteArray& bytes) { return QByteArray(bytes.constData(), bytes.size()); }
+QByteArray Detached(const QByteArray& bytes) {
+    return QByteArray(bytes.constData(), bytes.size());
+}
 
 std::uint8_t ArgByte(const QByteArray& command, int at) {
     return HexToByte(std::string_view(command.constData() + at, 2));
@@ -67,6 +70,7 @@ struct TPanelSimulator::TState {
     int baud = 0;
     QList<QByteArray> commands;
     int commandCount = 0;
+    QByteArray heldReply; // a late "O" waiting for the next reply
     QString slavePath;
 
     // Owned by the serving thread while it runs.
@@ -87,6 +91,9 @@ struct TPanelSimulator::TState {
     void Serve();
     bool Receive(std::int64_t at);
     QByteArray Answer(const QByteArray& command);
+    QByteArray Reply(const QByteArray& command);
+    bool Flooding() const;
+    bool Babble();
     bool SleepUntil(std::int64_t deadline);
     bool Send(const QByteArray& reply, std::int64_t start, std::int64_t byteNs);
 };
@@ -144,6 +151,38 @@ QByteArray TPanelSimulator::TState::Answer(const QByteArray& command) {
     ++commandCount;
     if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
         return {};
+    const QByteArray reply = Reply(command);
+    if (faults.lateSelectReply && command[0] == 0x02) {
+        heldReply = reply;
+        return {};
+    }
+    return std::exchange(heldReply, QByteArray()) + reply;
+}
+
+bool TPanelSimulator::TState::Flooding() const {
+    std::lock_guard lock(mutex);
+    return faults.floodAfterCommands >= 0 && commandCount >= faults.floodAfterCommands;
+}
+
+// Puts noise on the line without ever blocking: a full line just waits for room. The
+// bytes run through every value, so no 32 of them in a row are all hex digits.
+bool TPanelSimulator::TState::Babble() {
+    static const QByteArray noise = [] {
+        QByteArray bytes(256, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i);
+        return bytes;
+    }();
+    const int flags = ::fcntl(master, F_GETFL);
+    ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = ::write(master, noise.constData(), size_t(noise.size()));
+    const int error = errno;
+    ::fcntl(master, F_SETFL, flags);
+    return n >= 0 || error == EAGAIN || error == EINTR || error == EIO;
+}
+
+// Caller holds the mutex.
+QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
     switch (std::uint8_t(command[0])) {
     case 0x01:
         return faults.noAdapter ? QByteArray() : QByteArray(1, kAck);
@@ -219,7 +258,8 @@ bool TPanelSimulator::TState::Receive(std::int64_t at) {
 
 void TPanelSimulator::TState::Serve() {
     for (;;) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        const short events = short(POLLIN | (Flooding() ? POLLOUT : 0));
+        pollfd fds[2] = {{master, events, 0}, {wakeRead, POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
         if (r < 0) {
             if (errno == EINTR)
@@ -228,6 +268,10 @@ void TPanelSimulator::TState::Serve() {
         }
         if (fds[1].revents)
             return;
+        if (fds[0].revents & POLLOUT) {
+            if (!Babble())
+                return;
+        }
         if (fds[0].revents & POLLIN) {
             if (!Receive(NowNs()))
                 return;
@@ -241,7 +285,9 @@ void TPanelSimulator::TState::Serve() {
 
 TPanelSimulator::TPanelSimulator() : state_(std::make_unique<TState>()) {}
 
-TPanelSimulator::~TPanelSimulator() { Stop(); }
+TPanelSimulator::~TPanelSimulator() {
+    Stop();
+}
 
 bool TPanelSimulator::Start() {
     Stop();
@@ -347,6 +393,7 @@ void TPanelSimulator::SetFaults(const TFaults& faults) {
     std::lock_guard lock(state_->mutex);
     state_->faults = faults;
     state_->commandCount = 0;
+    state_->heldReply.clear();
 }
 
 void TPanelSimulator::SetBaudRate(int baud) {

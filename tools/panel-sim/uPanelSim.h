@@ -16,13 +16,16 @@ constexpr int kMemorySize = kBlockSize * kBlockCount; // 4096
 constexpr int kAdapterTypes = 6;                      // adapter type codes 0..5
 
 struct TFaults {
-    bool noAdapter = false;      // 0x01 gets no reply
-    bool noPanel = false;        // 0x02 answered with a byte other than "O"
-    int shortReplyBlock = -1;    // 0x03 of this block answers 31 characters
-    int garbledReplyBlock = -1;  // 0x03 of this block answers 32 characters outside the hex set
-    int missingReplyBlock = -1;  // 0x03 of this block gets no reply
-    int refuseWriteBlock = -1;   // 0x04 of this block answered with a byte other than "O", memory unchanged
-    int dropAfterCommands = -1;  // after this many commands the line goes dead (no replies at all)
+    bool noAdapter = false;     // 0x01 gets no reply
+    bool noPanel = false;       // 0x02 answered with a byte other than "O"
+    int shortReplyBlock = -1;   // 0x03 of this block answers 31 characters
+    int garbledReplyBlock = -1; // 0x03 of this block answers 32 characters outside the hex set
+    int missingReplyBlock = -1; // 0x03 of this block gets no reply
+    int refuseWriteBlock =
+        -1; // 0x04 of this block answered with a byte other than "O", memory unchanged
+    int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
+    bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
+    int floodAfterCommands = -1;  // after this many commands the line babbles without end
 };
 
 class TPanelSimulator {
