@@ -1,20 +1,88 @@
 #include "platform/uFileIO.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zorkan {
 
-std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes) {
+#ifdef Q_OS_WIN
+
+TFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
+    TFileRead result;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.status = TFileReadStatus::NotRegularFile;
+        return result;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = TFileReadStatus::CannotOpen;
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.isSequential()) {
+        result.status = TFileReadStatus::NotRegularFile;
+        return result;
+    }
+    result.data = file.read(std::max<qint64>(maxBytes, 0));
+    result.status =
+        file.error() == QFileDevice::NoError ? TFileReadStatus::Read : TFileReadStatus::ReadFailed;
+    return result;
+}
+
+#else
+
+TFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
+    TFileRead result;
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before opening: opening a socket fails and opening a device may act.
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        result.status = TFileReadStatus::NotRegularFile;
+        return result;
+    }
+    // Without blocking: what stands at the path may have changed since the look.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.status = TFileReadStatus::CannotOpen;
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.status = TFileReadStatus::NotRegularFile;
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.status = TFileReadStatus::ReadFailed;
+        return result;
+    }
+    result.data = file.read(std::max<qint64>(maxBytes, 0));
+    result.status =
+        file.error() == QFileDevice::NoError ? TFileReadStatus::Read : TFileReadStatus::ReadFailed;
+    return result;
+}
+
+#endif
+
+std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes) {
+    TFileRead read = ReadRegularFile(path, maxBytes);
+    if (read.status != TFileReadStatus::Read)
         return std::nullopt;
-    QByteArray data = file.read(std::max<qint64>(maxBytes, 0));
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
+    return std::move(read.data);
 }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& data) {

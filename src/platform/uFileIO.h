@@ -7,8 +7,25 @@
 
 namespace zorkan {
 
-// The first maxBytes bytes of a file (all of a shorter one); nothing when the file cannot
-// be opened or read. Bounded, so that a huge file or a device never fills the memory.
+enum class TFileReadStatus {
+    Read,
+    CannotOpen,     // missing, not permitted...: error holds the system's reason
+    NotRegularFile, // a folder, FIFO, socket or device: never opened for reading
+    ReadFailed,
+};
+
+struct TFileRead {
+    TFileReadStatus status = TFileReadStatus::ReadFailed;
+    QByteArray data;
+    QString error;
+};
+
+// The first maxBytes bytes of a regular file (all of a shorter one). Bounded, and opened
+// without blocking, so that neither a huge file, a device nor a FIFO without a writer can
+// fill the memory or freeze the program.
+TFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// The same, with nothing when the file is not read.
 std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes);
 
 // Writes a temporary file beside the target and renames it into place, so a failed

@@ -5,6 +5,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "platform/uPageControl.h"
 
+#include "uSpecialFiles.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 
@@ -155,7 +156,8 @@ private slots:
     void loadConfiguration();
     void loadRefused_data();
     void loadRefused();
-    void endlessFilesAreReadOnlyAsFarAsNeeded();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
     void writeConfiguration();
     void cleanUp();
     void closingStoresNothing();
@@ -464,26 +466,29 @@ void TFrameTest::loadRefused() {
     QCOMPARE(window_->edit->text(), QStringLiteral("11"));
 }
 
-void TFrameTest::endlessFilesAreReadOnlyAsFarAsNeeded() {
-#ifdef Q_OS_LINUX
-    // The type byte 0 of a file without end is read and refused at once.
-    const auto before = host_->record;
-    dialogs_->answers << QStringLiteral("/dev/zero");
-    window_->btnLoadConfigClick();
-    QCOMPARE(messages_->Texts(),
-             QStringList{"Файл конфигурации не соответствует выбранному типу прибора."});
-    QCOMPARE(host_->record, before);
+void TFrameTest::specialFilesAreRefused_data() {
+    test::AddSpecialFileRows();
+}
 
-    // Its first 128 bytes make an empty key list.
+// What is no regular file is refused at once by both loads with their own messages: a
+// FIFO without a writer holds nothing up, a device without end is neither a
+// configuration nor a key list.
+void TFrameTest::specialFilesAreRefused() {
+    QFETCH(QString, kind);
+    const test::TSpecialFile special(kind, dir_->path());
+    if (special.Path().isEmpty())
+        QSKIP("no such file kind on this system");
+    const auto before = host_->record;
+    dialogs_->answers << special.Path();
+    window_->btnLoadConfigClick();
     QVERIFY(window_->pages->SetActivePage(3));
-    dialogs_->answers << QStringLiteral("/dev/zero");
+    dialogs_->answers << special.Path();
     window_->findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"))->trigger();
-    QCOMPARE(messages_->messages.size(), 1);
-    QCOMPARE(Slice(host_->record, 148, 128), QByteArray(128, '\0'));
-    QCOMPARE(window_->gz->CodeText(0), QString());
-#else
-    QSKIP("needs a device file without end");
-#endif
+    QCOMPARE(messages_->Texts(), (QStringList{"Ошибка в процессе загрузки файла конфигурации.",
+                                              "Ошибка в процессе загрузки файла списка ключей."}));
+    QCOMPARE(host_->record, before);
+    QCOMPARE(window_->showAll, 1);
+    QVERIFY(window_->loadedFromFile.isEmpty());
 }
 
 void TFrameTest::writeConfiguration() {

@@ -3,10 +3,12 @@
 #include "core/uPanelTypes.h"
 #include "platform/uFileIO.h"
 #include "storage/uOpenCommand.h"
+#include "uSpecialFiles.h"
 #include "uTestUtil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,14 +223,23 @@ private slots:
         QCOMPARE(run.messages.Texts(), QStringList());
         QCOMPARE(run.windowShown, 1);
         QCOMPARE(run.shownRecord, record);
+    }
 
-#ifdef Q_OS_LINUX
-        // A file without end is read only as far as the record goes.
-        TOpenRun endless;
-        endless.Run(ptLasta, QStringLiteral("/dev/zero"));
-        QCOMPARE(endless.messages.Texts(), QStringList());
-        QCOMPARE(endless.shownRecord, TBytes(kLastaRecordSize, 0));
-#endif
+    // What is no regular file is refused at once with the load message: a FIFO without
+    // a writer does not hold the command up, a device without end is no configuration.
+    void specialFilesAreRefused_data() { AddSpecialFileRows(); }
+    void specialFilesAreRefused() {
+        QFETCH(QString, kind);
+        const QTemporaryDir dir;
+        const TSpecialFile special(kind, dir.path());
+        if (special.Path().isEmpty())
+            QSKIP("no such file kind on this system");
+        TOpenRun run;
+        run.Run(ptLasta, special.Path());
+        QCOMPARE(run.messages.Texts(), QStringList{kLoadError});
+        QCOMPARE(run.windowShown, 0);
+        QVERIFY(run.RecordReleased());
+        QVERIFY(!QFileInfo(special.Path()).isFile()); // nothing was created in its place
     }
 
     void failures_data() {

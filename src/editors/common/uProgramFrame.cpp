@@ -39,20 +39,22 @@ enum class TReadResult { Read, CannotOpen, ReadFailed };
 
 // Reads the first maxBytes of a file (the rest is never used); a file that cannot even be
 // opened gets the general error report with the system's reason, and the caller shows its
-// own message for a failed read.
+// own message for a failed read or for what is no regular file.
 TReadResult ReadChosenFile(const QString& path, qint64 maxBytes, QByteArray& data,
                            QWidget* parent) {
-    if (const std::optional<QByteArray> read = ReadFileStart(path, maxBytes)) {
-        data = *read;
+    TFileRead read = ReadRegularFile(path, maxBytes);
+    switch (read.status) {
+    case TFileReadStatus::Read:
+        data = std::move(read.data);
         return TReadResult::Read;
-    }
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
+    case TFileReadStatus::CannotOpen:
+        ShowError(QStringLiteral("Не удается открыть файл \"%1\".\n%2")
+                      .arg(QDir::toNativeSeparators(path), read.error),
+                  parent);
+        return TReadResult::CannotOpen;
+    default:
         return TReadResult::ReadFailed;
-    ShowError(QStringLiteral("Не удается открыть файл \"%1\".\n%2")
-                  .arg(QDir::toNativeSeparators(path), probe.errorString()),
-              parent);
-    return TReadResult::CannotOpen;
+    }
 }
 
 } // namespace
