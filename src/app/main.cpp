@@ -8,8 +8,12 @@
 int main(int argc, char** argv) {
     // Before any window system is touched: a second start ends without a trace.
     zorkan::TSingleInstance instance;
-    if (!instance.Acquire(zorkan::InstanceName()))
+    if (!instance.Acquire(zorkan::InstanceName())) {
+        // Still no window and no message: the running instance shows its own.
+        const QCoreApplication app(argc, argv);
+        zorkan::TInstanceChannel::AskToRaise(zorkan::InstanceName());
         return 0;
+    }
     QApplication app(argc, argv);
     // The interface is Russian; so are the toolkit's own texts (file dialogs, buttons)
     // when the translations are installed.
@@ -17,5 +21,7 @@ int main(int argc, char** argv) {
     if (toolkitTexts.load(QStringLiteral("qtbase_ru"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+    zorkan::TInstanceChannel channel;
+    channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow);
     return zorkan::RunStartup();
 }

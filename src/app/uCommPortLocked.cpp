@@ -16,6 +16,8 @@ TfrmCommPortLocked::TfrmCommPortLocked(QString& portName, QWidget* parent)
     palette.setColor(QPalette::WindowText, Qt::red);
     ui->Label1->setPalette(palette);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->btnWorkWithoutAdapter, &QPushButton::clicked, this,
+            [this] { done(kWorkWithoutAdapter); });
     FormCreate();
     ensurePolished();
     setFixedSize(sizeHint());

@@ -1,6 +1,8 @@
 #pragma once
 // Shown instead of the main window when the stored port cannot be opened: the user
 // picks the port for the next start, which is stored however the window is closed.
+// "Работать без адаптера" ends it with kWorkWithoutAdapter: the main window then opens
+// with the port closed; every other way of closing ends the program.
 
 #include <QDialog>
 #include <memory>
@@ -14,6 +16,8 @@ class TfrmCommPortLocked;
 class TfrmCommPortLocked : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kWorkWithoutAdapter = QDialog::Accepted + 1;
+
     // portName is the main window's; closing stores the chosen port into it and the setting.
     explicit TfrmCommPortLocked(QString& portName, QWidget* parent = nullptr);
     ~TfrmCommPortLocked() override;

@@ -116,6 +116,8 @@ TfrmMainForm::TfrmMainForm(QWidget* parent)
             &TfrmMainForm::mnuMainMenu_Action_EditConfigClick);
     connect(ui->mnuMainMenu_Action_COMPort, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_COMPortClick);
+    connect(ui->mnuMainMenu_Action_Reconnect, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_ReconnectClick);
     connect(ui->mnuMainMenu_Action_Exit, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
@@ -210,6 +212,28 @@ TCheckResult TfrmMainForm::CheckAdapter() {
     if (!warning.isEmpty())
         ShowMessageBox(warning, QStringLiteral("Предупреждение"), TMsgIcon::Warning);
     return result;
+}
+
+bool TfrmMainForm::OpenPort() {
+    port_.Close();
+    port_.SetPortName(portName_);
+    if (port_.Open() && CheckAdapter() != TCheckResult::PortError)
+        return true;
+    port_.Close();
+    return false;
+}
+
+void TfrmMainForm::mnuMainMenu_Action_ReconnectClick() {
+    // The port named in the setting: the port windows may have changed it.
+    LoadPortSetting();
+    if (!OpenPort()) {
+        ShowMessageBox(QStringLiteral("Внимание! Ошибка инициализации COM порта."), kErrorCaption,
+                       TMsgIcon::Error);
+        return;
+    }
+    // The probe selected type "00"; the adapter follows the list again.
+    if (port_.IsOpen())
+        lstDeviceTypeClick();
 }
 
 void TfrmMainForm::lstDeviceTypeClick() {
@@ -318,7 +342,11 @@ bool TfrmMainForm::WriteConfiguration() {
 void TfrmMainForm::mnuMainMenu_Action_EditConfigClick() {
     const TRecordRelease release(record_);
     const int code = SelectedPanelTypeCode();
-    RunOpenCommand(code, record_, fileTypeCode_, [this, code] { RunProgramWindow(code); });
+    RunOpenCommand(code, record_, fileTypeCode_, [this, code](const QString& path) {
+        configFilePath_ = path;
+        RunProgramWindow(code);
+        configFilePath_.clear();
+    });
 }
 
 void TfrmMainForm::mnuMainMenu_Action_COMPortClick() {

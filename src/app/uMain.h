@@ -74,6 +74,9 @@ public:
 
     // The start-up probe of the adapter and the panel, with its warnings.
     TCheckResult CheckAdapter();
+    // Closes the port, opens the one named by PortName and runs CheckAdapter. False on a
+    // system-level port error; the port is then closed.
+    bool OpenPort();
     // Fills PortName from the setting, creating it with "COM1" on a first run.
     void LoadPortSetting();
     // One poll of the key reader into the active key list of the open window.
@@ -87,6 +90,7 @@ public:
     void SetKeyCheckTimerEnabled(bool on) override;
     bool KeyCheckTimerEnabled() const override;
     bool WriteConfiguration() override;
+    QString ConfigFilePath() const override { return configFilePath_; }
 
 signals:
     // The window has closed; the program ends.
@@ -97,6 +101,8 @@ public slots:
     void mnuMainMenu_Action_LoadConfigClick();
     void mnuMainMenu_Action_EditConfigClick();
     void mnuMainMenu_Action_COMPortClick();
+    // Takes up a replugged adapter or a newly chosen port without a restart.
+    void mnuMainMenu_Action_ReconnectClick();
     void mnuMainMenu_AboutClick();
     void mnuMainMenu_Action_ExitClick();
     void tmrKeyCheckTimerTimer();
@@ -125,6 +131,7 @@ private:
     QString portName_;
     std::vector<std::uint8_t> record_;
     int fileTypeCode_ = 0;
+    QString configFilePath_;
     TWindowOpenFlags openFlags_;
     TProgramFrame* programWindow_ = nullptr;
     TProgramWindowFactory windowFactory_;

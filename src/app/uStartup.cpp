@@ -27,16 +27,9 @@ int RunStartup() {
     TfrmCommPortLocked portFailureForm(mainForm.PortName());
 
     TComPort& port = mainForm.ComPort();
-    port.Close();
-    port.SetPortName(mainForm.PortName());
-    bool portFailed = !port.Open();
-    if (!portFailed)
-        portFailed = mainForm.CheckAdapter() == TCheckResult::PortError;
-    if (portFailed) {
-        portFailureForm.exec();
-        port.Close();
+    // Without the adapter the main window still opens, with the port closed, if asked.
+    if (!mainForm.OpenPort() && portFailureForm.exec() != TfrmCommPortLocked::kWorkWithoutAdapter)
         return 0;
-    }
 
     // Its own loop rather than the application's: the run ends with the main window,
     // not with the last window, and the sequence can run again in one process.
@@ -46,6 +39,28 @@ int RunStartup() {
     loop.exec();
     port.Close();
     return 0;
+}
+
+void RaiseProgramWindow() {
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TfrmMainForm*>(widget) && widget->isVisible()) {
+                target = widget;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return;
+    // A modal window over a minimised main window comes back with it.
+    for (QWidget* window = target->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    target->raise();
+    target->activateWindow();
 }
 
 } // namespace zorkan

@@ -14,4 +14,8 @@ QString InstanceName();
 // appears. Needs a QApplication; returns the exit code.
 int RunStartup();
 
+// Brings the window the user works in to the front, un-minimised: the open modal window
+// (programming window, port failure window, a message) or else the main window.
+void RaiseProgramWindow();
+
 } // namespace zorkan

@@ -1,6 +1,9 @@
 #include "platform/uFileDialogs.h"
 
+#include "platform/uSettings.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -54,13 +57,18 @@ TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
     return {};
 }
 
-QString RunFileDialog(TFileDialogKind kind, QWidget* parent) {
-    const TFileDialogSpec spec = FileDialogSpec(kind);
-    if (Hook())
-        return Hook()(kind, spec);
+namespace {
+
+TFileKind FileKindOf(TFileDialogKind kind) {
+    return kind == TFileDialogKind::OpenConfig || kind == TFileDialogKind::SaveConfig
+               ? TFileKind::Configuration
+               : TFileKind::KeyList;
+}
+
+QString AskUser(const TFileDialogSpec& spec, QWidget* parent) {
     if (!parent)
         parent = QApplication::activeWindow();
-    QFileDialog dialog(parent, spec.title, QString(), spec.filter);
+    QFileDialog dialog(parent, spec.title, spec.startPath, spec.filter);
     dialog.setObjectName(spec.name);
     dialog.setDefaultSuffix(spec.defaultExtension);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -77,6 +85,23 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& proposedFile) {
+    TFileDialogSpec spec = FileDialogSpec(kind);
+    const TFileKind fileKind = FileKindOf(kind);
+    // A proposed file keeps its own folder when that still exists.
+    const QFileInfo proposed(proposedFile);
+    if (spec.save && !proposedFile.isEmpty() && proposed.absoluteDir().exists())
+        spec.startPath = proposed.absoluteFilePath();
+    else
+        spec.startPath = LastFileFolder(fileKind);
+    const QString chosen = Hook() ? Hook()(kind, spec) : AskUser(spec, parent);
+    if (!chosen.isEmpty())
+        StoreLastFileFolder(fileKind, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 } // namespace zorkan

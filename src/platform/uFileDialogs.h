@@ -22,13 +22,18 @@ struct TFileDialogSpec {
     QString defaultExtension; // without the dot
     bool save;                // save dialogs prompt before overwriting
     bool mustExist;           // open dialogs of key lists: the file must exist
+    // Where the dialog starts: the folder last used for the kind of file, or the file
+    // proposed by the caller. Empty: the working folder.
+    QString startPath = {};
 };
 
 TFileDialogSpec FileDialogSpec(TFileDialogKind kind);
 
 // Chosen path, or empty text when the user cancelled. Without a parent the dialog
-// belongs to the active window.
-QString RunFileDialog(TFileDialogKind kind, QWidget* parent = nullptr);
+// belongs to the active window. A save dialog proposes proposedFile when given. The
+// chosen file's folder becomes the start of the next dialog of its kind.
+QString RunFileDialog(TFileDialogKind kind, QWidget* parent = nullptr,
+                      const QString& proposedFile = {});
 
 // When set, the hook answers instead of a dialog being shown.
 using TFileDialogHook = std::function<QString(TFileDialogKind, const TFileDialogSpec&)>;

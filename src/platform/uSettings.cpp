@@ -12,6 +12,8 @@ const QString kApplication = QStringLiteral("Zorkan Configuration Manager");
 const QString kPortValue = QStringLiteral("COM port");
 const QString kAccessCodeValue = QStringLiteral("Default access code");
 const QString kMailValue = QStringLiteral("Service mail");
+const QString kConfigFolderValue = QStringLiteral("Last folder/Configuration");
+const QString kKeyListFolderValue = QStringLiteral("Last folder/Key lists");
 
 // Defaults of the implementation's settings; the store may override them.
 const QString kDefaultAccessCode = QStringLiteral("1234");
@@ -35,6 +37,15 @@ bool KeyExists(QSettings& settings) {
 #endif
 }
 
+// The user's own place, also on Windows where the port setting is the machine's.
+QSettings UserSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+}
+
+QString FolderValue(TFileKind kind) {
+    return kind == TFileKind::Configuration ? kConfigFolderValue : kKeyListFolderValue;
+}
+
 } // namespace
 
 TPortSetting ReadPortSetting() {
@@ -49,6 +60,17 @@ TPortSetting ReadPortSetting() {
 void WritePortSetting(const QString& portName) {
     QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
     settings.setValue(kPortValue, portName);
+    settings.sync();
+}
+
+QString LastFileFolder(TFileKind kind) {
+    const QString folder = UserSettings().value(FolderValue(kind)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void StoreLastFileFolder(TFileKind kind, const QString& folder) {
+    QSettings settings = UserSettings();
+    settings.setValue(FolderValue(kind), folder);
     settings.sync();
 }
 

@@ -17,6 +17,12 @@ TPortSetting ReadPortSetting();
 // Creates the key when needed; a failed write is not reported.
 void WritePortSetting(const QString& portName);
 
+// The folder the file dialogs of a kind last used, kept for the next dialog and run.
+enum class TFileKind { Configuration, KeyList };
+// Empty when none is stored or the folder is gone.
+QString LastFileFolder(TFileKind kind);
+void StoreLastFileFolder(TFileKind kind, const QString& folder);
+
 // Four decimal digits that new records and clean-ups put into the access code.
 QString DefaultAccessCode();
 // The service mailbox of the about window's link.

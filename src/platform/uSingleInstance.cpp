@@ -1,5 +1,9 @@
 #include "platform/uSingleInstance.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -75,5 +79,85 @@ bool TSingleInstance::Acquire(const QString& name) {
 }
 
 #endif
+
+namespace {
+// The one request there is; anything else a client sends is ignored.
+const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
+
+QString UserTag() {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(getuid());
+#endif
+}
+} // namespace
+
+QString TInstanceChannel::SocketName(const QString& name) {
+    const QString plain = name + QLatin1Char('-') + UserTag();
+#ifndef Q_OS_WIN
+    // A full path in the session's private folder; else a name in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + plain + QStringLiteral(".sock");
+#endif
+    return plain;
+}
+
+TInstanceChannel::~TInstanceChannel() {
+    delete server_;
+}
+
+bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
+    delete server_;
+    server_ = new QLocalServer;
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString socketName = SocketName(name);
+    // Only the instance holder listens, so a socket left by a crashed run is stale.
+    if (!server_->listen(socketName)) {
+        QLocalServer::removeServer(socketName);
+        if (!server_->listen(socketName)) {
+            delete server_;
+            server_ = nullptr;
+            return false;
+        }
+    }
+    QObject::connect(server_, &QLocalServer::newConnection, server_, [this, onRaise] {
+        while (QLocalSocket* client = server_->nextPendingConnection()) {
+            auto request = std::make_shared<QByteArray>();
+            // Bounded: a request is a few bytes; more than that is not a request.
+            const auto consume = [client, request, onRaise] {
+                if (request->size() >= kRaiseRequest.size())
+                    return;
+                request->append(client->read(kRaiseRequest.size() - request->size()));
+                if (request->size() < kRaiseRequest.size())
+                    return;
+                client->disconnectFromServer();
+                if (*request == kRaiseRequest && onRaise)
+                    onRaise();
+            };
+            QObject::connect(client, &QLocalSocket::readyRead, client, consume);
+            QObject::connect(client, &QLocalSocket::disconnected, client, [client, consume] {
+                consume();
+                client->deleteLater();
+            });
+            consume();
+        }
+    });
+    return true;
+}
+
+bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(SocketName(name), QIODevice::WriteOnly);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    const bool sent = socket.write(kRaiseRequest) == kRaiseRequest.size() &&
+                      socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return sent;
+}
 
 } // namespace zorkan

@@ -4,6 +4,9 @@
 // blocks the next start.
 
 #include <QString>
+#include <functional>
+
+class QLocalServer;
 
 namespace zorkan {
 
@@ -24,6 +27,30 @@ private:
 #else
     int fd_ = -1;
 #endif
+};
+
+// How a second start reaches the running instance: a local socket that only this user
+// can reach (the session's private runtime folder, or a name carrying the user's id
+// with owner-only access). The running instance listens while the object lives.
+class TInstanceChannel {
+public:
+    TInstanceChannel() = default;
+    ~TInstanceChannel();
+    TInstanceChannel(const TInstanceChannel&) = delete;
+    TInstanceChannel& operator=(const TInstanceChannel&) = delete;
+
+    // Running instance (the holder of TSingleInstance): onRaise runs on the GUI thread
+    // for every request. False when the socket cannot be set up; the program runs anyway.
+    bool Listen(const QString& name, std::function<void()> onRaise);
+    // Second start: asks the running instance to bring its window to the front. False
+    // when nobody answered in time. Needs a QCoreApplication.
+    static bool AskToRaise(const QString& name, int timeoutMs = 2000);
+
+    // The socket of that name as this user's processes see it.
+    static QString SocketName(const QString& name);
+
+private:
+    QLocalServer* server_ = nullptr;
 };
 
 } // namespace zorkan

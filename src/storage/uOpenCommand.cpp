@@ -73,7 +73,7 @@ bool CreateNewFile(const QString& path, int selectedCode, const std::vector<std:
 } // namespace
 
 void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record, int& fileTypeCode,
-                    const std::function<void()>& showWindow) {
+                    const std::function<void(const QString& path)>& showWindow) {
     const int recordSize = RecordSizeOf(selectedPanelTypeCode);
     if (recordSize <= 0)
         return;
@@ -94,7 +94,7 @@ void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record
                               ? ReadExistingFile(path, selectedPanelTypeCode, record, fileTypeCode)
                               : CreateNewFile(path, selectedPanelTypeCode, record, fileTypeCode);
     if (accepted && showWindow)
-        showWindow();
+        showWindow(path);
 }
 
 } // namespace zorkan

@@ -2,6 +2,7 @@
 // The main window's Open command: opens a configuration file of the selected panel
 // type, or creates one holding the type's default record.
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -10,8 +11,9 @@ namespace zorkan {
 
 // The Open command: dialog, record allocation, the type's new-record routine, read-and-check
 // or create-and-write, its messages; showWindow runs the programming window on the record
-// (it is called only when the file was accepted). The record is released on return.
+// with the chosen file's path (it is called only when the file was accepted). The record is
+// released on return.
 void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record, int& fileTypeCode,
-                    const std::function<void()>& showWindow);
+                    const std::function<void(const QString& path)>& showWindow);
 
 } // namespace zorkan

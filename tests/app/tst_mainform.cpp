@@ -8,6 +8,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "platform/uPageControl.h"
+#include "platform/uSettings.h"
 #include "platform/uVersion.h"
 #include "uPanelSim.h"
 #include "uShellTest.h"
@@ -134,6 +135,8 @@ private slots:
             {"mnuMainMenu_Action_EditConfig", "&Открыть конфигурацию", QKeySequence("Ctrl+O"),
              "Загрузить конфигурацию из файла"},
             {"mnuMainMenu_Action_COMPort", "COM порт", QKeySequence("Ctrl+P"), ""},
+            {"mnuMainMenu_Action_Reconnect", "&Переподключить", QKeySequence("Ctrl+Shift+P"),
+             "Открыть COM порт заново и проверить адаптер"},
             {"mnuMainMenu_Action_Exit", "&Выход", QKeySequence("Alt+F4"),
              "Завершение работы приложения"},
             {"mnuMainMenu_About", "&О программе", QKeySequence(), ""}};
@@ -147,8 +150,8 @@ private slots:
         }
         auto* menu = main.findChild<QMenu*>("mnuMainMenu_Action");
         QCOMPARE(menu->title(), QString("&Конфигуратор"));
-        QCOMPARE(menu->actions().size(), 6);
-        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[4]->isSeparator());
+        QCOMPARE(menu->actions().size(), 7);
+        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[5]->isSeparator());
         QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));
 
         auto* timer = main.findChild<QTimer*>("tmrKeyCheckTimer");
@@ -495,6 +498,136 @@ private slots:
         main.findChild<QPushButton*>("btnOpenConfig")->click();
         QVERIFY(done);
         QVERIFY(!main.KeyCheckTimerEnabled());
+    }
+
+    void reconnect_data() {
+        QTest::addColumn<QString>("change"); // what happened to the line since the start
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("adapter plugged in") << "adapter back" << QStringList{} << "";
+        QTest::newRow("simulator restarted") << "restarted" << QStringList{} << "";
+        QTest::newRow("still no adapter")
+            << "no adapter" << QStringList{"Внимание! Адаптер программирования не обнаружен."}
+            << "Предупреждение";
+        QTest::newRow("no panel")
+            << "no panel"
+            << QStringList{"Внимание! Прибор не подключен к адаптеру программирования."}
+            << "Предупреждение";
+        QTest::newRow("port gone")
+            << "port gone" << QStringList{"Внимание! Ошибка инициализации COM порта."} << "Ошибка";
+    }
+    // After "Адаптер ... не обнаружен" the port is closed; "Переподключить" opens the port
+    // named in the setting again and probes as at start-up, so "Считать" works again.
+    void reconnect() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, caption);
+        TMainWithSim fixture;
+        sim::TFaults noAdapter;
+        noAdapter.noAdapter = true;
+        fixture.sim.SetFaults(noAdapter);
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        WritePortSetting(fixture.sim.SlavePath());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        test::TMessageCapture messages;
+        QCOMPARE(main.CheckAdapter(), TCheckResult::NoAdapter);
+        QVERIFY(!main.ComPort().IsOpen());
+        messages.messages.clear();
+
+        sim::TFaults faults;
+        faults.noAdapter = change == "no adapter";
+        faults.noPanel = change == "no panel";
+        fixture.sim.SetFaults(faults);
+        if (change == "restarted") {
+            fixture.sim.Stop();
+            QVERIFY(fixture.sim.Start());
+            WritePortSetting(fixture.sim.SlavePath());
+        }
+        if (change == "port gone")
+            WritePortSetting(fixture.sim.SlavePath() + "-gone");
+        auto* list = main.findChild<QListWidget*>("lstDeviceType");
+        list->setCurrentRow(1);
+        fixture.sim.ClearCommands();
+        QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+
+        QCOMPARE(messages.Texts(), texts);
+        for (const TMessage& m : messages.messages)
+            QCOMPARE(m.caption, caption);
+        const bool connected = texts.isEmpty();
+        QCOMPARE(main.ComPort().IsOpen(), connected);
+        QCOMPARE(main.PortName(), ReadPortSetting().portValue.value_or("?"));
+        if (!connected)
+            return;
+        // The probe as at start-up, then the adapter follows the list's entry again.
+        QCOMPARE(fixture.sim.Commands(), (QList<QByteArray>{QByteArray("\x01", 1),
+                                                            "\x02"
+                                                            "00",
+                                                            "\x02"
+                                                            "03"}));
+        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        bool shown = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            shown = true;
+            window->reject();
+        });
+        main.findChild<QPushButton*>("btnLoadConfig")->click();
+        QVERIFY(shown);
+        QVERIFY(messages.messages.isEmpty());
+    }
+
+    // The Open command hands the window its file: "&Сохранить" proposes it, and every
+    // dialog of a kind starts where the last one of that kind ended.
+    void fileDialogsKeepThePlace() {
+        TfrmMainForm main;
+        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        QTemporaryDir configs;
+        QTemporaryDir keys;
+        test::TDialogScript dialogs;
+        test::TMessageCapture messages;
+        const QString opened = configs.filePath("panel.dat");
+        const QString saved = configs.filePath("copy.dat");
+        dialogs.answers << opened << saved << keys.filePath("list.kld") << QString() << QString();
+        bool done = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            window->PageControl()->SetActivePage(1);
+            window->btnSaveConfigClick();
+            window->SaveKeyListInFileClick();
+            window->btnSaveConfigClick();
+            window->LoadKeyListFromFileClick();
+            done = true;
+            window->reject();
+        });
+        main.findChild<QPushButton*>("btnOpenConfig")->click();
+        QVERIFY(done);
+        QCOMPARE(dialogs.specs.size(), 5);
+        QCOMPARE(dialogs.specs[0].startPath, QString()); // nothing used yet
+        QCOMPARE(dialogs.specs[1].startPath, opened);
+        QCOMPARE(dialogs.specs[2].startPath, QString()); // no key list yet
+        QCOMPARE(dialogs.specs[3].startPath, saved);
+        QCOMPARE(dialogs.specs[4].startPath, keys.path());
+        QCOMPARE(LastFileFolder(TFileKind::Configuration), configs.path());
+        QCOMPARE(LastFileFolder(TFileKind::KeyList), keys.path());
+        QVERIFY(QFile::exists(saved));
+
+        // The next window proposes its own file, not the one saved in the last window.
+        dialogs.specs.clear();
+        dialogs.answers << opened << QString();
+        const auto again = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            window->btnSaveConfigClick();
+            window->reject();
+        });
+        main.findChild<QPushButton*>("btnOpenConfig")->click();
+        QCOMPARE(dialogs.specs.size(), 2);
+        QCOMPARE(dialogs.specs[0].startPath, configs.path());
+        QCOMPARE(dialogs.specs[1].startPath, opened);
+        QCOMPARE(messages.Texts(), (QStringList{"Конфигурация прибора успешно сохранена.",
+                                                "Список ключей успешно сохранен."}));
     }
 
 private:

@@ -8,14 +8,18 @@
 #include "app/uStartup.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
+#include "platform/uSingleInstance.h"
 #include "uPanelSim.h"
 #include "uShellTest.h"
+#include "uTestUtil.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace zorkan;
 
@@ -68,6 +72,15 @@ private slots:
         // No port COM1 here: the first one waits in its port failure window.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settingsFile), 30000);
         QCOMPARE(first.state(), QProcess::Running);
+
+        // The first listens for later starts on a socket only its user can reach.
+        const QString socket =
+            QString("%1/run/%2-%3.sock").arg(home.path(), InstanceName()).arg(getuid());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 30000);
+        QCOMPARE(QFileInfo(socket).ownerId(), getuid());
+        QCOMPARE(QFileInfo(socket).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
 
         QProcess second;
         second.setProcessEnvironment(env);
@@ -225,6 +238,110 @@ private slots:
         QCOMPARE(seen[1].message.text, QString("Ошибка в процессе считывания конфигурации."));
         QCOMPARE(seen[1].message.caption, QString("Ошибка"));
         QCOMPARE(seen[1].message.icon, TMsgIcon::Error);
+    }
+
+    // A later start reaches the running instance only with the one request; a socket left
+    // by a crashed run does not stop the next one from listening.
+    void raiseRequests() {
+        QTemporaryDir run;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
+        const auto restore =
+            qScopeGuard([savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+        const QString name = "raise test";
+        QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nobody listens
+        QFile stale(TInstanceChannel::SocketName(name));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        int raised = 0;
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen(name, [&] { ++raised; }));
+        QLocalSocket stranger;
+        stranger.connectToServer(TInstanceChannel::SocketName(name));
+        QVERIFY(stranger.waitForConnected(2000));
+        stranger.write("open /etc/passwd\n");
+        QVERIFY(stranger.waitForBytesWritten(2000));
+        QVERIFY(TInstanceChannel::AskToRaise(name));
+        QTRY_COMPARE(raised, 1);
+        QVERIFY(TInstanceChannel::AskToRaise(name));
+        QTRY_COMPARE(raised, 2);
+    }
+
+    // The raise brings back the window the user works in: the main window, or the modal
+    // window open over it.
+    void raiseBringsTheWindowBack() {
+        TfrmMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.showMinimized();
+        QTRY_VERIFY(main.isMinimized());
+        RaiseProgramWindow();
+        QTRY_VERIFY(!main.isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+
+        QDialog other(&main);
+        bool checked = false;
+        const auto waiter = test::WhenModal<QDialog>([&](QDialog* modal) {
+            QWidget elsewhere;
+            elsewhere.show();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            main.showMinimized();
+            QTRY_VERIFY(main.isMinimized());
+            RaiseProgramWindow();
+            QTRY_VERIFY(!main.isMinimized());
+            QTRY_COMPARE(QApplication::activeWindow(), modal);
+            checked = true;
+        });
+        other.exec();
+        QVERIFY(checked);
+    }
+
+    // Without the adapter's port the user can still work on files: the main window opens
+    // with the port closed, "Считать" fails with its message, a file opens and saves.
+    void workWithoutAdapter() {
+        settings_->WriteRaw("[General]\nCOM%20port=/nonexistent/zorkan-port\n");
+        const auto failureWaiter = test::WhenModal<TfrmCommPortLocked>([](TfrmCommPortLocked* f) {
+            f->findChild<QComboBox*>("cbxPortList")->setCurrentIndex(1);
+            test::Click(f->findChild<QPushButton*>("btnWorkWithoutAdapter"));
+        });
+        QList<TMessage> messages;
+        SetMessageHook([&](const TMessage& m) { messages << m; });
+        QTemporaryDir folder;
+        const QString file = folder.filePath("new.dat");
+        test::TDialogScript dialogs;
+        dialogs.answers << file << file;
+        bool checked = false;
+        const auto waiter = test::ScopedWhenReady(
+            [] {
+                const auto* main = test::TopLevel<TfrmMainForm>();
+                return main && main->isVisible() && !QApplication::activeModalWidget();
+            },
+            [&] {
+                auto* main = test::TopLevel<TfrmMainForm>();
+                const auto closeMain = qScopeGuard([main] { main->close(); });
+                QVERIFY(!main->ComPort().IsOpen());
+                QCOMPARE(main->PortName(), QString("COM2"));
+                test::Click(main->findChild<QPushButton*>("btnLoadConfig"));
+                bool saved = false;
+                const auto inWindow = test::WhenModal<QDialog>([&](QDialog* window) {
+                    QVERIFY(window->windowTitle().startsWith("Режим программирования"));
+                    test::Click(window->findChild<QPushButton*>("btnSaveConfig"));
+                    saved = true;
+                });
+                test::Click(main->findChild<QPushButton*>("btnOpenConfig"));
+                QVERIFY(saved);
+                checked = true;
+            });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>("COM2"));
+        QStringList texts;
+        for (const TMessage& m : messages)
+            texts << m.text;
+        QCOMPARE(texts, (QStringList{"Ошибка в процессе считывания конфигурации.",
+                                     "Конфигурация прибора успешно сохранена."}));
+        QCOMPARE(QFileInfo(file).size(), 1 + 245);
     }
 
 private:

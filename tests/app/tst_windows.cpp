@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("title bar") << "close" << 0 << "COM1";
         QTest::newRow("Escape") << "escape" << 3 << "COM3";
         QTest::newRow("nothing chosen") << "button" << -1 << "";
+        QTest::newRow("Работать без адаптера") << "offline" << 1 << "COM10";
     }
     void portFailureStoresOnEveryClose() {
         QFETCH(QString, how);
@@ -195,13 +196,19 @@ private slots:
         failure.show();
         QVERIFY(QTest::qWaitForWindowExposed(&failure));
         failure.findChild<QComboBox*>("cbxPortList")->setCurrentIndex(pick);
+        auto* offline = failure.findChild<QPushButton*>("btnWorkWithoutAdapter");
+        QCOMPARE(offline->text(), QString("Работать без адаптера"));
         if (how == "button")
             close->click();
+        else if (how == "offline")
+            offline->click();
         else if (how == "close")
             failure.close();
         else
             QTest::keyClick(&failure, Qt::Key_Escape);
         QVERIFY(!failure.isVisible());
+        // Only the new button asks for the main window; every other way ends the program.
+        QCOMPARE(failure.result() == TfrmCommPortLocked::kWorkWithoutAdapter, how == "offline");
         QCOMPARE(portName, stored);
         QCOMPARE(StoredPort(), std::optional<QString>(stored));
     }

@@ -79,7 +79,7 @@ struct TOpenRun {
 
     void Run(int selectedCode, const QString& answer) {
         dialogs.answers << answer;
-        RunOpenCommand(selectedCode, record, fileTypeCode, [this] {
+        RunOpenCommand(selectedCode, record, fileTypeCode, [this](const QString&) {
             ++windowShown;
             shownRecord = record;
             terminalsWhileShown = OpenTerminals();

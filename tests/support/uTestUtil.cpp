@@ -6,7 +6,9 @@ TMessageCapture::TMessageCapture() {
     SetMessageHook([this](const TMessage& message) { messages.append(message); });
 }
 
-TMessageCapture::~TMessageCapture() { SetMessageHook({}); }
+TMessageCapture::~TMessageCapture() {
+    SetMessageHook({});
+}
 
 QStringList TMessageCapture::Texts() const {
     QStringList texts;
@@ -16,12 +18,15 @@ QStringList TMessageCapture::Texts() const {
 }
 
 TDialogScript::TDialogScript() {
-    SetFileDialogHook([this](TFileDialogKind kind, const TFileDialogSpec&) {
+    SetFileDialogHook([this](TFileDialogKind kind, const TFileDialogSpec& spec) {
         asked.append(kind);
+        specs.append(spec);
         return answers.isEmpty() ? QString() : answers.takeFirst();
     });
 }
 
-TDialogScript::~TDialogScript() { SetFileDialogHook({}); }
+TDialogScript::~TDialogScript() {
+    SetFileDialogHook({});
+}
 
 } // namespace zorkan::test

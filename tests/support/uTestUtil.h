@@ -26,6 +26,7 @@ public:
     ~TDialogScript();
     QStringList answers;
     QList<TFileDialogKind> asked;
+    QList<TFileDialogSpec> specs; // as each dialog would have been opened
 };
 
 } // namespace zorkan::test

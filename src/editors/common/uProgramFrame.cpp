@@ -138,6 +138,7 @@ void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu
 }
 
 void TProgramFrame::InitFrame(TPageControl* pages) {
+    filePath_ = host_.ConfigFilePath();
     pages_ = pages;
     if (!pages_)
         return;
@@ -221,18 +222,20 @@ void TProgramFrame::PageChanged(int /*index*/) {
 }
 
 void TProgramFrame::btnSaveConfigClick() {
-    const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this);
+    const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, filePath_);
     if (path.isEmpty())
         return;
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
-    if (SaveFileAtomically(path, BuildConfigFile(code, Record())))
+    if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
+        filePath_ = path;
         ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
                        TMsgIcon::Information, this);
-    else
+    } else {
         ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
+    }
 }
 
 void TProgramFrame::btnLoadConfigClick() {
@@ -265,6 +268,7 @@ void TProgramFrame::btnLoadConfigClick() {
     }
     host_.SetFileTypeCode(code);
     image.CopyInto(record);
+    filePath_ = path;
     ShowAllPages();
 }
 

@@ -103,6 +103,8 @@ private:
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
     bool sizedOnShow_ = false;
+    // The configuration file opened, loaded or last saved in this window.
+    QString filePath_;
 };
 
 } // namespace zorkan

@@ -4,6 +4,8 @@
 
 #include "core/uPanelTypes.h"
 
+#include <QString>
+
 namespace zorkan {
 
 class IProgramHost {
@@ -20,6 +22,8 @@ public:
     virtual bool KeyCheckTimerEnabled() const = 0;
     // Writes the whole record to the panel with progress and messages.
     virtual bool WriteConfiguration() = 0;
+    // The configuration file the record came from; empty after a read from the panel.
+    virtual QString ConfigFilePath() const { return {}; }
 };
 
 } // namespace zorkan
