@@ -20,6 +20,10 @@ private slots:
         QTest::newRow("Ласта") << int(ptLasta);
         QTest::newRow("Орвел") << int(ptOrvel);
         QTest::newRow("Мелорн") << int(ptMelorn);
+        QTest::newRow("Тимбра") << int(ptTimbra);
+        QTest::newRow("Тимбра (версия 2)") << int(ptTimbra2);
+        QTest::newRow("Сорма (пульт)") << int(ptSormaConsole);
+        QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard);
     }
     void pagesShowWhole() {
         QFETCH(int, code);

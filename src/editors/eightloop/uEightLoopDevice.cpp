@@ -71,6 +71,8 @@ public:
                                                     : 4);
         for (TumValidEdit* box : AlesyaBoxes())
             box->SetValidChars(kDigits);
+        // Until a mode is shown the window is in zone mode.
+        EnableAlesyaFields(false);
 
         for (QRadioButton* button : modeButtons_)
             if (button)

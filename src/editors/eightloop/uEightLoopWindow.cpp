@@ -52,7 +52,15 @@ TEightLoopWindow::TEightLoopWindow(IProgramHost& host, eightloop::TVariant varia
     InitFrame(pageControl);
 }
 
-TEightLoopWindow::~TEightLoopWindow() = default;
+TEightLoopWindow::~TEightLoopWindow() {
+    // The pages go before the page control: removing their tabs must not leave or show
+    // a page that is already being destroyed.
+    if (TPageControl* pages = PageControl()) {
+        pages->SetChangingHandler({});
+        pages->blockSignals(true);
+    }
+    pages_.clear();
+}
 
 TEightLoopPage* TEightLoopWindow::Page(int index) const {
     return index >= 0 && index < PageCount() ? pages_[static_cast<std::size_t>(index)].get()

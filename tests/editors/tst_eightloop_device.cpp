@@ -1,0 +1,574 @@
+// The eight-loop window's device, loop and zone pages in all four variants, driven
+// through their widgets over a stand-in main window; checks end in record bytes,
+// shown states and message texts.
+
+#include "core/uDefaultRecords.h"
+#include "core/uEightLoopLayout.h"
+#include "editors/common/uCheckList.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "platform/uPageControl.h"
+#include "uTestHost.h"
+#include "uTestUtil.h"
+#include "uUserActions.h"
+#include "uWindowDriver.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace zorkan;
+namespace el = zorkan::eightloop;
+
+namespace {
+
+using test::TBytes;
+
+enum { pgDevice, pgLoops, pgZones, pgRelays };
+
+TBytes Record(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+    return test::With(TBytes(kEightLoopRecordSize, 0), bytes);
+}
+
+// The window of a panel type code over a record, as the main window makes it.
+struct TEightLoop {
+    test::TTestHost host;
+    std::unique_ptr<TProgramFrame> form;
+
+    TEightLoop(int code, const TBytes& record) : host(code) {
+        host.record = record;
+        Reopen();
+    }
+    // A new window over the record as it is now.
+    void Reopen() {
+        form.reset();
+        form = CreateProgramWindow(host.code, host, nullptr);
+        form->show();
+    }
+    QWidget* Focused() const { return form->focusWidget(); }
+
+    template <class T> T* Get(const char* name) const { return test::Find<T>(form.get(), name); }
+    bool Has(const char* name) const {
+        return form->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
+    }
+    bool Checked(const char* name) const { return Get<QAbstractButton>(name)->isChecked(); }
+    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
+    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
+    QString Title(const char* name) const { return Get<QGroupBox>(name)->title(); }
+    std::uint8_t Byte(std::size_t offset) const { return host.record[offset]; }
+    TBytes Bytes(std::size_t offset, std::size_t count) const {
+        return {host.record.begin() + static_cast<std::ptrdiff_t>(offset),
+                host.record.begin() + static_cast<std::ptrdiff_t>(offset + count)};
+    }
+    TPageControl* Pages() const { return form->PageControl(); }
+
+    void Click(const char* name) const { test::Click(Get<QAbstractButton>(name)); }
+    void Type(const char* name, const char* text) const {
+        auto* edit = Get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (*text == '\0')
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    void GoToPage(int index) const { test::ClickTab(Pages(), index); }
+    void SelectRow(const char* list, int row) const {
+        auto* widget = Get<QListWidget>(list);
+        widget->scrollToItem(widget->item(row));
+        test::SelectRow(widget, row);
+        QCOMPARE(Get<QListWidget>(list)->currentRow(), row);
+    }
+    // Toggles a line of a check list as the user does, with Space on the current line.
+    void ToggleLine(const char* list, int line) const {
+        auto* box = Get<TCheckListBox>(list);
+        box->setFocus();
+        box->setCurrentRow(line);
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    void LeaveTo(int page) const {
+        GoToPage(page);
+        QCOMPARE(Pages()->currentIndex(), page);
+    }
+    void CleanUp() const { test::Click(Get<QAbstractButton>("btnCleanUp")); }
+};
+
+const char* const kCountButtons[] = {"rbDeviceType8", "rbDeviceType16", "rbDeviceType24",
+                                     "rbDeviceType32"};
+const char* const kModeButtons[] = {"rbDeviceModeByZone", "rbDeviceModeByZoneAlesya",
+                                    "rbDeviceModeByConcentrator",
+                                    "rbDeviceModeByConcentratorAlesya"};
+
+// Index of the checked button among those the window has, -1 for none.
+int CheckedOf(const TEightLoop& w, const char* const (&names)[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (w.Has(names[i]) && w.Checked(names[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestEightLoopDevice : public QObject {
+    Q_OBJECT
+private slots:
+    void windowOfEachVariant_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList sormaOnly{"rbDeviceType24",
+                                    "rbDeviceType32",
+                                    "rbDeviceModeByConcentrator",
+                                    "rbDeviceModeByConcentratorAlesya",
+                                    "chkTroubleSygnal",
+                                    "chkResetButton2"};
+        QTest::newRow("Тимбра") << int(ptTimbra) << "pgcTimbraProgramMode"
+                                << "Режим программирования - Тимбра"
+                                << QStringList{"chkSoundByAttention"}
+                                << (QStringList{"chkRemoteGuard"} + sormaOnly);
+        QTest::newRow("Тимбра (версия 2)")
+            << int(ptTimbra2) << "pgcTimbraProgramMode"
+            << "Режим программирования - Тимбра (версия 2)" << QStringList{"chkRemoteGuard"}
+            << (QStringList{"chkSoundByAttention"} + sormaOnly);
+        QTest::newRow("Сорма пульт")
+            << int(ptSormaConsole) << "pgcSormaProgramMode"
+            << "Режим программирования - Сорма (пульт)"
+            << (QStringList{"chkSoundByAttention"} + sormaOnly) << QStringList{"chkRemoteGuard"};
+        QTest::newRow("Сорма клавиатура")
+            << int(ptSormaKeyboard) << "pgcSormaProgramMode"
+            << "Режим программирования - Сорма (клавиатура)"
+            << (QStringList{"chkSoundByAttention"} + sormaOnly) << QStringList{"chkRemoteGuard"};
+    }
+    // The window as each variant makes it: names, captions, its own controls only.
+    void windowOfEachVariant() {
+        QFETCH(int, code);
+        QFETCH(QString, pages);
+        QFETCH(QString, title);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TEightLoop w(code, Record({}));
+        QCOMPARE(w.Pages()->objectName(), pages);
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QCOMPARE(w.form->windowTitle(), title);
+        const QStringList captions{"Прибор", "Шлейфы", "Зоны"};
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(w.Pages()->tabText(i), captions[i]);
+        for (const QString& name : present)
+            QVERIFY2(w.Has(qPrintable(name)), qPrintable(name));
+        for (const QString& name : absent)
+            QVERIFY2(!w.Has(qPrintable(name)), qPrintable(name));
+    }
+
+    void deviceFlags_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("count"); // checked loop-count button, -1 none
+        QTest::addColumn<int>("mode");  // checked mode button, -1 none
+        QTest::addColumn<bool>("flagBit2");
+        QTest::addColumn<bool>("alesyaEnabled");
+        QTest::addColumn<int>("stored"); // byte 0 after leaving the page untouched
+        QTest::newRow("Тимбра 16, Алеся, buzzer")
+            << int(ptTimbra) << 0x15 << 1 << 1 << true << true << 0x15;
+        // Unknown mode and count select nothing; the store writes zone mode, eight loops.
+        QTest::newRow("Тимбра mode 2, low 0Fh")
+            << int(ptTimbra) << 0x2F << -1 << -1 << false << false << 0x00;
+        QTest::newRow("Тимбра low 6") << int(ptTimbra) << 0xC6 << -1 << 0 << false << false << 0x00;
+        // Bit 3 belongs to the sound page and survives; sixteen loops show on a disabled button.
+        QTest::newRow("Тимбра2 bits 0, 2, 3")
+            << int(ptTimbra2) << 0x0D << 1 << 0 << true << false << 0x0D;
+        QTest::newRow("Сорма 16h") << int(ptSormaConsole) << 0x16 << 2 << 1 << true << true << 0x16;
+        QTest::newRow("Сорма 26h")
+            << int(ptSormaKeyboard) << 0x26 << 2 << 2 << true << false << 0x26;
+        QTest::newRow("Сорма B3h")
+            << int(ptSormaConsole) << 0xB3 << 3 << 3 << false << true << 0xB3;
+    }
+    void deviceFlags() {
+        QFETCH(int, code);
+        QFETCH(int, flags);
+        QFETCH(int, count);
+        QFETCH(int, mode);
+        QFETCH(bool, flagBit2);
+        QFETCH(bool, alesyaEnabled);
+        QFETCH(int, stored);
+        // Valid monitoring-system values, so that the Алеся modes may be left.
+        TEightLoop w(code, Record({{0, std::uint8_t(flags)}, {1, 0x07}, {2, 0xD5}, {3, 0x10}}));
+        QCOMPARE(CheckedOf(w, kCountButtons), count);
+        QCOMPARE(CheckedOf(w, kModeButtons), mode);
+        QCOMPARE(w.Checked(code == ptTimbra2 ? "chkRemoteGuard" : "chkSoundByAttention"), flagBit2);
+        for (const char* box : {"ebxGroupStartAddress", "ebxPointNumber", "ebxPointNumberAdd"})
+            QCOMPARE(w.Enabled(box), alesyaEnabled);
+        if (code == ptTimbra2)
+            QVERIFY(!w.Enabled("rbDeviceType16"));
+        if (alesyaEnabled) {
+            QCOMPARE(w.Text("ebxGroupStartAddress"), QString("07"));
+            QCOMPARE(w.Text("ebxPointNumber"), QString("85"));
+            QCOMPARE(w.Text("ebxPointNumberAdd"), QString("16"));
+        }
+        w.LeaveTo(pgLoops);
+        QCOMPARE(int(w.Byte(0)), stored);
+        const TBytes alesya = alesyaEnabled ? TBytes{0x07, 0xD5, 0x10} : TBytes{0, 0, 0};
+        QCOMPARE(w.Bytes(1, 3), alesya);
+    }
+
+    void sormaStoresModeCountAndFlags() {
+        TEightLoop w(ptSormaConsole, Record({{1, 5}, {2, 6}, {3, 7}}));
+        w.Click("rbDeviceModeByConcentrator");
+        QVERIFY(!w.Enabled("ebxPointNumber"));
+        w.Click("rbDeviceType32");
+        w.Click("chkSoundByAttention");
+        w.Click("chkTroubleSygnal");
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Bytes(0, 4), (TBytes{0xA7, 0, 0, 0}));
+    }
+
+    void timbraStoresModeCountAndBuzzer() {
+        TEightLoop w(ptTimbra, Record({{0, 0x08}}));
+        w.Click("rbDeviceType16");
+        w.Click("chkSoundByAttention");
+        w.Click("rbDeviceModeByZoneAlesya");
+        QVERIFY(w.Enabled("ebxGroupStartAddress"));
+        w.Type("ebxGroupStartAddress", "3");
+        w.Type("ebxPointNumber", "200");
+        w.Type("ebxPointNumberAdd", "0");
+        w.LeaveTo(pgZones);
+        // One typed digit d is stored as d*16.
+        QCOMPARE(w.Bytes(0, 4), (TBytes{0x15, 0x30, 200, 0}));
+    }
+
+    void alesyaChecks_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("Тимбра") << int(ptTimbra) << "rbDeviceModeByZoneAlesya";
+        QTest::newRow("Сорма") << int(ptSormaKeyboard) << "rbDeviceModeByConcentratorAlesya";
+    }
+    // Empty or out-of-range boxes refuse the page, focus the first offending box and store
+    // nothing; 85 and 213 both end as 213, shown as 85.
+    void alesyaChecks() {
+        QFETCH(int, code);
+        QFETCH(QString, mode);
+        const TBytes before = Record({{0, 0x00}, {1, 0x09}});
+        TEightLoop w(code, before);
+        test::TMessageCapture capture;
+        w.Click(qPrintable(mode));
+        w.Type("ebxGroupStartAddress", "");
+        w.Type("ebxPointNumber", "");
+        w.GoToPage(pgLoops);
+        QCOMPARE(w.Pages()->currentIndex(), int(pgDevice));
+        QCOMPARE(capture.Texts(), QStringList{"Необходимо ввести все требуемые данные."});
+        QCOMPARE(capture.messages[0].caption, QString("Внимание"));
+        QCOMPARE(capture.messages[0].icon, TMsgIcon::Error);
+        QCOMPARE(w.Focused(), w.Get<QWidget>("ebxGroupStartAddress"));
+        QCOMPARE(w.host.record, before);
+
+        w.Type("ebxGroupStartAddress", "04");
+        w.Type("ebxPointNumber", "999");
+        w.Type("ebxPointNumberAdd", "256");
+        w.GoToPage(pgLoops);
+        w.Type("ebxPointNumber", "85");
+        w.GoToPage(pgLoops);
+        QCOMPARE(capture.Texts().mid(1),
+                 (QStringList{"Необходимо ввести число в диапазоне 0...255.",
+                              "Необходимо ввести число в диапазоне 0...255."}));
+        QCOMPARE(w.Focused(), w.Get<QWidget>("ebxPointNumberAdd"));
+        QCOMPARE(w.host.record, before);
+
+        w.Type("ebxPointNumberAdd", "213");
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Bytes(1, 3), (TBytes{0x04, 213, 213}));
+        w.Reopen();
+        QCOMPARE(w.Text("ebxPointNumber"), QString("85"));
+        QCOMPARE(w.Text("ebxPointNumberAdd"), QString("85"));
+        // Zone mode zeroes the three bytes whatever the boxes hold.
+        w.Click(code == ptTimbra ? "rbDeviceModeByZone" : "rbDeviceModeByConcentrator");
+        w.Type("ebxPointNumber", "");
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Bytes(1, 3), (TBytes{0, 0, 0}));
+        QCOMPARE(capture.messages.size(), 3);
+    }
+
+    // The group start address shows the low half as decimal and stores typed digits as
+    // hex halves; a box left as shown keeps its byte (0Ch would otherwise become 12h).
+    void groupStartAddress() {
+        TEightLoop w(ptTimbra, Record({{0, 0x10}, {1, 0x0C}}));
+        QCOMPARE(w.Text("ebxGroupStartAddress"), QString("12"));
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Byte(1), std::uint8_t(0x0C));
+        w.LeaveTo(pgDevice);
+        w.Type("ebxGroupStartAddress", "12");
+        w.Type("ebxGroupStartAddress", "13");
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Byte(1), std::uint8_t(0x13));
+        w.Reopen();
+        QCOMPARE(w.Text("ebxGroupStartAddress"), QString("03"));
+    }
+
+    void accessCode_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<TBytes>("before"); // bytes 847-853
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed"); // "-" types nothing
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<TBytes>("after");
+        const TBytes carried{0x12, 0x34, 1, 2, 3, 4, 5};
+        QTest::newRow("Тимбра two digits") << int(ptTimbra) << carried << "1234"
+                                           << "12"
+                                           << "0012" << TBytes{0, 0x12, 1, 2, 3, 4, 5};
+        QTest::newRow("пульт zeroes 849-853") << int(ptSormaConsole) << carried << "1234"
+                                              << "-"
+                                              << "1234" << TBytes{0x12, 0x34, 0, 0, 0, 0, 0};
+        // Halves that are no decimal digits cannot be typed back: the bytes stay.
+        QTest::newRow("Тимбра hex halves kept")
+            << int(ptTimbra) << TBytes{0x1A, 0x34, 0, 0, 0, 0, 0} << "1A34"
+            << "-"
+            << "1A34" << TBytes{0x1A, 0x34, 0, 0, 0, 0, 0};
+        QTest::newRow("клавиатура four digits") << int(ptSormaKeyboard) << TBytes(7, 0) << ""
+                                                << "1234"
+                                                << "1234" << TBytes{'1', '2', '3', '4', 0, 0, 0};
+        QTest::newRow("клавиатура emptied")
+            << int(ptSormaKeyboard) << TBytes{'9', '8', '7', '6', '5', '4', '3'} << "9876543"
+            << ""
+            << "" << TBytes(7, 0);
+    }
+    void accessCode() {
+        QFETCH(int, code);
+        QFETCH(TBytes, before);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, shownAfter);
+        QFETCH(TBytes, after);
+        TBytes record(kEightLoopRecordSize, 0);
+        std::copy(before.begin(), before.end(), record.begin() + el::kAccessCode);
+        TEightLoop w(code, record);
+        QCOMPARE(w.Text("nebxAccessCode"), shown);
+        if (typed != "-")
+            w.Type("nebxAccessCode", qPrintable(typed));
+        w.LeaveTo(pgLoops);
+        QCOMPARE(w.Bytes(el::kAccessCode, 7), after);
+        QCOMPARE(w.Text("nebxAccessCode"), shownAfter);
+        w.Reopen();
+        QCOMPARE(w.Text("nebxAccessCode"), shownAfter);
+    }
+
+    void deviceCleanUp_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<TBytes>("code847"); // bytes 847-853 after the clean-up
+        QTest::newRow("Тимбра") << int(ptTimbra) << TBytes{0x12, 0x34, 9, 9, 9, 9, 9};
+        QTest::newRow("пульт") << int(ptSormaConsole) << TBytes{0x12, 0x34, 9, 9, 9, 9, 9};
+        QTest::newRow("клавиатура") << int(ptSormaKeyboard) << TBytes(7, 0);
+    }
+    void deviceCleanUp() {
+        QFETCH(int, code);
+        QFETCH(TBytes, code847);
+        TBytes record(kEightLoopRecordSize, 9);
+        record[0] = 0x15;
+        TEightLoop w(code, record);
+        w.CleanUp();
+        QCOMPARE(w.Bytes(0, 4), (TBytes{0, 0, 0, 0}));
+        QCOMPARE(w.Bytes(el::kAccessCode, 7), code847);
+        QCOMPARE(w.Byte(4), std::uint8_t(9));
+        QVERIFY(w.Checked("rbDeviceModeByZone") && w.Checked("rbDeviceType8"));
+        QVERIFY(!w.Checked("chkSoundByAttention") && !w.Enabled("ebxPointNumber"));
+        QCOMPARE(w.Text("nebxAccessCode"), code == ptSormaKeyboard ? QString() : QString("1234"));
+    }
+
+    void loopShowAndStore_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("loop");
+        QTest::addColumn<int>("b0");
+        QTest::addColumn<int>("b1");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<bool>("typeEnabled");
+        QTest::addColumn<int>("stored0");
+        QTest::addColumn<int>("stored1");
+        // Delay bits show for every type but are stored for guard loops only.
+        QTest::newRow("type 4 is switched off")
+            << int(ptTimbra) << 0 << 0x14 << 0x0E << "rbDisabledLoopType"
+            << "rb4StateLoop" << true << 0x17 << 0x02;
+        QTest::newRow("type 15 is switched off")
+            << int(ptTimbra) << 2 << 0x2F << 0x01 << "rbDisabledLoopType"
+            << "rb5StateLoop" << true << 0x27 << 0x01;
+        QTest::newRow("guard delays") << int(ptTimbra) << 3 << 0x30 << 0x8F << "rbGuardLoopType"
+                                      << "rb4StateLoop" << true << 0x10 << 0x0F;
+        // Smoke without bit 4 shows five states whatever bit 5 holds.
+        QTest::newRow("smoke five states")
+            << int(ptTimbra) << 1 << 0x05 << 0x80 << "rbSmokeDblWirLoopType"
+            << "rb5StateLoop" << true << 0x25 << 0x80;
+        QTest::newRow("Тимбра smoke on loop 9")
+            << int(ptTimbra) << 8 << 0x15 << 0x03 << "rbSmokeDblWirLoopType"
+            << "rb4StateLoop" << false << 0x15 << 0x03;
+        QTest::newRow("Сорма smoke on loop 9")
+            << int(ptSormaConsole) << 8 << 0x15 << 0x00 << "rbSmokeDblWirLoopType"
+            << "rb4StateLoop" << true << 0x15 << 0x00;
+        // Link bits are kept on the last and first loops although the boxes are disabled.
+        QTest::newRow("Тимбра fire loop 16 +1")
+            << int(ptTimbra) << 15 << 0x53 << 0x00 << "rbFireXXLoopType"
+            << "rb4StateLoop" << true << 0x53 << 0x00;
+        QTest::newRow("Тимбра2 smoke loop 8 +1")
+            << int(ptTimbra2) << 7 << 0x55 << 0x00 << "rbSmokeDblWirLoopType"
+            << "rb4StateLoop" << true << 0x55 << 0x00;
+        QTest::newRow("Сорма fire loop 32 +1")
+            << int(ptSormaKeyboard) << 31 << 0x43 << 0x02 << "rbFireXXLoopType"
+            << "rb3StateLoop" << true << 0x43 << 0x02;
+        QTest::newRow("fire loop 1 -1") << int(ptTimbra) << 0 << 0x83 << 0x01 << "rbFireXXLoopType"
+                                        << "rb3StateLoop" << true << 0x83 << 0x01;
+        // Link bits of other types are dropped.
+        QTest::newRow("alarm button links dropped")
+            << int(ptSormaConsole) << 4 << 0xC2 << 0x00 << "rbAlertLoopType"
+            << "rb3StateLoop" << true << 0x02 << 0x00;
+    }
+    void loopShowAndStore() {
+        QFETCH(int, code);
+        QFETCH(int, loop);
+        QFETCH(int, b0);
+        QFETCH(int, b1);
+        QFETCH(QString, type);
+        QFETCH(QString, states);
+        QFETCH(bool, typeEnabled);
+        QFETCH(int, stored0);
+        QFETCH(int, stored1);
+        const std::size_t at = el::LoopOffset(loop);
+        TEightLoop w(code, Record({{int(at), std::uint8_t(b0)}, {int(at) + 1, std::uint8_t(b1)}}));
+        w.GoToPage(pgLoops);
+        w.SelectRow("lbxLoopList", loop);
+        QCOMPARE(w.Title("gbxLoopParameters"),
+                 QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
+        QVERIFY(w.Checked(qPrintable(type)));
+        QCOMPARE(w.Enabled(qPrintable(type)), typeEnabled);
+        QVERIFY(w.Checked(qPrintable(states)));
+        const bool fireOrSmoke = (b0 & 0x0F) == 3 || (b0 & 0x0F) == 5;
+        if (fireOrSmoke) {
+            const bool last = loop == el::VariantInfo(*el::VariantOfPanelType(code)).loops - 1;
+            QCOMPARE(w.Enabled("chkLoopLinkNext"), !last);
+            QCOMPARE(w.Enabled("chkLoopLinkPrev"), loop != 0);
+        }
+        QCOMPARE(w.Checked("chkLoopLinkNext"), bool(b0 & 0x40));
+        w.LeaveTo(pgZones);
+        QCOMPARE(w.Bytes(at, 2), (TBytes{std::uint8_t(stored0), std::uint8_t(stored1)}));
+    }
+
+    void loopCouplings_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("Тимбра") << int(ptTimbra);
+        QTest::newRow("Сорма") << int(ptSormaConsole);
+    }
+    void loopCouplings() {
+        QFETCH(int, code);
+        TEightLoop w(code, Record({}));
+        w.GoToPage(pgLoops);
+        w.SelectRow("lbxLoopList", 2);
+        // A guard loop: delays on, links and verification off.
+        QVERIFY(w.Enabled("chkDelay1") && !w.Enabled("chkLoopLinkNext") &&
+                !w.Enabled("chkAlertVerification"));
+        w.Click("rbSmokeDblWirLoopType");
+        QVERIFY(w.Checked("rb4StateLoop") && !w.Enabled("rb3StateLoop"));
+        QVERIFY(w.Checked("chkAlertVerification") && w.Enabled("chkAlertVerification"));
+        QVERIFY(!w.Enabled("chkDelay1") && w.Enabled("chkLoopLinkNext"));
+        w.Click("chkLoopLinkNext");
+        w.Click("chkLoopLinkPrev");
+        QVERIFY(w.Checked("chkLoopLinkPrev") && !w.Checked("chkLoopLinkNext"));
+        w.Click("chkLoopLinkNext");
+        QVERIFY(!w.Checked("chkLoopLinkPrev") && w.Checked("chkLoopLinkNext"));
+        w.Click("rb5StateLoop");
+        QVERIFY(!w.Checked("chkAlertVerification"));
+        // The console panel leaves the box enabled, but a tick does not stay with five states.
+        QCOMPARE(w.Enabled("chkAlertVerification"), code != ptTimbra);
+        if (code != ptTimbra) {
+            w.Click("chkAlertVerification");
+            QVERIFY(!w.Checked("chkAlertVerification"));
+        }
+        w.Click("rb4StateLoop");
+        QVERIFY(w.Enabled("chkAlertVerification") && !w.Checked("chkAlertVerification"));
+        w.SelectRow("lbxLoopList", 3);
+        QCOMPARE(w.Bytes(el::LoopOffset(2), 2), (TBytes{0x55, 0x80}));
+        w.Click("rbDisabledLoopType");
+        for (const char* name : {"rb3StateLoop", "rb4StateLoop", "rb5StateLoop", "rbLoopReaction50",
+                                 "chkLoopLinkNext", "chkDelay1"})
+            QVERIFY2(!w.Enabled(name), name);
+        w.Click("rbGuardLoopType");
+        QVERIFY(w.Enabled("rb3StateLoop") && w.Enabled("chkDelay2"));
+    }
+
+    // Clean-up on the loop page resets all 32 loop records, also those never shown.
+    void loopCleanUp() {
+        TBytes record(kEightLoopRecordSize, 0x33);
+        TEightLoop w(ptTimbra2, record);
+        w.GoToPage(pgLoops);
+        w.SelectRow("lbxLoopList", 5);
+        w.CleanUp();
+        QCOMPARE(w.Get<QListWidget>("lbxLoopList")->currentRow(), 0);
+        QCOMPARE(w.Bytes(el::kLoops, 64), TBytes(64, 0));
+        QCOMPARE(w.Byte(el::kZones), std::uint8_t(0x33));
+        QVERIFY(w.Checked("rbGuardLoopType") && w.Checked("rb3StateLoop") &&
+                w.Checked("rbLoopReaction50"));
+    }
+
+    void zoneStore_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<TBytes>("before"); // stray bits where the page shows nothing
+        QTest::addColumn<TBytes>("stored");
+        QTest::newRow("Тимбра") << int(ptTimbra) << 7 << 16 << " Параметры зоны охраны № 7 "
+                                << TBytes{0xFC, 0, 0, 0xFF, 0xFF} << TBytes{0x01, 0x01, 0x80, 0, 0};
+        QTest::newRow("Тимбра2") << int(ptTimbra2) << 0 << 8 << " Параметры зоны охраны № 1 "
+                                 << TBytes{0xFC, 0, 0xFF, 0xFF, 0xFF}
+                                 << TBytes{0x01, 0x81, 0, 0, 0};
+        QTest::newRow("Сорма") << int(ptSormaKeyboard) << 15 << 32 << " Параметры зоны охраны № 15 "
+                               << TBytes{0xFC, 0, 0, 0, 0} << TBytes{0x03, 0x01, 0, 0, 0x80};
+    }
+    // Ticking the first and last loop line and the disarm buttons of a zone whose record
+    // holds stray bits: only what the page shows is stored.
+    void zoneStore() {
+        QFETCH(int, code);
+        QFETCH(int, zone);
+        QFETCH(int, lines);
+        QFETCH(QString, title);
+        QFETCH(TBytes, before);
+        QFETCH(TBytes, stored);
+        const int at = int(el::ZoneOffset(zone));
+        TBytes record(kEightLoopRecordSize, 0);
+        std::copy(before.begin(), before.end(), record.begin() + at);
+        TEightLoop w(code, record);
+        w.GoToPage(pgZones);
+        w.SelectRow("lbxZoneList", zone);
+        QCOMPARE(w.Title("gbxZoneParameters"), title);
+        auto* loops = w.Get<TCheckListBox>("clbxLoopListInZone");
+        QCOMPARE(loops->count(), lines);
+        QCOMPARE(loops->item(lines - 1)->text(), QStringLiteral("Шлейф № %1").arg(lines));
+        QVERIFY(!w.Checked("chkResetButton1"));
+        w.ToggleLine("clbxLoopListInZone", 0);
+        w.ToggleLine("clbxLoopListInZone", lines - 1);
+        w.Click("chkResetButton1");
+        if (code == ptSormaKeyboard)
+            w.Click("chkResetButton2");
+        w.LeaveTo(pgRelays);
+        QCOMPARE(w.Bytes(std::size_t(at), 5), stored);
+    }
+
+    void zoneListAndCleanUp() {
+        TEightLoop w(ptSormaConsole, test::With(TBytes(kEightLoopRecordSize, 0xFF), {}));
+        w.GoToPage(pgZones);
+        auto* zones = w.Get<QListWidget>("lbxZoneList");
+        QCOMPARE(zones->count(), 16);
+        QCOMPARE(zones->item(15)->text(), QString("Зона охраны № 15"));
+        QCOMPARE(w.Get<QCheckBox>("chkResetButton1")->text(), QString("Кнопка снятия №1"));
+        w.SelectRow("lbxZoneList", 3);
+        w.CleanUp();
+        QCOMPARE(zones->currentRow(), 0);
+        QCOMPARE(w.Bytes(el::kZones, 80), TBytes(80, 0));
+        QCOMPARE(w.Byte(el::kRelays), std::uint8_t(0xFF));
+        QVERIFY(!w.Get<TCheckListBox>("clbxLoopListInZone")->IsChecked(31));
+    }
+};
+
+QTEST_MAIN(TestEightLoopDevice)
+#include "tst_eightloop_device.moc"
