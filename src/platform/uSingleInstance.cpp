@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,32 +50,86 @@ QString LockFilePath(const QString& name) {
         return runtime + QLatin1Char('/') + name + suffix;
     return QDir::tempPath() + QLatin1Char('/') + name + suffix;
 }
+
+// A folder that only this user can reach: "Zorkan" in the user's cache folder, else in
+// the configuration folder, made with mode 0700. Empty when neither can be had.
+QString PrivateFolder(bool create) {
+    const QString home = qEnvironmentVariable("HOME");
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QStringList bases;
+    bases << (cache.isEmpty() ? home + QStringLiteral("/.cache") : cache)
+          << (config.isEmpty() ? home + QStringLiteral("/.config") : config);
+    for (const QString& base : std::as_const(bases)) {
+        if (!base.startsWith(QLatin1Char('/')))
+            continue;
+        const QString folder = base + QStringLiteral("/Zorkan");
+        const QByteArray path = QFile::encodeName(folder);
+        if (create) {
+            QDir().mkpath(base);
+            ::mkdir(path.constData(), 0700);
+        }
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != getuid())
+            continue;
+        if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+            continue;
+        return folder;
+    }
+    return {};
+}
+
+enum class TLock { Taken, HeldElsewhere, Unusable };
+
+// An advisory lock on a regular file of this user's, reached through no link.
+TLock TakeLock(const QString& path, bool create, int& fd) {
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0);
+    const int handle = ::open(name.constData(), flags, 0600);
+    if (handle < 0)
+        return TLock::Unusable;
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        ::close(handle);
+        return TLock::Unusable;
+    }
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(handle);
+        return held ? TLock::HeldElsewhere : TLock::Unusable;
+    }
+    fd = handle;
+    return TLock::Taken;
+}
 } // namespace
 
 TSingleInstance::~TSingleInstance() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    for (const int fd : {fd_, fallbackFd_})
+        if (fd >= 0)
+            ::close(fd);
 }
 
-// An advisory lock on a file: the kernel drops it when the holder exits in any way.
-// When the lock cannot be set up at all the program runs rather than refusing the
-// user; a file that belongs to someone else is not trusted as a lock.
+// The kernel drops the locks when the holder exits in any way. When what stands at the
+// usual place makes the lock impossible there (a link, a folder, another user's file),
+// the lock is taken in a private folder instead; an instance that holds the usual place
+// also looks there, for one that had to go there. When no lock can be had at all the
+// program runs rather than refusing the user.
 bool TSingleInstance::Acquire(const QString& name) {
-    const QByteArray path = QFile::encodeName(LockFilePath(name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    const QString file = LockFilePath(name).section(QLatin1Char('/'), -1);
+    const TLock usual = TakeLock(LockFilePath(name), true, fd_);
+    if (usual == TLock::HeldElsewhere)
+        return false;
+    const bool fallBack = usual == TLock::Unusable;
+    const QString folder = PrivateFolder(fallBack);
+    if (folder.isEmpty())
         return true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != getuid()) {
-        ::close(fd);
-        return true;
+    if (TakeLock(folder + QLatin1Char('/') + file, fallBack, fallbackFd_) == TLock::HeldElsewhere) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !held;
-    }
-    fd_ = fd;
     return true;
 }
 

@@ -26,6 +26,7 @@ private:
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
+    int fallbackFd_ = -1; // the lock in the private folder, when it is taken there
 #endif
 };
 
