@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <random>
+#include <tuple>
 
 using namespace zorkan;
 
@@ -336,6 +337,64 @@ private slots:
         QCOMPARE(rig.engine.LastFailureText(), failureText);
         QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), done));
+    }
+
+    // Every block map, every way a block can fail, at its first, a middle and its last
+    // block: the transfer fails there and sends nothing after that block.
+    void faultMatrix_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<int>("position"); // of the failing block in the transfer's order
+        const QList<QPair<const char*, int>> maps{
+            {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+        using TFault = std::function<void(sim::TFaults&, int block, int position)>;
+        const QList<std::tuple<const char*, bool, TFault>> kinds{
+            {"short", false, [](sim::TFaults& f, int b, int) { f.shortReplyBlock = b; }},
+            {"garbled", false, [](sim::TFaults& f, int b, int) { f.garbledReplyBlock = b; }},
+            {"missing", false, [](sim::TFaults& f, int b, int) { f.missingReplyBlock = b; }},
+            {"refused write", true, [](sim::TFaults& f, int b, int) { f.refuseWriteBlock = b; }},
+            {"line dropped, read", false,
+             [](sim::TFaults& f, int, int p) { f.dropAfterCommands = p; }},
+            {"line dropped, write", true,
+             [](sim::TFaults& f, int, int p) { f.dropAfterCommands = p; }},
+        };
+        for (const auto& [mapName, code] : maps) {
+            const QList<int> blocks = StepBlocks(code);
+            const int last = int(blocks.size()) - 1;
+            for (const auto& [kindName, write, apply] : kinds) {
+                for (const auto& [where, position] : QList<QPair<const char*, int>>{
+                         {"first", 0}, {"middle", last / 2}, {"last", last}}) {
+                    sim::TFaults faults;
+                    apply(faults, blocks[position], position);
+                    QTest::addRow("%s, %s, %s block", mapName, kindName, where)
+                        << code << write << faults << position;
+                }
+            }
+        }
+    }
+    void faultMatrix() {
+        QFETCH(int, code);
+        QFETCH(bool, write);
+        QFETCH(sim::TFaults, faults);
+        QFETCH(int, position);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        const TBytes memory = RandomMemory(17);
+        rig.SetMemory(memory);
+        rig.f.sim.SetFaults(faults);
+        TBytes record = RandomRecord(code, 2);
+        const TBytes before = record;
+
+        QVERIFY(write ? !rig.engine.WriteImage(code, record) : !rig.engine.ReadImage(code, record));
+
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
+        const QList<int> blocks = StepBlocks(code);
+        QCOMPARE(rig.Blocks(write ? 0x04 : 0x03), blocks.mid(0, position + 1));
+        QCOMPARE(rig.f.sim.Commands().size(), position + 1);
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), position));
+        if (write || code == ptLasta) // a write only reads it; a Ласта read commits only whole
+            QCOMPARE(record, before);
     }
 
     // The adapter vanishes after the fourth block: the fifth fails and ends the write.
