@@ -2,8 +2,6 @@
 
 #include "editors/common/uProgramHost.h"
 
-#include <QEvent>
-
 namespace zorkan {
 
 namespace {
@@ -22,17 +20,6 @@ void TfrmProgramSormaForm::FormActivate() {
     setWindowTitle(Variant() == eightloop::TVariant::SormaConsole
                        ? QStringLiteral("Режим программирования - Сорма (пульт)")
                        : QStringLiteral("Режим программирования - Сорма (клавиатура)"));
-}
-
-void TfrmProgramSormaForm::showEvent(QShowEvent* event) {
-    TEightLoopWindow::showEvent(event);
-    FormActivate();
-}
-
-void TfrmProgramSormaForm::changeEvent(QEvent* event) {
-    TEightLoopWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
 }
 
 } // namespace zorkan

@@ -11,12 +11,9 @@ class TfrmProgramSormaForm : public TEightLoopWindow {
 public:
     explicit TfrmProgramSormaForm(IProgramHost& host, QWidget* parent = nullptr);
 
-    // The caption names the variant once the window is active.
-    void FormActivate();
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // The caption names the variant once the window is active.
+    void FormActivate() override;
 };
 
 } // namespace zorkan
