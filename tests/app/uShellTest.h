@@ -2,7 +2,7 @@
 // Helpers of the application shell's tests: a private settings store and actions that
 // run inside the modal loops the shell starts.
 
-#include "uUserActions.h"
+#include "uWindowDriver.h"
 
 #include <QApplication>
 #include <QDialog>

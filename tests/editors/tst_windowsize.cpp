@@ -37,8 +37,14 @@ private slots:
         auto* scroll = window->findChild<QScrollArea*>();
         QVERIFY(scroll);
         // Margins and the button row come on top of the pages.
-        if (wanted.width() + 40 >= available.width() || wanted.height() + 80 >= available.height())
-            QSKIP("the screen is too small for this window");
+        // The tests' screen (tests/CMakeLists.txt) is a desktop's, large enough for every window.
+        QVERIFY2(wanted.width() + 40 < available.width() &&
+                     wanted.height() + 80 < available.height(),
+                 qPrintable(QStringLiteral("screen %1x%2 too small for pages %3x%4")
+                                .arg(available.width())
+                                .arg(available.height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
         QVERIFY2(!scroll->horizontalScrollBar()->isVisible() &&
                      !scroll->verticalScrollBar()->isVisible(),
                  qPrintable(QStringLiteral("window %1x%2, pages %3x%4")

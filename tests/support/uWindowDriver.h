@@ -1,6 +1,6 @@
 #pragma once
-// Drives a programming window over a stand-in main window through its widgets, found
-// by their object names, as the user would.
+// Drives a window through its widgets, found by their object names, as the user would:
+// the programming windows over a stand-in main window, and any window of the shell.
 
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
@@ -31,34 +31,28 @@ inline TBytes With(TBytes record, std::initializer_list<std::pair<int, std::uint
     return record;
 }
 
-template <class TForm> struct TWindowDriver {
-    TTestHost host;
-    std::unique_ptr<TForm> form;
-    const char* pagesName;
+template <class T> T* Find(const QWidget* window, const char* name) {
+    T* widget = window->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no control %s", name);
+    return widget;
+}
 
-    // An empty record leaves the host's zero-filled one.
-    TWindowDriver(int panelTypeCode, const char* pages, const TBytes& record)
-        : host(panelTypeCode), pagesName(pages) {
-        if (!record.empty())
-            host.record = record;
-        form = std::make_unique<TForm>(host);
-        form->show();
-    }
+// The user's actions on the controls of one window.
+class TWidgetDriver {
+public:
+    TWidgetDriver(QWidget* window, const char* pagesName)
+        : window_(window), pagesName_(pagesName) {}
 
-    template <class T> T* Get(const char* name) const {
-        T* widget = form->template findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
-    }
+    QWidget* Window() const { return window_; }
+    template <class T> T* Get(const char* name) const { return Find<T>(window_, name); }
     QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
     bool Checked(const char* name) const { return Button(name)->isChecked(); }
     bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
     QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
     QString LabelText(const char* name) const { return Get<QLabel>(name)->text(); }
     QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
-    TPageControl* Pages() const { return Get<TPageControl>(pagesName); }
-    std::uint8_t Byte(int offset) const { return host.record[static_cast<std::size_t>(offset)]; }
+    TPageControl* Pages() const { return Get<TPageControl>(pagesName_); }
 
     // Clicks the tab.
     void GoToPage(int index) const {
@@ -98,7 +92,35 @@ template <class TForm> struct TWindowDriver {
         ClickRow(listName, row);
         QCOMPARE(Get<QListWidget>(listName)->currentRow(), row);
     }
-    void CleanUp() const { QTest::mouseClick(Get<QPushButton>("btnCleanUp"), Qt::LeftButton); }
+    void PressButton(const char* name) const {
+        QTest::mouseClick(Get<QPushButton>(name), Qt::LeftButton);
+    }
+    void CleanUp() const { PressButton("btnCleanUp"); }
+
+protected:
+    void SetWindow(QWidget* window) { window_ = window; }
+
+private:
+    QWidget* window_;
+    const char* pagesName_;
+};
+
+// A programming window over a stand-in main window that owns the record.
+template <class TForm> struct TWindowDriver : TWidgetDriver {
+    TTestHost host;
+    std::unique_ptr<TForm> form;
+
+    // An empty record leaves the host's zero-filled one.
+    TWindowDriver(int panelTypeCode, const char* pages, const TBytes& record)
+        : TWidgetDriver(nullptr, pages), host(panelTypeCode) {
+        if (!record.empty())
+            host.record = record;
+        form = std::make_unique<TForm>(host);
+        SetWindow(form.get());
+        form->show();
+    }
+
+    std::uint8_t Byte(int offset) const { return host.record[static_cast<std::size_t>(offset)]; }
 };
 
 } // namespace zorkan::test
