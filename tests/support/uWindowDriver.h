@@ -38,6 +38,10 @@ template <class T> T* Find(const QWidget* window, const char* name) {
     return widget;
 }
 
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 // The user's actions on the controls of one window.
 class TWidgetDriver {
 public:
@@ -59,10 +63,7 @@ public:
         QTabBar* bar = Pages()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
-    void Click(const char* name) const {
-        QAbstractButton* button = Button(name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    void Click(const char* name) const { test::Click(Button(name)); }
     // Replaces the whole text of an edit box by typing; an empty text erases it.
     void Type(const char* name, const char* text) const {
         auto* edit = Get<QLineEdit>(name);
