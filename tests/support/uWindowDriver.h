@@ -4,6 +4,7 @@
 
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
+#include "uUserActions.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -31,17 +32,6 @@ inline TBytes With(TBytes record, std::initializer_list<std::pair<int, std::uint
     return record;
 }
 
-template <class T> T* Find(const QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr)
-        qFatal("no control %s", name);
-    return widget;
-}
-
-inline void Click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
 // The user's actions on the controls of one window.
 class TWidgetDriver {
 public:
@@ -59,35 +49,20 @@ public:
     TPageControl* Pages() const { return Get<TPageControl>(pagesName_); }
 
     // Clicks the tab.
-    void GoToPage(int index) const {
-        QTabBar* bar = Pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
+    void GoToPage(int index) const { ClickTab(Pages(), index); }
     void Click(const char* name) const { test::Click(Button(name)); }
     // Replaces the whole text of an edit box by typing; an empty text erases it.
     void Type(const char* name, const char* text) const {
-        auto* edit = Get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (*text == '\0')
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, QString::fromLatin1(text));
+        TypeInto(Get<QLineEdit>(name), QString::fromLatin1(text));
     }
     // Picks an item of a pick list with the keyboard.
     void Pick(const char* name, int index) const {
-        QComboBox* combo = Combo(name);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(combo->currentIndex(), index);
+        test::Pick(Combo(name), index);
+        QCOMPARE(Combo(name)->currentIndex(), index);
     }
     // Clicks a row of a list.
     void ClickRow(const char* listName, int row) const {
-        auto* list = Get<QListWidget>(listName);
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        SelectRow(Get<QListWidget>(listName), row);
     }
     void Select(const char* listName, int row) const {
         ClickRow(listName, row);
