@@ -1,9 +1,199 @@
+#include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
+
+#include "core/uBytes.h"
+#include "editors/common/uListPage.h"
+#include "ui_uEightLoopRelays.h"
 
 namespace zorkan {
 
+namespace {
+
+using namespace eightloop;
+
+// Relay byte 0: mode in the low half, kind in the high half.
+enum : std::uint8_t {
+    kModeByAlert = 0,
+    kModeByKeyPCN = 1,
+    kModeByFailure = 2,
+    kModeByAttention = 4,
+    kModeByAlertLevel3 = 8,
+};
+enum : std::uint8_t {
+    kKindNormalLocked = 0,
+    kKindNormalUnLocked = 1,
+    kKindResetSmokeDetectors = 2,
+    kKindFireAutomatics = 5,
+    kKindSZO1 = 9,
+};
+constexpr int kRelay4 = 3;
+constexpr std::size_t kRelayEvents = 1;
+constexpr std::size_t kRelayLoopMask = 2;
+
+class TRelayPage : public TEightLoopPage {
+public:
+    explicit TRelayPage(TEightLoopContext& context)
+        : TEightLoopPage(context), facts_(OutputFacts(Variant())) {
+        ui_.setupUi(this);
+        DropControl(ui_.rbSZO1, facts_.szo1);
+        DropControl(ui_.chkLine4Break, facts_.line4Break);
+        DropControl(ui_.chkSyren2CutOutEvent, facts_.siren2);
+        QAbstractButton* bit3 = facts_.siren2
+                                    ? static_cast<QAbstractButton*>(ui_.chkSyren2CutOutEvent)
+                                    : ui_.chkLine4Break;
+        events_ =
+            EventFields({ui_.chkTamperEvent, ui_.chkTryKeyEvent, ui_.chkSyren1CutOutEvent, bit3,
+                         ui_.chkForceEvent, ui_.chkPowerLowEvent, ui_.chkBatteryLowEvent, nullptr});
+
+        for (int i = 1; i <= Info().relays; ++i)
+            ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(i));
+        ui_.clbxLoopListInRelay->SetLines(LoopLines(Info().loops));
+
+        list_ = new TListPage(
+            ui_.lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
+            [this](int relay) { ShowRelayPage(relay); }, &Guard());
+
+        for (QAbstractButton* mode : ModeButtons())
+            if (mode != nullptr && mode != ui_.rbResetSmokeDetectors)
+                connect(mode, &QAbstractButton::clicked, this,
+                        Guard().UserChange([this](bool) { rbRelayClick(); }));
+        connect(ui_.rbResetSmokeDetectors, &QAbstractButton::clicked, this,
+                Guard().UserChange([this](bool) { rbResetSmokeDetectorsClick(); }));
+    }
+
+    QString Caption() const override { return QStringLiteral("Реле"); }
+    void ShowPage() override {
+        ui_.clbxLoopListInRelay->setCurrentRow(0);
+        list_->ShowFirst();
+    }
+    bool LeavePage() override {
+        list_->Leave();
+        return true;
+    }
+    void CleanUpPage() override {
+        // All eight relay records and the spare byte, whatever the variant shows.
+        CopyDefaults(kRelays, kSpareByte);
+        ShowPage();
+    }
+
+private:
+    std::array<QAbstractButton*, 8> ModeButtons() const {
+        return {ui_.rbRelayModeByAlert,       ui_.rbRelayModeByKeyPCN,
+                ui_.rbRelayModeByFailure,     ui_.rbRelayModeByAttention,
+                ui_.rbRelayModeByAlertLevel3, ui_.rbResetSmokeDetectors,
+                ui_.rbFireAutomatics,         ui_.rbSZO1};
+    }
+    TRecordSpan Relay(int relay) const { return Record().subspan(RelayOffset(relay), kRelaySize); }
+    bool Checked(const QAbstractButton* button) const {
+        return button != nullptr && button->isChecked();
+    }
+
+    void ShowRelayPage(int relay) {
+        onScreen_ = relay;
+        const TRecordSpan r = Relay(relay);
+        ui_.gbxRelayParameters->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
+        ui_.clbxLoopListInRelay->setCurrentRow(0);
+
+        switch (r[0] & 0x0F) {
+        case kModeByAlert:
+            ui_.rbRelayModeByAlert->setChecked(true);
+            break;
+        case kModeByKeyPCN:
+            ui_.rbRelayModeByKeyPCN->setChecked(true);
+            break;
+        case kModeByFailure:
+            ui_.rbRelayModeByFailure->setChecked(true);
+            break;
+        case kModeByAttention:
+            ui_.rbRelayModeByAttention->setChecked(true);
+            break;
+        default:
+            ui_.rbRelayModeByAlertLevel3->setChecked(true);
+            break;
+        }
+        // The two special kinds sit in the mode group and so clear the mode button.
+        const int kind = r[0] >> 4;
+        if (kind == kKindNormalLocked) {
+            ui_.rbNormalLocked->setChecked(true);
+        } else if (kind == kKindNormalUnLocked) {
+            ui_.rbNormalUnLocked->setChecked(true);
+        } else if (kind == kKindResetSmokeDetectors) {
+            ui_.rbResetSmokeDetectors->setChecked(true);
+        } else if (kind == kKindSZO1 && ui_.rbSZO1 != nullptr) {
+            ui_.rbSZO1->setChecked(true);
+            ui_.rbNormalUnLocked->setChecked(true);
+        } else {
+            ui_.rbFireAutomatics->setChecked(true);
+        }
+        rbRelayClick();
+        ShowBits(r[kRelayEvents], events_);
+        ShowLoopMask(ui_.clbxLoopListInRelay, r.subspan(kRelayLoopMask));
+    }
+
+    void StoreRelayPage(int relay) {
+        std::uint8_t mode = facts_.noModeStoresZero ? kModeByAlert : kModeByAlertLevel3;
+        if (Checked(ui_.rbRelayModeByAlert) || Checked(ui_.rbFireAutomatics))
+            mode = kModeByAlert;
+        else if (Checked(ui_.rbRelayModeByKeyPCN))
+            mode = kModeByKeyPCN;
+        else if (Checked(ui_.rbRelayModeByFailure))
+            mode = kModeByFailure;
+        else if (Checked(ui_.rbRelayModeByAttention))
+            mode = kModeByAttention;
+        else if (Checked(ui_.rbRelayModeByAlertLevel3))
+            mode = kModeByAlertLevel3;
+
+        std::uint8_t kind = kKindNormalUnLocked;
+        if (Checked(ui_.rbResetSmokeDetectors))
+            kind = kKindResetSmokeDetectors;
+        else if (Checked(ui_.rbFireAutomatics))
+            kind = kKindFireAutomatics;
+        else if (Checked(ui_.rbSZO1))
+            kind = kKindSZO1;
+        else if (Checked(ui_.rbNormalLocked))
+            kind = kKindNormalLocked;
+
+        const TRecordSpan r = Relay(relay);
+        r[0] = static_cast<std::uint8_t>(kind << 4 | mode);
+        r[kRelayEvents] = StoreBits(0, events_);
+        StoreLoopMask(ui_.clbxLoopListInRelay, r.subspan(kRelayLoopMask));
+    }
+
+    void rbRelayClick() {
+        const bool special = Checked(ui_.rbFireAutomatics) || Checked(ui_.rbResetSmokeDetectors);
+        if (facts_.relay4Open && onScreen_ == kRelay4) {
+            ui_.rbNormalUnLocked->setChecked(true);
+            ui_.rbNormalLocked->setEnabled(false);
+            ui_.rbNormalUnLocked->setEnabled(!special);
+        } else {
+            SetEnabled({ui_.rbNormalLocked, ui_.rbNormalUnLocked}, !special);
+        }
+        ShowFireLabel();
+    }
+
+    void rbResetSmokeDetectorsClick() {
+        ProposeLoops(ui_.clbxLoopListInRelay, Record(), Variant(), {kSmokeLoopType});
+        SetEnabled({ui_.rbNormalLocked, ui_.rbNormalUnLocked}, false);
+        ShowFireLabel();
+    }
+
+    void ShowFireLabel() {
+        ui_.lbFire->setText(Checked(ui_.rbFireAutomatics)
+                                ? QStringLiteral("(%1)").arg(ui_.rbRelayModeByAlert->text())
+                                : QString());
+    }
+
+    Ui::TEightLoopRelayPage ui_;
+    const TOutputFacts& facts_;
+    std::vector<TBitField> events_;
+    TListPage* list_ = nullptr;
+    int onScreen_ = 0;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateRelayPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Реле"));
+    return std::make_unique<TRelayPage>(context);
 }
 
 } // namespace zorkan

@@ -1,9 +1,121 @@
+#include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
+
+#include "core/uBytes.h"
+#include "editors/common/uListPage.h"
+#include "ui_uEightLoopSound.h"
 
 namespace zorkan {
 
+namespace {
+
+using namespace eightloop;
+
+constexpr std::size_t kDeviceEvents = 0;
+constexpr std::size_t kDeviceLoopMask = 1;
+// The buzzer's pulsing mode carries "Внимание" in any loop (DeviceFlags bit 3).
+constexpr int kPulsingBuzzer = 1;
+constexpr unsigned kWarningLinesBit = 3;
+constexpr int kFirstSiren = 2;
+
+bool IsSteady(int device) {
+    return device % 2 == 0;
+}
+
+class TSoundPage : public TEightLoopPage {
+public:
+    explicit TSoundPage(TEightLoopContext& context)
+        : TEightLoopPage(context), facts_(OutputFacts(Variant())) {
+        ui_.setupUi(this);
+        DropControl(ui_.chkAlarm2Cutout, facts_.siren2);
+        DropControl(ui_.chkLine4BreakSir, facts_.line4Break);
+        DropControl(ui_.chkBLIKS, facts_.bliksWarningLines);
+        DropControl(ui_.chkWarningLines, facts_.bliksWarningLines);
+        QAbstractButton* bit3 = facts_.siren2 ? static_cast<QAbstractButton*>(ui_.chkAlarm2Cutout)
+                                              : ui_.chkLine4BreakSir;
+        events_ = EventFields({ui_.chkDeviceTamper, ui_.chkKeyTry, ui_.chkAlarm1Cutout, bit3,
+                               ui_.chkUseForce, ui_.chkPowerOff, ui_.chkBatteryOff, ui_.chkBLIKS});
+
+        for (int d = 0; d < Info().soundDevices; ++d)
+            ui_.lbxAlarmDeviceList->addItem(QString::fromUtf8(facts_.soundDevices[d]));
+        ui_.clbxLoopListInAlarmDevice->SetLines(LoopLines(Info().loops));
+
+        list_ = new TListPage(
+            ui_.lbxAlarmDeviceList, [this](int device) { StoreSoundPage(device); },
+            [this](int device) { ShowSoundPage(device); }, &Guard());
+        connect(ui_.btnAlarmAutoConfig, &QPushButton::clicked, this,
+                Guard().UserChange([this](bool) { btnAlarmAutoConfigClick(); }));
+    }
+
+    QString Caption() const override { return QStringLiteral("Звуковая сигнализация"); }
+    void ShowPage() override {
+        ui_.clbxLoopListInAlarmDevice->setCurrentRow(0);
+        list_->ShowFirst();
+    }
+    bool LeavePage() override {
+        list_->Leave();
+        return true;
+    }
+    void CleanUpPage() override {
+        CopyDefaults(SoundDeviceOffset(0), kTimeSettings - 1);
+        ShowPage();
+    }
+
+private:
+    TRecordSpan Device(int device) const {
+        return Record().subspan(SoundDeviceOffset(device), kSoundDeviceSize);
+    }
+
+    void ShowSoundPage(int device) {
+        onScreen_ = device;
+        const TRecordSpan r = Device(device);
+        ui_.clbxLoopListInAlarmDevice->setCurrentRow(0);
+        ShowBits(r[kDeviceEvents], events_);
+        if (ui_.chkBLIKS != nullptr) {
+            const bool siren = device >= kFirstSiren;
+            ui_.chkBLIKS->setEnabled(siren);
+            if (!siren)
+                ui_.chkBLIKS->setChecked(false);
+        }
+        if (ui_.chkWarningLines != nullptr) {
+            const bool buzzer = device == kPulsingBuzzer;
+            ui_.chkWarningLines->setEnabled(buzzer);
+            ui_.chkWarningLines->setChecked(buzzer &&
+                                            TestBit(Record()[kDeviceFlags], kWarningLinesBit));
+        }
+        ShowLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kDeviceLoopMask));
+    }
+
+    void StoreSoundPage(int device) {
+        const TRecordSpan r = Device(device);
+        r[kDeviceEvents] = StoreBits(0, events_);
+        StoreLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kDeviceLoopMask));
+        if (ui_.chkWarningLines != nullptr && device == kPulsingBuzzer) {
+            std::uint8_t& flags = Record()[kDeviceFlags];
+            flags = AssignBit(flags, kWarningLinesBit, ui_.chkWarningLines->isChecked());
+        }
+    }
+
+    // Steady devices get the guard, twenty-four-hour and alarm-button loops, pulsing ones
+    // the fire and smoke loops; nothing is stored until the device is.
+    void btnAlarmAutoConfigClick() {
+        if (IsSteady(onScreen_))
+            ProposeLoops(ui_.clbxLoopListInAlarmDevice, Record(), Variant(), {0, 1, 2});
+        else
+            ProposeLoops(ui_.clbxLoopListInAlarmDevice, Record(), Variant(), {3, 4, 5});
+    }
+
+    Ui::TEightLoopSoundPage ui_;
+    const TOutputFacts& facts_;
+    std::vector<TBitField> events_;
+    TListPage* list_ = nullptr;
+    int onScreen_ = 0;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateSoundPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Звуковая сигнализация"));
+    return std::make_unique<TSoundPage>(context);
 }
 
 } // namespace zorkan

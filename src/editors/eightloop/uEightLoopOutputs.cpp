@@ -1,0 +1,87 @@
+#include "editors/eightloop/uEightLoopOutputs.h"
+
+#include "core/uPageRules.h"
+#include "editors/common/uCheckList.h"
+
+#include <algorithm>
+
+namespace zorkan {
+
+namespace eightloop {
+
+int PanelLoopCount(TVariant variant, std::uint8_t deviceFlags) {
+    if (IsSorma(variant))
+        return 8 * (1 + (deviceFlags & 0x03));
+    return (deviceFlags & 0x01) != 0 ? 16 : 8;
+}
+
+namespace {
+
+constexpr std::array<const char*, kMaxSoundDevices> kTimbraDevices{
+    "Зуммер (постоянный режим)", "Зуммер (пульсирующий режим)", "Сирена  (постоянный режим)",
+    "Сирена  (пульсирующий режим)"};
+
+// Rows in TVariant order; both Сорма variants share the last.
+constexpr std::array<TOutputFacts, 3> kOutputFacts{{
+    {.soundDevices = kTimbraDevices},
+    {.szo1 = true,
+     .relay4Open = true,
+     .noModeStoresZero = true,
+     .line4Break = true,
+     .bliksWarningLines = true,
+     .soundDevices = {"Зуммер (постоянный)", "Зуммер (пульсирующий)", "Сирена  (постоянный)",
+                      "Сирена  (пульсирующий)"}},
+    {.siren2 = true,
+     .soundDevices = {"Зуммер (постоянный режим)", "Зуммер (пульсирующий режим)",
+                      "Сирена № 1 (постоянный режим)", "Сирена № 1 (пульсирующий режим)",
+                      "Сирена № 2 (постоянный режим)", "Сирена № 2 (пульсирующий режим)"}},
+}};
+
+} // namespace
+
+const TOutputFacts& OutputFacts(TVariant variant) {
+    const auto row = std::min(static_cast<std::size_t>(variant), kOutputFacts.size() - 1);
+    return kOutputFacts[row];
+}
+
+} // namespace eightloop
+
+std::vector<TBitField> EventFields(const std::array<QAbstractButton*, 8>& boxesByBit) {
+    std::vector<TBitField> fields;
+    for (unsigned bit = 0; bit < boxesByBit.size(); ++bit)
+        if (boxesByBit[bit] != nullptr)
+            fields.push_back({boxesByBit[bit], bit});
+    return fields;
+}
+
+QStringList LoopLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Шлейф № %1").arg(i);
+    return lines;
+}
+
+void ShowLoopMask(TCheckListBox* list, TConstRecordSpan mask) {
+    for (int line = 0; line < list->count(); ++line)
+        list->SetChecked(line, TestLoopMask(mask, line));
+}
+
+void StoreLoopMask(const TCheckListBox* list, TRecordSpan mask) {
+    std::fill(mask.begin(), mask.end(), 0);
+    for (int line = 0; line < list->count(); ++line)
+        AssignLoopMask(mask, line, list->IsChecked(line));
+}
+
+void ProposeLoops(TCheckListBox* list, TConstRecordSpan record, eightloop::TVariant variant,
+                  std::initializer_list<int> types) {
+    list->UncheckAll();
+    const int loops = std::min(eightloop::PanelLoopCount(variant, record[eightloop::kDeviceFlags]),
+                               list->count());
+    for (int loop = 0; loop < loops; ++loop) {
+        const int type = record[eightloop::LoopOffset(loop)] & eightloop::kLoopTypeMask;
+        if (std::find(types.begin(), types.end(), type) != types.end())
+            list->SetChecked(loop, true);
+    }
+}
+
+} // namespace zorkan

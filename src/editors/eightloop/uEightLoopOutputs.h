@@ -1,0 +1,71 @@
+#pragma once
+// What the relay and sound pages share: the events byte, the loop-mask check list and
+// the proposals that tick loops by their type, and the variant facts of both pages.
+
+#include "core/uEightLoopLayout.h"
+#include "core/uPanelTypes.h"
+#include "editors/common/uPageFields.h"
+
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class QAbstractButton;
+
+namespace zorkan {
+
+class TCheckListBox;
+
+namespace eightloop {
+
+// Loops the panel has by its DeviceFlags: bit 0 gives 8 or 16, the Сорма's bits 0-1
+// give 8, 16, 24 or 32.
+int PanelLoopCount(TVariant variant, std::uint8_t deviceFlags);
+
+// Loop type in a loop record's first byte.
+constexpr int kLoopTypeMask = 0x0F;
+constexpr int kSmokeLoopType = 5;
+
+// Differences of the relay and sound pages between the variants.
+struct TOutputFacts {
+    bool szo1 = false;             // relay kind 9 "Дублирование работы СЗО1"
+    bool relay4Open = false;       // relay 4 is always "Нормально разомкнутое"
+    bool noModeStoresZero = false; // no mode button selected stores 0 (else 8)
+    bool line4Break = false;       // bit 3: "Неисправность шлейфа реле №4"
+    bool siren2 = false; // bit 3: "Обрыв сирены №2"; siren 2 and button 2 times
+    bool bliksWarningLines = false; // sirens' "Работа с модулем БЛИКС", "Внимание" in any loop
+    std::array<const char*, kMaxSoundDevices> soundDevices{};
+};
+
+const TOutputFacts& OutputFacts(TVariant variant);
+
+} // namespace eightloop
+
+// Fields of the events byte (relay byte 1, sound device byte 0) from its boxes in bit
+// order 0-7; a box the variant lacks is nullptr and its bit is written 0.
+std::vector<TBitField> EventFields(const std::array<QAbstractButton*, 8>& boxesByBit);
+
+// "Шлейф № 1" ... "Шлейф № count".
+QStringList LoopLines(int count);
+
+// Line k is ticked exactly when loop k's bit is set in the mask bytes.
+void ShowLoopMask(TCheckListBox* list, TConstRecordSpan mask);
+// Every mask byte from the lines; loops the list has no line for are written 0.
+void StoreLoopMask(const TCheckListBox* list, TRecordSpan mask);
+
+// Unticks every line, then ticks the line of each loop the panel has (as many as its
+// DeviceFlags give, at most the list's lines) whose type in the record is one of `types`.
+void ProposeLoops(TCheckListBox* list, TConstRecordSpan record, eightloop::TVariant variant,
+                  std::initializer_list<int> types);
+
+// Drops a control this variant does not have, so that nothing finds it.
+template <class T> void DropControl(T*& control, bool keep) {
+    if (keep)
+        return;
+    delete control;
+    control = nullptr;
+}
+
+} // namespace zorkan
