@@ -8,6 +8,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "platform/uPageControl.h"
+#include "uEightLoopDriver.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uUserActions.h"
@@ -35,68 +36,7 @@ TBytes Record(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
     return test::With(TBytes(kEightLoopRecordSize, 0), bytes);
 }
 
-// The window of a panel type code over a record, as the main window makes it.
-struct TEightLoop {
-    test::TTestHost host;
-    std::unique_ptr<TProgramFrame> form;
-
-    TEightLoop(int code, const TBytes& record) : host(code) {
-        host.record = record;
-        Reopen();
-    }
-    // A new window over the record as it is now.
-    void Reopen() {
-        form.reset();
-        form = CreateProgramWindow(host.code, host, nullptr);
-        form->show();
-    }
-    QWidget* Focused() const { return form->focusWidget(); }
-
-    template <class T> T* Get(const char* name) const { return test::Find<T>(form.get(), name); }
-    bool Has(const char* name) const {
-        return form->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
-    }
-    bool Checked(const char* name) const { return Get<QAbstractButton>(name)->isChecked(); }
-    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
-    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
-    QString Title(const char* name) const { return Get<QGroupBox>(name)->title(); }
-    std::uint8_t Byte(std::size_t offset) const { return host.record[offset]; }
-    TBytes Bytes(std::size_t offset, std::size_t count) const {
-        return {host.record.begin() + static_cast<std::ptrdiff_t>(offset),
-                host.record.begin() + static_cast<std::ptrdiff_t>(offset + count)};
-    }
-    TPageControl* Pages() const { return form->PageControl(); }
-
-    void Click(const char* name) const { test::Click(Get<QAbstractButton>(name)); }
-    void Type(const char* name, const char* text) const {
-        auto* edit = Get<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        if (*text == '\0')
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
-    void GoToPage(int index) const { test::ClickTab(Pages(), index); }
-    void SelectRow(const char* list, int row) const {
-        auto* widget = Get<QListWidget>(list);
-        widget->scrollToItem(widget->item(row));
-        test::SelectRow(widget, row);
-        QCOMPARE(Get<QListWidget>(list)->currentRow(), row);
-    }
-    // Toggles a line of a check list as the user does, with Space on the current line.
-    void ToggleLine(const char* list, int line) const {
-        auto* box = Get<TCheckListBox>(list);
-        box->setFocus();
-        box->setCurrentRow(line);
-        QTest::keyClick(box, Qt::Key_Space);
-    }
-    void LeaveTo(int page) const {
-        GoToPage(page);
-        QCOMPARE(Pages()->currentIndex(), page);
-    }
-    void CleanUp() const { test::Click(Get<QAbstractButton>("btnCleanUp")); }
-};
+using test::TEightLoop;
 
 const char* const kCountButtons[] = {"rbDeviceType8", "rbDeviceType16", "rbDeviceType24",
                                      "rbDeviceType32"};

@@ -2,6 +2,7 @@
 // widgets over a stand-in main window; every check ends in record bytes or shown state.
 
 #include "core/uEightLoopLayout.h"
+#include "editors/common/uCheckList.h"
 #include "uEightLoopDriver.h"
 
 #include <QGroupBox>
@@ -15,6 +16,8 @@ using namespace zorkan::test;
 namespace el = zorkan::eightloop;
 
 namespace {
+
+enum { pgDevice, pgLoops, pgZones, pgRelays, pgSound, pgTimes };
 
 constexpr int kRelay1 = static_cast<int>(el::kRelays);
 constexpr int kDevice0 = static_cast<int>(el::kSoundDevices);
@@ -36,9 +39,9 @@ const char* const kModeButtons[] = {"rbRelayModeByAlert",       "rbRelayModeByKe
                                     "rbFireAutomatics"};
 
 // The mode-group button that is selected, "" when none.
-template <class W> QString SelectedMode(const W& w) {
+QString SelectedMode(const TEightLoop& w) {
     QStringList names(std::begin(kModeButtons), std::end(kModeButtons));
-    if (w.Exists("rbSZO1"))
+    if (w.Has("rbSZO1"))
         names << "rbSZO1";
     QString selected;
     for (const QString& name : names)
@@ -47,16 +50,23 @@ template <class W> QString SelectedMode(const W& w) {
     return selected;
 }
 
-template <class W> QString SelectedKind(const W& w) {
+QString SelectedKind(const TEightLoop& w) {
     return w.Checked("rbNormalLocked")     ? QStringLiteral("rbNormalLocked")
            : w.Checked("rbNormalUnLocked") ? QStringLiteral("rbNormalUnLocked")
                                            : QString();
 }
 
+// Stores the active page by leaving it for another and coming back.
+void StoreActivePage(const TEightLoop& w) {
+    const int page = w.Pages()->currentIndex();
+    w.LeaveTo(page == pgDevice ? pgLoops : pgDevice);
+    w.LeaveTo(page);
+}
+
 // Relays 1 and 2 go through the relay list: the first is stored and shown again.
-template <class W> void StoreAndShowRelay1(const W& w) {
-    w.Select("lbxRelayList", 1);
-    w.Select("lbxRelayList", 0);
+void StoreAndShowRelay1(const TEightLoop& w) {
+    w.SelectRow("lbxRelayList", 1);
+    w.SelectRow("lbxRelayList", 0);
 }
 
 } // namespace
@@ -90,37 +100,35 @@ private slots:
         QFETCH(int, relays);
         QFETCH(int, loopLines);
         QFETCH(QStringList, devices);
-        WithEightLoopWindow(code, {}, [&](auto& w) {
-            QCOMPARE(w.Pages()->tabText(pgRelays), QString("Реле"));
-            QCOMPARE(w.Pages()->tabText(pgSound), QString("Звуковая сигнализация"));
-            auto* relayList = w.template Get<QListWidget>("lbxRelayList");
-            QCOMPARE(relayList->count(), relays);
-            QCOMPARE(relayList->item(relays - 1)->text(), QString("Реле  № %1").arg(relays));
-            for (const char* list : {"clbxLoopListInRelay", "clbxLoopListInAlarmDevice"}) {
-                QCOMPARE(w.CheckList(list)->count(), loopLines);
-                QCOMPARE(w.CheckList(list)->item(loopLines - 1)->text(),
-                         QString("Шлейф № %1").arg(loopLines));
-            }
-            auto* deviceList = w.template Get<QListWidget>("lbxAlarmDeviceList");
-            QStringList shown;
-            for (int i = 0; i < deviceList->count(); ++i)
-                shown << deviceList->item(i)->text();
-            QCOMPARE(shown, devices);
+        TEightLoop w(code, {});
+        QCOMPARE(w.Pages()->tabText(pgRelays), QString("Реле"));
+        QCOMPARE(w.Pages()->tabText(pgSound), QString("Звуковая сигнализация"));
+        auto* relayList = w.Get<QListWidget>("lbxRelayList");
+        QCOMPARE(relayList->count(), relays);
+        QCOMPARE(relayList->item(relays - 1)->text(), QString("Реле  № %1").arg(relays));
+        for (const char* list : {"clbxLoopListInRelay", "clbxLoopListInAlarmDevice"}) {
+            QCOMPARE(w.Get<TCheckListBox>(list)->count(), loopLines);
+            QCOMPARE(w.Get<TCheckListBox>(list)->item(loopLines - 1)->text(),
+                     QString("Шлейф № %1").arg(loopLines));
+        }
+        auto* deviceList = w.Get<QListWidget>("lbxAlarmDeviceList");
+        QStringList shown;
+        for (int i = 0; i < deviceList->count(); ++i)
+            shown << deviceList->item(i)->text();
+        QCOMPARE(shown, devices);
 
-            const bool timbra2 = code == ptTimbra2;
-            const bool sorma = el::IsSorma(*el::VariantOfPanelType(code));
-            for (const char* name :
-                 {"rbSZO1", "chkLine4Break", "chkLine4BreakSir", "chkBLIKS", "chkWarningLines"})
-                QCOMPARE(w.Exists(name), timbra2);
-            for (const char* name : {"chkSyren2CutOutEvent", "chkAlarm2Cutout"})
-                QCOMPARE(w.Exists(name), sorma);
-            // A zero relay record shows one button of each group.
-            w.GoToPage(pgRelays);
-            QCOMPARE(SelectedMode(w), QString("rbRelayModeByAlert"));
-            QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
-            QCOMPARE(w.template Get<QGroupBox>("gbxRelayParameters")->title(),
-                     QString(" Параметры реле № 1 "));
-        });
+        const bool timbra2 = code == ptTimbra2;
+        const bool sorma = el::IsSorma(*el::VariantOfPanelType(code));
+        for (const char* name :
+             {"rbSZO1", "chkLine4Break", "chkLine4BreakSir", "chkBLIKS", "chkWarningLines"})
+            QCOMPARE(w.Has(name), timbra2);
+        for (const char* name : {"chkSyren2CutOutEvent", "chkAlarm2Cutout"})
+            QCOMPARE(w.Has(name), sorma);
+        // A zero relay record shows one button of each group.
+        w.LeaveTo(pgRelays);
+        QCOMPARE(SelectedMode(w), QString("rbRelayModeByAlert"));
+        QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
+        QCOMPARE(w.Get<QGroupBox>("gbxRelayParameters")->title(), QString(" Параметры реле № 1 "));
     }
 
     void relayModesAndKinds_data() {
@@ -171,19 +179,18 @@ private slots:
         QFETCH(QString, shownMode);
         QFETCH(QString, fireLabel);
         QFETCH(bool, kindEnabled);
-        WithEightLoopWindow(code, {}, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            for (const QString& name : clicks)
-                w.Click(name.toLatin1().constData());
-            StoreAndShowRelay1(w);
-            QCOMPARE(int(w.Byte(RelayByte(0, 0))), stored);
-            QCOMPARE(SelectedMode(w), shownMode);
-            QCOMPARE(w.LabelText("lbFire"), fireLabel);
-            QCOMPARE(w.Enabled("rbNormalLocked"), kindEnabled);
-            QCOMPARE(w.Enabled("rbNormalUnLocked"), kindEnabled);
-            if (shownMode == "rbSZO1")
-                QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
-        });
+        TEightLoop w(code, {});
+        w.LeaveTo(pgRelays);
+        for (const QString& name : clicks)
+            w.Click(name.toLatin1().constData());
+        StoreAndShowRelay1(w);
+        QCOMPARE(int(w.Byte(RelayByte(0, 0))), stored);
+        QCOMPARE(SelectedMode(w), shownMode);
+        QCOMPARE(w.LabelText("lbFire"), fireLabel);
+        QCOMPARE(w.Enabled("rbNormalLocked"), kindEnabled);
+        QCOMPARE(w.Enabled("rbNormalUnLocked"), kindEnabled);
+        if (shownMode == "rbSZO1")
+            QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
     }
 
     void relayStoredHalves_data() {
@@ -209,13 +216,12 @@ private slots:
         QFETCH(int, held);
         QFETCH(QString, shownMode);
         QFETCH(int, stored);
-        const TBytes record = EightLoopRecord(code, {{RelayByte(0, 0), std::uint8_t(held)}});
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            QCOMPARE(SelectedMode(w), shownMode);
-            w.GoToPage(pgSound);
-            QCOMPARE(int(w.Byte(RelayByte(0, 0))), stored);
-        });
+        const TBytes record = NewEightLoopRecord(code, {{RelayByte(0, 0), std::uint8_t(held)}});
+        TEightLoop w(code, record);
+        w.LeaveTo(pgRelays);
+        QCOMPARE(SelectedMode(w), shownMode);
+        w.LeaveTo(pgSound);
+        QCOMPARE(int(w.Byte(RelayByte(0, 0))), stored);
     }
 
     void eventAndMaskBytes_data() {
@@ -239,27 +245,26 @@ private slots:
         QFETCH(QList<int>, relayMasks);
         QFETCH(QList<int>, sirenBytes);
         QFETCH(int, buzzerEvents);
-        TBytes record = EightLoopRecord(code, {});
+        TBytes record = NewEightLoopRecord(code, {});
         for (int i = 1; i < 6; ++i)
             record[static_cast<std::size_t>(RelayByte(0, i))] = 0xFF;
         for (int i = 0; i < 5; ++i) {
             record[static_cast<std::size_t>(DeviceByte(0, i))] = 0xFF;
             record[static_cast<std::size_t>(DeviceByte(2, i))] = 0xFF;
         }
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            QCOMPARE(int(w.Ticked("clbxLoopListInRelay").size()),
-                     w.CheckList("clbxLoopListInRelay")->count());
-            w.GoToPage(pgSound);
-            QCOMPARE(int(w.Byte(RelayByte(0, 1))), relayEvents);
-            for (int i = 0; i < 4; ++i)
-                QCOMPARE(int(w.Byte(RelayByte(0, 2 + i))), relayMasks[i]);
-            w.Select("lbxAlarmDeviceList", 2);
-            QCOMPARE(int(w.Byte(DeviceByte(0, 0))), buzzerEvents);
-            w.GoToPage(pgTimes);
-            for (int i = 0; i < 5; ++i)
-                QCOMPARE(int(w.Byte(DeviceByte(2, i))), sirenBytes[i]);
-        });
+        TEightLoop w(code, record);
+        w.LeaveTo(pgRelays);
+        QCOMPARE(int(w.Ticked("clbxLoopListInRelay").size()),
+                 w.Get<TCheckListBox>("clbxLoopListInRelay")->count());
+        w.LeaveTo(pgSound);
+        QCOMPARE(int(w.Byte(RelayByte(0, 1))), relayEvents);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(w.Byte(RelayByte(0, 2 + i))), relayMasks[i]);
+        w.SelectRow("lbxAlarmDeviceList", 2);
+        QCOMPARE(int(w.Byte(DeviceByte(0, 0))), buzzerEvents);
+        w.LeaveTo(pgTimes);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(int(w.Byte(DeviceByte(2, i))), sirenBytes[i]);
     }
 
     void eventBits_data() {
@@ -301,12 +306,11 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, offset);
         QFETCH(int, value);
-        WithEightLoopWindow(code, {}, [&](auto& w) {
-            w.GoToPage(page);
-            w.Click(box.toLatin1().constData());
-            w.StoreActivePage();
-            QCOMPARE(int(w.Byte(offset)), value);
-        });
+        TEightLoop w(code, {});
+        w.LeaveTo(page);
+        w.Click(box.toLatin1().constData());
+        StoreActivePage(w);
+        QCOMPARE(int(w.Byte(offset)), value);
     }
 
     void smokeResetProposal_data() {
@@ -325,30 +329,29 @@ private slots:
         QFETCH(int, flags);
         QFETCH(QList<int>, ticked);
         const TBytes record =
-            EightLoopRecord(code, {{kFlags, std::uint8_t(flags)},
-                                   {LoopByte(2), 0x05},
-                                   {LoopByte(3), 0x15},
-                                   {LoopByte(4), 0x03},
-                                   {LoopByte(11), 0x05},
-                                   {LoopByte(23), 0x25},
-                                   {LoopByte(24), 0x05},
-                                   {RelayByte(0, 2), 0x01}}); // loop 1 was assigned
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{0});
-            w.Click("rbResetSmokeDetectors");
-            const std::set<int> expected(ticked.begin(), ticked.end());
-            QCOMPARE(w.Ticked("clbxLoopListInRelay"), expected);
-            QVERIFY(!w.Enabled("rbNormalLocked"));
-            QVERIFY(!w.Enabled("rbNormalUnLocked"));
-            QCOMPARE(w.LabelText("lbFire"), QString());
-            w.GoToPage(pgSound);
-            TBytes masks(4, 0);
-            for (const int line : ticked)
-                masks[static_cast<std::size_t>(line / 8)] |= std::uint8_t(1 << (line % 8));
-            for (int i = 0; i < 4; ++i)
-                QCOMPARE(int(w.Byte(RelayByte(0, 2 + i))), int(masks[static_cast<std::size_t>(i)]));
-        });
+            NewEightLoopRecord(code, {{kFlags, std::uint8_t(flags)},
+                                      {LoopByte(2), 0x05},
+                                      {LoopByte(3), 0x15},
+                                      {LoopByte(4), 0x03},
+                                      {LoopByte(11), 0x05},
+                                      {LoopByte(23), 0x25},
+                                      {LoopByte(24), 0x05},
+                                      {RelayByte(0, 2), 0x01}}); // loop 1 was assigned
+        TEightLoop w(code, record);
+        w.LeaveTo(pgRelays);
+        QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{0});
+        w.Click("rbResetSmokeDetectors");
+        const std::set<int> expected(ticked.begin(), ticked.end());
+        QCOMPARE(w.Ticked("clbxLoopListInRelay"), expected);
+        QVERIFY(!w.Enabled("rbNormalLocked"));
+        QVERIFY(!w.Enabled("rbNormalUnLocked"));
+        QCOMPARE(w.LabelText("lbFire"), QString());
+        w.LeaveTo(pgSound);
+        TBytes masks(4, 0);
+        for (const int line : ticked)
+            masks[static_cast<std::size_t>(line / 8)] |= std::uint8_t(1 << (line % 8));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(w.Byte(RelayByte(0, 2 + i))), int(masks[static_cast<std::size_t>(i)]));
     }
 
     void autoConfiguration_data() {
@@ -379,112 +382,107 @@ private slots:
         QFETCH(int, device);
         QFETCH(QList<int>, ticked);
         const TBytes record =
-            EightLoopRecord(code, {{kFlags, std::uint8_t(flags)},
-                                   {LoopByte(1), 0x03},
-                                   {LoopByte(2), 0x25},
-                                   {LoopByte(3), 0x04},
-                                   {LoopByte(4), 0x01},
-                                   {LoopByte(5), 0x02},
-                                   {LoopByte(6), 0x07},
-                                   {LoopByte(8), 0x43},
-                                   {LoopByte(16), 0x05},
-                                   {LoopByte(24), 0x03},
-                                   {DeviceByte(device, 1), 0x40}}); // loop 7 was assigned
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgSound);
-            w.Select("lbxAlarmDeviceList", device);
-            QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{6});
-            QTest::mouseClick(w.template Get<QPushButton>("btnAlarmAutoConfig"), Qt::LeftButton);
-            const std::set<int> expected(ticked.begin(), ticked.end());
-            QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), expected);
-            // Nothing is stored yet; picking another device stores the proposal.
-            QCOMPARE(int(w.Byte(DeviceByte(device, 1))), 0x40);
-            w.Select("lbxAlarmDeviceList", device == 0 ? 1 : 0);
-            TBytes masks(4, 0);
-            for (const int line : ticked)
-                masks[static_cast<std::size_t>(line / 8)] |= std::uint8_t(1 << (line % 8));
-            for (int i = 0; i < 4; ++i)
-                QCOMPARE(int(w.Byte(DeviceByte(device, 1 + i))),
-                         int(masks[static_cast<std::size_t>(i)]));
-        });
+            NewEightLoopRecord(code, {{kFlags, std::uint8_t(flags)},
+                                      {LoopByte(1), 0x03},
+                                      {LoopByte(2), 0x25},
+                                      {LoopByte(3), 0x04},
+                                      {LoopByte(4), 0x01},
+                                      {LoopByte(5), 0x02},
+                                      {LoopByte(6), 0x07},
+                                      {LoopByte(8), 0x43},
+                                      {LoopByte(16), 0x05},
+                                      {LoopByte(24), 0x03},
+                                      {DeviceByte(device, 1), 0x40}}); // loop 7 was assigned
+        TEightLoop w(code, record);
+        w.LeaveTo(pgSound);
+        w.SelectRow("lbxAlarmDeviceList", device);
+        QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{6});
+        QTest::mouseClick(w.Get<QPushButton>("btnAlarmAutoConfig"), Qt::LeftButton);
+        const std::set<int> expected(ticked.begin(), ticked.end());
+        QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), expected);
+        // Nothing is stored yet; picking another device stores the proposal.
+        QCOMPARE(int(w.Byte(DeviceByte(device, 1))), 0x40);
+        w.SelectRow("lbxAlarmDeviceList", device == 0 ? 1 : 0);
+        TBytes masks(4, 0);
+        for (const int line : ticked)
+            masks[static_cast<std::size_t>(line / 8)] |= std::uint8_t(1 << (line % 8));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(int(w.Byte(DeviceByte(device, 1 + i))),
+                     int(masks[static_cast<std::size_t>(i)]));
     }
 
     // A user's ticks survive changing the selection: each item keeps its own.
     void listPagesStoreTheShownItem() {
-        WithEightLoopWindow(ptSormaKeyboard, {}, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            w.Select("lbxRelayList", 7);
-            QCOMPARE(w.template Get<QGroupBox>("gbxRelayParameters")->title(),
-                     QString(" Параметры реле № 8 "));
-            w.ToggleLine("clbxLoopListInRelay", 31);
-            w.ToggleLine("clbxLoopListInRelay", 0);
-            w.Select("lbxRelayList", 6);
-            QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{});
-            QCOMPARE(int(w.Byte(RelayByte(7, 2))), 0x01);
-            QCOMPARE(int(w.Byte(RelayByte(7, 5))), 0x80);
+        TEightLoop w(ptSormaKeyboard, {});
+        w.LeaveTo(pgRelays);
+        w.SelectRow("lbxRelayList", 7);
+        QCOMPARE(w.Get<QGroupBox>("gbxRelayParameters")->title(), QString(" Параметры реле № 8 "));
+        w.ToggleLine("clbxLoopListInRelay", 31);
+        w.ToggleLine("clbxLoopListInRelay", 0);
+        w.SelectRow("lbxRelayList", 6);
+        QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{});
+        QCOMPARE(int(w.Byte(RelayByte(7, 2))), 0x01);
+        QCOMPARE(int(w.Byte(RelayByte(7, 5))), 0x80);
 
-            w.GoToPage(pgSound);
-            w.Select("lbxAlarmDeviceList", 5);
-            w.ToggleLine("clbxLoopListInAlarmDevice", 16);
-            w.GoToPage(pgTimes);
-            QCOMPARE(int(w.Byte(DeviceByte(5, 3))), 0x01);
-            // Coming back shows the device that was left, not the first one.
-            w.GoToPage(pgSound);
-            QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{16});
-        });
+        w.LeaveTo(pgSound);
+        w.SelectRow("lbxAlarmDeviceList", 5);
+        w.ToggleLine("clbxLoopListInAlarmDevice", 16);
+        w.LeaveTo(pgTimes);
+        QCOMPARE(int(w.Byte(DeviceByte(5, 3))), 0x01);
+        // Coming back shows the device that was left, not the first one.
+        w.LeaveTo(pgSound);
+        QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{16});
     }
 
     void timbra2Relay4IsOpen() {
-        WithEightLoopWindow(ptTimbra2, {}, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            w.Select("lbxRelayList", 3);
-            // A stored closed contact shows (and is stored) as open on relay 4.
-            QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
-            QVERIFY(!w.Enabled("rbNormalLocked"));
-            w.Click("rbRelayModeByFailure");
-            QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
-            QVERIFY(!w.Enabled("rbNormalLocked"));
-            w.Select("lbxRelayList", 2);
-            QCOMPARE(int(w.Byte(RelayByte(3, 0))), 0x12);
-            // Relays 1-3 keep both kinds.
-            QVERIFY(w.Enabled("rbNormalLocked"));
-            QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
-            w.Select("lbxRelayList", 3);
-            w.Click("rbFireAutomatics");
-            w.Select("lbxRelayList", 0);
-            QCOMPARE(int(w.Byte(RelayByte(3, 0))), 0x50);
-        });
+        TEightLoop w(ptTimbra2, {});
+        w.LeaveTo(pgRelays);
+        w.SelectRow("lbxRelayList", 3);
+        // A stored closed contact shows (and is stored) as open on relay 4.
+        QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
+        QVERIFY(!w.Enabled("rbNormalLocked"));
+        w.Click("rbRelayModeByFailure");
+        QCOMPARE(SelectedKind(w), QString("rbNormalUnLocked"));
+        QVERIFY(!w.Enabled("rbNormalLocked"));
+        w.SelectRow("lbxRelayList", 2);
+        QCOMPARE(int(w.Byte(RelayByte(3, 0))), 0x12);
+        // Relays 1-3 keep both kinds.
+        QVERIFY(w.Enabled("rbNormalLocked"));
+        QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
+        w.SelectRow("lbxRelayList", 3);
+        w.Click("rbFireAutomatics");
+        w.SelectRow("lbxRelayList", 0);
+        QCOMPARE(int(w.Byte(RelayByte(3, 0))), 0x50);
     }
 
     void timbra2SoundBoxes() {
         const TBytes record =
-            EightLoopRecord(ptTimbra2, {{kFlags, 0x08}, {DeviceByte(0, 0), 0x80}});
-        WithEightLoopWindow(ptTimbra2, record, [&](auto& w) {
-            w.GoToPage(pgSound);
-            // Buzzers: "БЛИКС" unticked and disabled whatever bit 7 holds.
-            QVERIFY(!w.Checked("chkBLIKS"));
-            QVERIFY(!w.Enabled("chkBLIKS"));
-            QVERIFY(!w.Enabled("chkWarningLines"));
-            QVERIFY(!w.Checked("chkWarningLines"));
-            w.Select("lbxAlarmDeviceList", 1);
-            QCOMPARE(int(w.Byte(DeviceByte(0, 0))), 0x00);
-            QVERIFY(w.Enabled("chkWarningLines"));
-            QVERIFY(w.Checked("chkWarningLines"));
-            w.Click("chkWarningLines");
-            w.Select("lbxAlarmDeviceList", 3);
-            QCOMPARE(int(w.Byte(kFlags)), 0x00);
-            QVERIFY(w.Enabled("chkBLIKS"));
-            w.Click("chkBLIKS");
-            w.Select("lbxAlarmDeviceList", 1);
-            QCOMPARE(int(w.Byte(DeviceByte(3, 0))), 0x80);
-            w.Click("chkWarningLines");
-            w.GoToPage(pgTimes);
-            QCOMPARE(int(w.Byte(kFlags)), 0x08);
-            // Storing the device page keeps the bit.
-            w.GoToPage(pgDevice);
-            w.GoToPage(pgLoops);
-            QCOMPARE(int(w.Byte(kFlags)), 0x08);
-        });
+            NewEightLoopRecord(ptTimbra2, {{kFlags, 0x08}, {DeviceByte(0, 0), 0x80}});
+        TEightLoop w(ptTimbra2, record);
+        w.LeaveTo(pgSound);
+        // Buzzers: "БЛИКС" unticked and disabled whatever bit 7 holds.
+        QVERIFY(!w.Checked("chkBLIKS"));
+        QVERIFY(!w.Enabled("chkBLIKS"));
+        QVERIFY(!w.Enabled("chkWarningLines"));
+        QVERIFY(!w.Checked("chkWarningLines"));
+        w.SelectRow("lbxAlarmDeviceList", 1);
+        QCOMPARE(int(w.Byte(DeviceByte(0, 0))), 0x00);
+        QVERIFY(w.Enabled("chkWarningLines"));
+        QVERIFY(w.Checked("chkWarningLines"));
+        w.Click("chkWarningLines");
+        w.SelectRow("lbxAlarmDeviceList", 3);
+        QCOMPARE(int(w.Byte(kFlags)), 0x00);
+        QVERIFY(w.Enabled("chkBLIKS"));
+        w.Click("chkBLIKS");
+        w.SelectRow("lbxAlarmDeviceList", 1);
+        QCOMPARE(int(w.Byte(DeviceByte(3, 0))), 0x80);
+        w.Click("chkWarningLines");
+        w.LeaveTo(pgTimes);
+        QCOMPARE(int(w.Byte(kFlags)), 0x08);
+        // Storing the device page keeps the bit.
+        w.LeaveTo(pgDevice);
+        w.LeaveTo(pgLoops);
+        QCOMPARE(int(w.Byte(kFlags)), 0x08);
     }
 
     void cleanUp_data() {
@@ -496,34 +494,31 @@ private slots:
     // variant shows, and shows the first item again; nothing else changes.
     void cleanUp() {
         QFETCH(int, code);
-        TBytes record = EightLoopRecord(code, {});
+        TBytes record = NewEightLoopRecord(code, {});
         for (int i = static_cast<int>(el::kRelays); i < static_cast<int>(el::kTimeSettings) + 1;
              ++i)
             record[static_cast<std::size_t>(i)] = 0x5A;
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgRelays);
-            w.Select("lbxRelayList", 2);
-            w.CleanUp();
-            QCOMPARE(w.template Get<QListWidget>("lbxRelayList")->currentRow(), 0);
-            QCOMPARE(w.template Get<QGroupBox>("gbxRelayParameters")->title(),
-                     QString(" Параметры реле № 1 "));
-            QCOMPARE(SelectedMode(w), QString("rbRelayModeByAlert"));
-            QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
-            QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{});
-            QCOMPARE(w.CheckList("clbxLoopListInRelay")->currentRow(), 0);
-            TBytes expected = record;
-            std::fill(expected.begin() + el::kRelays, expected.begin() + el::kSpareByte + 1, 0);
-            QCOMPARE(w.host.record, expected);
+        TEightLoop w(code, record);
+        w.LeaveTo(pgRelays);
+        w.SelectRow("lbxRelayList", 2);
+        w.CleanUp();
+        QCOMPARE(w.Get<QListWidget>("lbxRelayList")->currentRow(), 0);
+        QCOMPARE(w.Get<QGroupBox>("gbxRelayParameters")->title(), QString(" Параметры реле № 1 "));
+        QCOMPARE(SelectedMode(w), QString("rbRelayModeByAlert"));
+        QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
+        QCOMPARE(w.Ticked("clbxLoopListInRelay"), std::set<int>{});
+        QCOMPARE(w.Get<TCheckListBox>("clbxLoopListInRelay")->currentRow(), 0);
+        TBytes expected = record;
+        std::fill(expected.begin() + el::kRelays, expected.begin() + el::kSpareByte + 1, 0);
+        QCOMPARE(w.host.record, expected);
 
-            w.GoToPage(pgSound);
-            w.Select("lbxAlarmDeviceList", 3);
-            w.CleanUp();
-            QCOMPARE(w.template Get<QListWidget>("lbxAlarmDeviceList")->currentRow(), 0);
-            QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{});
-            std::fill(expected.begin() + el::kSoundDevices, expected.begin() + el::kTimeSettings,
-                      0);
-            QCOMPARE(w.host.record, expected);
-        });
+        w.LeaveTo(pgSound);
+        w.SelectRow("lbxAlarmDeviceList", 3);
+        w.CleanUp();
+        QCOMPARE(w.Get<QListWidget>("lbxAlarmDeviceList")->currentRow(), 0);
+        QCOMPARE(w.Ticked("clbxLoopListInAlarmDevice"), std::set<int>{});
+        std::fill(expected.begin() + el::kSoundDevices, expected.begin() + el::kTimeSettings, 0);
+        QCOMPARE(w.host.record, expected);
     }
 };
 

@@ -16,6 +16,8 @@ namespace el = zorkan::eightloop;
 
 namespace {
 
+enum { pgTimes = 5, pgKeyZones = 6 };
+
 constexpr int kTimes = static_cast<int>(el::kTimeSettings);
 
 // Boxes and spinners in byte order 227-238; bytes 229 and 235 only in the Сорма.
@@ -39,7 +41,7 @@ const QString kRangeMessage = QStringLiteral("Необходимо ввести 
 
 // A record whose twelve time bytes are 10, 20, ... 120 and byte 238 is 255.
 TBytes TimesRecord(int code) {
-    TBytes record = EightLoopRecord(code, {});
+    TBytes record = NewEightLoopRecord(code, {});
     for (int i = 0; i < 12; ++i)
         record[static_cast<std::size_t>(kTimes + i)] = std::uint8_t(10 * (i + 1));
     record[static_cast<std::size_t>(kTimes + 11)] = 255;
@@ -66,31 +68,30 @@ private slots:
         QFETCH(int, code);
         const bool sorma = el::IsSorma(*el::VariantOfPanelType(code));
         const TBytes record = TimesRecord(code);
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            QCOMPARE(w.Pages()->tabText(pgTimes), QString("Временные параметры"));
-            w.GoToPage(pgTimes);
-            for (int i = 0; i < 12; ++i) {
-                QCOMPARE(w.Exists(kBoxes[i]), sorma || !SormaOnly(i));
-                QCOMPARE(w.Exists(kSpinners[i]), sorma || !SormaOnly(i));
-                if (w.Exists(kBoxes[i]))
-                    QCOMPARE(w.Text(kBoxes[i]), QString::number(record[std::size_t(kTimes + i)]));
-            }
-            QCOMPARE(w.LabelText("lblConfirmationTime1"),
-                     sorma ? QString("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)")
-                           : QString("Время подтверждения снятия - Кнопка снятия  (0-255 сек.)"));
-            if (sorma)
-                QCOMPARE(w.LabelText("lblAlarm2SoundLength"), QString("Сирена №2  (0-255 мин.)"));
+        TEightLoop w(code, record);
+        QCOMPARE(w.Pages()->tabText(pgTimes), QString("Временные параметры"));
+        w.LeaveTo(pgTimes);
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(w.Has(kBoxes[i]), sorma || !SormaOnly(i));
+            QCOMPARE(w.Has(kSpinners[i]), sorma || !SormaOnly(i));
+            if (w.Has(kBoxes[i]))
+                QCOMPARE(w.Text(kBoxes[i]), QString::number(record[std::size_t(kTimes + i)]));
+        }
+        QCOMPARE(w.LabelText("lblConfirmationTime1"),
+                 sorma ? QString("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)")
+                       : QString("Время подтверждения снятия - Кнопка снятия  (0-255 сек.)"));
+        if (sorma)
+            QCOMPARE(w.LabelText("lblAlarm2SoundLength"), QString("Сирена №2  (0-255 мин.)"));
 
-            w.Type("ebxExit1Delay", "7");
-            w.GoToPage(pgKeyZones);
-            TBytes expected = record;
-            expected[std::size_t(kTimes + 3)] = 7;
-            if (!sorma) {
-                expected[std::size_t(kTimes + 2)] = 0;
-                expected[std::size_t(kTimes + 8)] = 0;
-            }
-            QCOMPARE(w.host.record, expected);
-        });
+        w.Type("ebxExit1Delay", "7");
+        w.LeaveTo(pgKeyZones);
+        TBytes expected = record;
+        expected[std::size_t(kTimes + 3)] = 7;
+        if (!sorma) {
+            expected[std::size_t(kTimes + 2)] = 0;
+            expected[std::size_t(kTimes + 8)] = 0;
+        }
+        QCOMPARE(w.host.record, expected);
     }
 
     void refusedBoxes_data() {
@@ -125,72 +126,66 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, focused);
         const TBytes record = TimesRecord(code);
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgTimes);
-            for (const QString& pair : texts) {
-                const QStringList parts = pair.split('=');
-                w.Type(parts[0].toLatin1().constData(), parts[1].toLatin1().constData());
-            }
-            w.template Get<QWidget>("ebxExit2Delay")->setFocus();
-            TMessageCapture capture;
-            w.ClickTab(pgKeyZones);
-            QCOMPARE(w.Pages()->currentIndex(), int(pgTimes));
-            QCOMPARE(capture.Texts(), QStringList{kRangeMessage});
-            QCOMPARE(capture.messages[0].caption, QString("Внимание"));
-            QCOMPARE(capture.messages[0].icon, TMsgIcon::Error);
-            QCOMPARE(w.form->focusWidget(),
-                     w.template Get<QWidget>(focused.toLatin1().constData()));
-            QCOMPARE(w.host.record, record);
+        TEightLoop w(code, record);
+        w.LeaveTo(pgTimes);
+        for (const QString& pair : texts) {
+            const QStringList parts = pair.split('=');
+            w.Type(parts[0].toLatin1().constData(), parts[1].toLatin1().constData());
+        }
+        w.Get<QWidget>("ebxExit2Delay")->setFocus();
+        TMessageCapture capture;
+        w.GoToPage(pgKeyZones);
+        QCOMPARE(w.Pages()->currentIndex(), int(pgTimes));
+        QCOMPARE(capture.Texts(), QStringList{kRangeMessage});
+        QCOMPARE(capture.messages[0].caption, QString("Внимание"));
+        QCOMPARE(capture.messages[0].icon, TMsgIcon::Error);
+        QCOMPARE(w.form->focusWidget(), w.Get<QWidget>(focused.toLatin1().constData()));
+        QCOMPARE(w.host.record, record);
 
-            QTest::mouseClick(w.template Get<QPushButton>("btnWriteConfig"), Qt::LeftButton);
-            QCOMPARE(w.host.writeCalls, 0);
-            QCOMPARE(capture.messages.size(), 2);
-        });
+        QTest::mouseClick(w.Get<QPushButton>("btnWriteConfig"), Qt::LeftButton);
+        QCOMPARE(w.host.writeCalls, 0);
+        QCOMPARE(capture.messages.size(), 2);
     }
 
     // The spinner steps the box's number within 0-255 and follows what was typed; the box
     // takes digits only.
     void spinnerAndKeyFilter() {
-        WithEightLoopWindow(ptTimbra, TimesRecord(ptTimbra), [&](auto& w) {
-            w.GoToPage(pgTimes);
-            auto* up =
-                w.template Get<TUpDown>("udUpDown06")->template findChild<QToolButton*>("btnUp");
-            auto* down =
-                w.template Get<TUpDown>("udUpDown01")->template findChild<QToolButton*>("btnDown");
-            QTest::mouseClick(up, Qt::LeftButton);
-            QCOMPARE(w.Text("ebxActivationFireAutomatics"), QString("255"));
-            w.Type("ebxBeeperSoundLength", "1");
-            QTest::mouseClick(down, Qt::LeftButton);
-            QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
-            QTest::mouseClick(down, Qt::LeftButton);
-            QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
-            // The Up key in the box steps it too.
-            w.Type("ebxExit2Delay", "4x-5 ");
-            QCOMPARE(w.Text("ebxExit2Delay"), QString("45"));
-            QTest::keyClick(w.template Get<QWidget>("ebxExit2Delay"), Qt::Key_Up);
-            QCOMPARE(w.Text("ebxExit2Delay"), QString("46"));
-            w.GoToPage(pgKeyZones);
-            QCOMPARE(int(w.Byte(kTimes + 0)), 0);
-            QCOMPARE(int(w.Byte(kTimes + 5)), 46);
-            QCOMPARE(int(w.Byte(kTimes + 11)), 255);
-        });
+        TEightLoop w(ptTimbra, TimesRecord(ptTimbra));
+        w.LeaveTo(pgTimes);
+        auto* up = w.Get<TUpDown>("udUpDown06")->template findChild<QToolButton*>("btnUp");
+        auto* down = w.Get<TUpDown>("udUpDown01")->template findChild<QToolButton*>("btnDown");
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(w.Text("ebxActivationFireAutomatics"), QString("255"));
+        w.Type("ebxBeeperSoundLength", "1");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
+        // The Up key in the box steps it too.
+        w.Type("ebxExit2Delay", "4x-5 ");
+        QCOMPARE(w.Text("ebxExit2Delay"), QString("45"));
+        QTest::keyClick(w.Get<QWidget>("ebxExit2Delay"), Qt::Key_Up);
+        QCOMPARE(w.Text("ebxExit2Delay"), QString("46"));
+        w.LeaveTo(pgKeyZones);
+        QCOMPARE(int(w.Byte(kTimes + 0)), 0);
+        QCOMPARE(int(w.Byte(kTimes + 5)), 46);
+        QCOMPARE(int(w.Byte(kTimes + 11)), 255);
     }
 
     void cleanUp_data() { AddVariants(); }
     void cleanUp() {
         QFETCH(int, code);
         const TBytes record = TimesRecord(code);
-        WithEightLoopWindow(code, record, [&](auto& w) {
-            w.GoToPage(pgTimes);
-            w.Type("ebxExit1Delay", "");
-            w.CleanUp();
-            for (const char* box : kBoxes)
-                if (w.Exists(box))
-                    QCOMPARE(w.Text(box), QString("0"));
-            TBytes expected = record;
-            std::fill_n(expected.begin() + kTimes, 12, 0);
-            QCOMPARE(w.host.record, expected);
-        });
+        TEightLoop w(code, record);
+        w.LeaveTo(pgTimes);
+        w.Type("ebxExit1Delay", "");
+        w.CleanUp();
+        for (const char* box : kBoxes)
+            if (w.Has(box))
+                QCOMPARE(w.Text(box), QString("0"));
+        TBytes expected = record;
+        std::fill_n(expected.begin() + kTimes, 12, 0);
+        QCOMPARE(w.host.record, expected);
     }
 };
 

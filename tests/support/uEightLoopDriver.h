@@ -1,91 +1,110 @@
 #pragma once
-// Drives one of the eight-loop windows (Тимбра, Тимбра (версия 2), Сорма пульт /
-// клавиатура) through its widgets; a test body written once runs on any of them.
+// Drives an eight-loop window (Тимбра, Тимбра (версия 2), Сорма пульт / клавиатура) as
+// the main window makes it for a panel type code, through its widgets, over a
+// stand-in main window.
 
 #include "core/uDefaultRecords.h"
-#include "core/uEightLoopLayout.h"
+#include "core/uPanelTypes.h"
 #include "editors/common/uCheckList.h"
-#include "editors/eightloop/uProgrammSorma.h"
-#include "editors/eightloop/uProgrammTimbra.h"
-#include "editors/eightloop/uProgrammTimbra2.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "platform/uPageControl.h"
+#include "uTestHost.h"
+#include "uUserActions.h"
 #include "uWindowDriver.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
+
+#include <memory>
 #include <set>
 
 namespace zorkan::test {
 
-enum { pgDevice, pgLoops, pgZones, pgRelays, pgSound, pgTimes, pgKeyZones };
-
-// A new record of the variant, with the given bytes replaced.
-inline TBytes EightLoopRecord(int code, std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+// A new record of the panel type (as the Open command makes it), with bytes replaced.
+inline TBytes NewEightLoopRecord(int code,
+                                 std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
     TBytes record(static_cast<std::size_t>(kEightLoopRecordSize), 0);
     ClearEightLoopRecord(record, code, PackAccessCode("1234"));
     return With(record, bytes);
 }
 
-template <class TForm> struct TEightLoopDriver : TWindowDriver<TForm> {
-    using Base = TWindowDriver<TForm>;
-    TEightLoopDriver(int code, const TBytes& record) : Base(code, PageControlName(code), record) {}
+struct TEightLoop {
+    TTestHost host;
+    std::unique_ptr<TProgramFrame> form;
 
-    static const char* PageControlName(int code) {
-        return eightloop::VariantInfo(*eightloop::VariantOfPanelType(code)).pageControlName;
+    TEightLoop(int code, const TBytes& record) : host(code) {
+        if (!record.empty())
+            host.record = record;
+        Reopen();
     }
+    // A new window over the record as it is now.
+    void Reopen() {
+        form.reset();
+        form = CreateProgramWindow(host.code, host, nullptr);
+        form->show();
+    }
+    QWidget* Focused() const { return form->focusWidget(); }
 
-    // Clicks the tab; the page being left may refuse.
-    void ClickTab(int index) const { Base::GoToPage(index); }
-    void GoToPage(int index) const {
-        Base::GoToPage(index);
-        QCOMPARE(this->Pages()->currentIndex(), index);
+    template <class T> T* Get(const char* name) const { return Find<T>(form.get(), name); }
+    bool Has(const char* name) const {
+        return form->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
     }
-    // Stores the active page by leaving it for another and coming back.
-    void StoreActivePage() const {
-        const int page = this->Pages()->currentIndex();
-        GoToPage(page == pgDevice ? pgLoops : pgDevice);
+    bool Checked(const char* name) const { return Get<QAbstractButton>(name)->isChecked(); }
+    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
+    QString Text(const char* name) const { return Get<QLineEdit>(name)->text(); }
+    QString LabelText(const char* name) const { return Get<QLabel>(name)->text(); }
+    QString Title(const char* name) const { return Get<QGroupBox>(name)->title(); }
+    std::uint8_t Byte(std::size_t offset) const { return host.record[offset]; }
+    TBytes Bytes(std::size_t offset, std::size_t count) const {
+        return {host.record.begin() + static_cast<std::ptrdiff_t>(offset),
+                host.record.begin() + static_cast<std::ptrdiff_t>(offset + count)};
+    }
+    TPageControl* Pages() const { return form->PageControl(); }
+
+    void Click(const char* name) const { test::Click(Get<QAbstractButton>(name)); }
+    void Type(const char* name, const char* text) const {
+        auto* edit = Get<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        if (*text == '\0')
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // Clicks a tab; the page being left may refuse.
+    void GoToPage(int index) const { ClickTab(Pages(), index); }
+    // Clicks a tab that must open.
+    void LeaveTo(int page) const {
         GoToPage(page);
+        QCOMPARE(Pages()->currentIndex(), page);
     }
-    bool Exists(const char* name) const {
-        return this->form->template findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
+    void SelectRow(const char* list, int row) const {
+        auto* widget = Get<QListWidget>(list);
+        widget->scrollToItem(widget->item(row));
+        test::SelectRow(widget, row);
+        QCOMPARE(Get<QListWidget>(list)->currentRow(), row);
     }
-    TCheckListBox* CheckList(const char* name) const {
-        return this->template Get<TCheckListBox>(name);
+    // Toggles a line of a check list as the user does, with Space on the current line.
+    void ToggleLine(const char* list, int line) const {
+        auto* box = Get<TCheckListBox>(list);
+        box->setFocus();
+        box->setCurrentRow(line);
+        QTest::keyClick(box, Qt::Key_Space);
     }
     // Lines (from 0) ticked in a check list.
-    std::set<int> Ticked(const char* name) const {
+    std::set<int> Ticked(const char* list) const {
+        const auto* box = Get<TCheckListBox>(list);
         std::set<int> lines;
-        for (int i = 0; i < CheckList(name)->count(); ++i)
-            if (CheckList(name)->IsChecked(i))
+        for (int i = 0; i < box->count(); ++i)
+            if (box->IsChecked(i))
                 lines.insert(i);
         return lines;
     }
-    // Ticks or unticks a line as the user does: the line becomes current, Space toggles.
-    void ToggleLine(const char* name, int line) const {
-        TCheckListBox* list = CheckList(name);
-        list->setFocus();
-        list->setCurrentRow(line);
-        QTest::keyClick(list, Qt::Key_Space);
-    }
+    void CleanUp() const { test::Click(Get<QAbstractButton>("btnCleanUp")); }
 };
-
-// Runs body(driver) over a window of the panel type `code` holding `record`.
-template <class F> void WithEightLoopWindow(int code, const TBytes& record, F&& body) {
-    switch (code) {
-    case ptTimbra: {
-        TEightLoopDriver<TfrmProgramTimbraForm> w(code, record);
-        body(w);
-        break;
-    }
-    case ptTimbra2: {
-        TEightLoopDriver<TfrmProgramTimbra2Form> w(code, record);
-        body(w);
-        break;
-    }
-    default: {
-        TEightLoopDriver<TfrmProgramSormaForm> w(code, record);
-        body(w);
-        break;
-    }
-    }
-}
 
 } // namespace zorkan::test
