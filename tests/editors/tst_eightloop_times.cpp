@@ -161,13 +161,21 @@ private slots:
         QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
         QTest::mouseClick(down, Qt::LeftButton);
         QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("0"));
+        // A typed number out of range is brought into it first; an empty box steps from
+        // the number it showed last.
+        w.Type("ebxBeeperSoundLength", "300");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("254"));
+        w.Type("ebxBeeperSoundLength", "");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("253"));
         // The Up key in the box steps it too.
         w.Type("ebxExit2Delay", "4x-5 ");
         QCOMPARE(w.Text("ebxExit2Delay"), QString("45"));
         QTest::keyClick(w.Get<QWidget>("ebxExit2Delay"), Qt::Key_Up);
         QCOMPARE(w.Text("ebxExit2Delay"), QString("46"));
         w.LeaveTo(pgKeyZones);
-        QCOMPARE(int(w.Byte(kTimes + 0)), 0);
+        QCOMPARE(int(w.Byte(kTimes + 0)), 253);
         QCOMPARE(int(w.Byte(kTimes + 5)), 46);
         QCOMPARE(int(w.Byte(kTimes + 11)), 255);
     }

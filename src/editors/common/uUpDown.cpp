@@ -39,8 +39,8 @@ int TUpDown::Position() const {
     if (associate_ != nullptr) {
         bool ok = false;
         const int shown = associate_->text().toInt(&ok);
-        if (ok && shown >= min_ && shown <= max_)
-            return shown;
+        if (ok)
+            return std::clamp(shown, min_, max_);
     }
     return position_;
 }

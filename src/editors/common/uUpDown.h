@@ -27,7 +27,8 @@ public:
     int Max() const { return max_; }
     void SetMax(int value) { max_ = value; }
 
-    // The box's number when it holds one in range, else the last position set.
+    // The box's number brought into the range; the last position set when the box holds
+    // no number.
     int Position() const;
     // Clamped into the range, then written into the box.
     void SetPosition(int value);
