@@ -29,17 +29,16 @@ public:
     explicit TTimePage(TEightLoopContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
         const bool siren2 = OutputFacts(Variant()).siren2;
-        if (siren2) {
+        // Siren 2 and disarm button 2 only on the Сорма.
+        DropControl(ui_.lblAlarm2SoundLength, siren2);
+        DropControl(ui_.ebxAlarm2SoundLength, siren2);
+        DropControl(ui_.udUpDown03, siren2);
+        DropControl(ui_.lblConfirmationTime2, siren2);
+        DropControl(ui_.ebxConfirmationTime2, siren2);
+        DropControl(ui_.udUpDown12, siren2);
+        if (siren2)
             ui_.lblConfirmationTime1->setText(
                 QStringLiteral("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)"));
-        } else {
-            DropControl(ui_.lblAlarm2SoundLength, false);
-            DropControl(ui_.ebxAlarm2SoundLength, false);
-            DropControl(ui_.udUpDown03, false);
-            DropControl(ui_.lblConfirmationTime2, false);
-            DropControl(ui_.ebxConfirmationTime2, false);
-            DropControl(ui_.udUpDown12, false);
-        }
         // In byte order, which is also the order of the checks.
         const TTimeBox all[] = {
             {kTimeSettings + 0, ui_.ebxBeeperSoundLength, ui_.udUpDown01},
