@@ -32,6 +32,10 @@ public:
         for (int i = 0; i < Info().loops; ++i)
             lines << QStringLiteral("Шлейф № %1").arg(i + 1);
         ui_.clbxLoopListInZone->SetLines(lines);
+        // Up to 32 lines: in columns, so that a zone's loops show at one glance.
+        ui_.clbxLoopListInZone->setFlow(QListView::TopToBottom);
+        ui_.clbxLoopListInZone->setWrapping(true);
+        ui_.clbxLoopListInZone->setResizeMode(QListView::Adjust);
         list_ = new TListPage(
             ui_.lbxZoneList, [this](int zone) { StoreZonePage(zone); },
             [this](int zone) { ShowZonePage(zone); }, &Guard());
