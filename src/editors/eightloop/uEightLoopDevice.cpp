@@ -4,6 +4,7 @@
 #include "core/uBytes.h"
 #include "core/uPageRules.h"
 #include "editors/common/uPageFields.h"
+#include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "platform/uMessages.h"
 #include "ui_uEightLoopDevice.h"
@@ -36,31 +37,21 @@ bool IsDigitByte(std::uint8_t b) {
     return b >= '0' && b <= '9';
 }
 
-// Removes a control this variant does not have, so that its window holds no such control.
-template <class T> void Drop(T*& control) {
-    delete control;
-    control = nullptr;
-}
-
 class TEightLoopDevicePage : public TEightLoopPage {
 public:
     explicit TEightLoopDevicePage(TEightLoopContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
         const bool sorma = el::IsSorma(Variant());
-        if (!sorma) {
-            Drop(ui_.rbDeviceType24);
-            Drop(ui_.rbDeviceType32);
-            Drop(ui_.rbDeviceModeByConcentrator);
-            Drop(ui_.rbDeviceModeByConcentratorAlesya);
-            Drop(ui_.chkTroubleSygnal);
-        }
-        if (Variant() == el::TVariant::Timbra2) {
-            Drop(ui_.chkSoundByAttention);
-            // Sixteen loops can only come from the panel or a file.
-            ui_.rbDeviceType16->setEnabled(false);
-        } else {
-            Drop(ui_.chkRemoteGuard);
-        }
+        DropControl(ui_.rbDeviceType24, sorma);
+        DropControl(ui_.rbDeviceType32, sorma);
+        DropControl(ui_.rbDeviceModeByConcentrator, sorma);
+        DropControl(ui_.rbDeviceModeByConcentratorAlesya, sorma);
+        DropControl(ui_.chkTroubleSygnal, sorma);
+        const bool timbra2 = Variant() == el::TVariant::Timbra2;
+        DropControl(ui_.chkSoundByAttention, !timbra2);
+        DropControl(ui_.chkRemoteGuard, timbra2);
+        // Sixteen loops can only come from the panel or a file.
+        ui_.rbDeviceType16->setEnabled(!timbra2);
         countButtons_ = {ui_.rbDeviceType8, ui_.rbDeviceType16, ui_.rbDeviceType24,
                          ui_.rbDeviceType32};
         modeButtons_ = {ui_.rbDeviceModeByZone, ui_.rbDeviceModeByZoneAlesya,

@@ -4,6 +4,7 @@
 #include "core/uBytes.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
+#include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopLoops.h"
 
@@ -21,7 +22,7 @@ enum TLoopType : std::uint8_t {
     ltDuty = 1,
     ltAlert = 2,
     ltFire = 3,
-    ltSmoke = 5,
+    ltSmoke = el::kSmokeLoopType,
     ltDisabled = 7,
 };
 
@@ -65,8 +66,7 @@ class TEightLoopLoopPage : public TEightLoopPage {
 public:
     explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
-        for (int i = 0; i < Info().loops; ++i)
-            ui_.lbxLoopList->addItem(QStringLiteral("Шлейф № %1").arg(i + 1));
+        ui_.lbxLoopList->addItems(LoopLines(Info().loops));
         types_ = {ui_.rbGuardLoopType,  ui_.rbDutyLoopType,        ui_.rbAlertLoopType,
                   ui_.rbFireXXLoopType, ui_.rbSmokeDblWirLoopType, ui_.rbDisabledLoopType};
         reactions_ = {ui_.rbLoopReaction50, ui_.rbLoopReaction250, ui_.rbLoopReaction500,
@@ -165,7 +165,7 @@ private:
         // Тимбра offers the smoke type on its first eight loops only.
         ui_.rbSmokeDblWirLoopType->setEnabled(el::IsSorma(Variant()) || loop < 8);
 
-        const std::size_t rule = RuleIndexOf(b0 & 0x0F);
+        const std::size_t rule = RuleIndexOf(b0 & el::kLoopTypeMask);
         types_[rule]->setChecked(true);
         ApplyTypeRule(rule, loop);
         const bool smoke = kTypeRules[rule].type == ltSmoke;

@@ -1,12 +1,10 @@
 // "Зоны": one guard zone at a time; its disarm buttons and the loops it holds.
 
 #include "core/uBytes.h"
-#include "core/uPageRules.h"
 #include "editors/common/uListPage.h"
+#include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopZones.h"
-
-#include <QStringList>
 
 namespace zorkan {
 
@@ -20,18 +18,13 @@ class TEightLoopZonePage : public TEightLoopPage {
 public:
     explicit TEightLoopZonePage(TEightLoopContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
-        if (el::IsSorma(Variant())) {
+        const bool sorma = el::IsSorma(Variant());
+        DropControl(ui_.chkResetButton2, sorma);
+        if (sorma)
             ui_.chkResetButton1->setText(QStringLiteral("Кнопка снятия №1"));
-        } else {
-            delete ui_.chkResetButton2;
-            ui_.chkResetButton2 = nullptr;
-        }
         for (int z = 0; z < Info().zones; ++z)
             ui_.lbxZoneList->addItem(ZoneName(z));
-        QStringList lines;
-        for (int i = 0; i < Info().loops; ++i)
-            lines << QStringLiteral("Шлейф № %1").arg(i + 1);
-        ui_.clbxLoopListInZone->SetLines(lines);
+        ui_.clbxLoopListInZone->SetLines(LoopLines(Info().loops));
         // Up to 32 lines: in columns, so that a zone's loops show at one glance.
         ui_.clbxLoopListInZone->setFlow(QListView::TopToBottom);
         ui_.clbxLoopListInZone->setWrapping(true);
@@ -65,9 +58,7 @@ private:
         ui_.chkResetButton1->setChecked(TestBit(r[0], 0));
         if (ui_.chkResetButton2)
             ui_.chkResetButton2->setChecked(TestBit(r[0], 1));
-        const TRecordSpan masks = r.subspan(1, kMaskBytes);
-        for (int i = 0; i < ui_.clbxLoopListInZone->count(); ++i)
-            ui_.clbxLoopListInZone->SetChecked(i, TestLoopMask(masks, i));
+        ShowLoopMask(ui_.clbxLoopListInZone, r.subspan(1, kMaskBytes));
     }
 
     void StoreZonePage(int zone) {
@@ -76,11 +67,7 @@ private:
         if (ui_.chkResetButton2)
             flags = AssignBit(flags, 1, ui_.chkResetButton2->isChecked());
         r[0] = flags;
-        // Mask bytes beyond the loops this window shows are written 0.
-        const TRecordSpan masks = r.subspan(1, kMaskBytes);
-        std::fill(masks.begin(), masks.end(), std::uint8_t{0});
-        for (int i = 0; i < ui_.clbxLoopListInZone->count(); ++i)
-            AssignLoopMask(masks, i, ui_.clbxLoopListInZone->IsChecked(i));
+        StoreLoopMask(ui_.clbxLoopListInZone, r.subspan(1, kMaskBytes));
     }
 
     Ui::TEightLoopZonePage ui_;
