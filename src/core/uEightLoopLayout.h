@@ -101,6 +101,14 @@ inline constexpr std::array<TVariantInfo, 4> kVariants{{
      "Режим программирования - Сорма", "pgcSormaProgramMode", 32, 16, 8, 6, 0, 0, true},
 }};
 
+// VariantInfo indexes the table by the variant.
+static_assert([] {
+    for (std::size_t i = 0; i < kVariants.size(); ++i)
+        if (kVariants[i].variant != static_cast<TVariant>(i))
+            return false;
+    return true;
+}());
+
 constexpr const TVariantInfo& VariantInfo(TVariant variant) {
     return kVariants[static_cast<std::size_t>(variant)];
 }
@@ -112,6 +120,14 @@ constexpr std::optional<TVariant> VariantOfPanelType(int panelTypeCode) {
             return info.variant;
     return std::nullopt;
 }
+
+// Every panel type of the family has its variant.
+static_assert([] {
+    for (const auto& type : kPanelTypes)
+        if (type.record == TRecordKind::EightLoop && !VariantOfPanelType(type.code))
+            return false;
+    return true;
+}());
 
 constexpr bool IsSorma(TVariant variant) {
     return variant == TVariant::SormaConsole || variant == TVariant::SormaKeyboard;
