@@ -142,6 +142,30 @@ private slots:
         QVERIFY(ratios.front() >= 0.999);
     }
 
+    // The exchange times follow the commands; a held reply, as a converter's latency
+    // timer holds it, is never passed on before its wire time and the hold are over.
+    void exchangeTimesWithHeldReplies() {
+        test::TSimFixture f;
+        QVERIFY(f.Start());
+        f.sim.SetBaudRate(9600);
+        f.sim.SetReplyDelayMs(16);
+        QVERIFY(f.link.ReadBlock(0));
+        QVERIFY(f.link.WriteBlock(1, QByteArray(32, '0')));
+        QVERIFY(f.link.ReadKeyCode().isEmpty()); // no key: no reply
+        const QList<sim::TExchangeTime> times = f.sim.ExchangeTimes();
+        QCOMPARE(times.size(), f.sim.Commands().size());
+        QCOMPARE(times.size(), 3);
+        constexpr std::int64_t kByteNs = 10'000'000'000 / 9600;
+        constexpr std::int64_t kHoldNs = 16'000'000;
+        QVERIFY(times[0].replyNs - times[0].commandNs >= 35 * kByteNs + kHoldNs);
+        QVERIFY(times[1].commandNs >= times[0].replyNs);
+        QVERIFY(times[1].replyNs - times[1].commandNs >= 36 * kByteNs + kHoldNs);
+        QVERIFY(times[2].commandNs >= times[1].replyNs);
+        QCOMPARE(times[2].replyNs, std::int64_t(0));
+        f.sim.ClearCommands();
+        QVERIFY(f.sim.ExchangeTimes().isEmpty());
+    }
+
     // Each sample memory reads as its panel type's record with the sample's keys in it.
     void sampleImagesRead_data() {
         QTest::addColumn<int>("panelTypeCode");

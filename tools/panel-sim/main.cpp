@@ -47,6 +47,11 @@ const char kUsage[] =
     "  --dump-dir DIR       on exit write DIR/type<N>.bin for every adapter type\n"
     "  --key HEX14          hold a key on the reader (the 14 characters the adapter sends)\n"
     "  --baud N             pace the line at N baud, 0: answer at once (default 9600)\n"
+    "  --reply-delay MS     hold every reply MS ms after its last byte, then pass it on\n"
+    "                       in one piece, like a USB converter's latency timer (default 0)\n"
+    "  --help               this text\n"
+    "\n"
+    "Faults:\n"
     "  --no-adapter         no answer to the presence probe\n"
     "  --no-panel           the type selection is answered with a byte other than \"O\"\n"
     "  --short-reply B      reading block B answers 31 characters\n"
@@ -56,7 +61,6 @@ const char kUsage[] =
     "  --drop-after N       after N commands the line goes dead\n"
     "  --late-select-reply  the \"O\" to a type selection comes in front of the next reply\n"
     "  --flood-after N      after N commands the line babbles without end\n"
-    "  --help               this text\n"
     "\n"
     "Adapter types: 0 Ласта, 2 Мелорн, 3 Орвел, 4 Тимбра and Сорма (пульт), 5 Сорма "
     "(клавиатура).\n"
@@ -69,6 +73,7 @@ struct TOptions {
     QString dumpDir;
     std::optional<QByteArray> key;
     int baud = 9600;
+    int replyDelayMs = 0;
     TFaults faults;
 };
 
@@ -166,6 +171,15 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
                 return kExitUsage;
             }
             o.baud = *n;
+        } else if (a == "--reply-delay") {
+            if (!value(v))
+                return kExitUsage;
+            const auto n = ParseInt(v, 0, 1000);
+            if (!n) {
+                Fail("--reply-delay needs 0-1000 ms, not \"" + v + "\"");
+                return kExitUsage;
+            }
+            o.replyDelayMs = *n;
         } else if (a == "--no-adapter") {
             o.faults.noAdapter = true;
         } else if (a == "--no-panel") {
@@ -373,6 +387,7 @@ int main(int argc, char** argv) {
         sim.SetKey(*options.key);
     sim.SetFaults(options.faults);
     sim.SetBaudRate(options.baud);
+    sim.SetReplyDelayMs(options.replyDelayMs);
 
     if (!sim.Start()) {
         Fail("cannot open a pseudo-terminal");

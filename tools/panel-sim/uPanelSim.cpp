@@ -68,7 +68,10 @@ struct TPanelSimulator::TState {
     QByteArray key;
     TFaults faults;
     int baud = 0;
+    int replyDelayMs = 0;
     QList<QByteArray> commands;
+    QList<TExchangeTime> times; // one per command
+    int clearings = 0;          // ClearCommands calls, so a late reply time lands nowhere
     int commandCount = 0;
     QByteArray heldReply; // a late "O" waiting for the next reply
     QString slavePath;
@@ -79,7 +82,13 @@ struct TPanelSimulator::TState {
     int wakeRead = -1;
     int wakeWrite = -1;
     std::thread thread;
-    QByteArray pending;       // bytes of an incomplete command
+    QByteArray pending;         // bytes of an incomplete command
+    std::int64_t pendingAt = 0; // when its first byte was read (ns)
+
+    struct TTimeEntry {
+        int clearing = 0;
+        qsizetype index = -1;
+    };
     std::int64_t inFree = 0;  // when the inbound line is free again (ns)
     std::int64_t outFree = 0; // when the outbound line is free again (ns)
 
@@ -90,12 +99,15 @@ struct TPanelSimulator::TState {
 
     void Serve();
     bool Receive(std::int64_t at);
-    QByteArray Answer(const QByteArray& command);
+    // The reply; entry names the command's exchange time for the reply's.
+    QByteArray Answer(const QByteArray& command, std::int64_t at, TTimeEntry& entry);
     QByteArray Reply(const QByteArray& command);
     bool Flooding() const;
     bool Babble();
     bool SleepUntil(std::int64_t deadline);
-    bool Send(const QByteArray& reply, std::int64_t start, std::int64_t byteNs);
+    bool WriteAll(const QByteArray& bytes);
+    bool Send(const QByteArray& reply, std::int64_t start, std::int64_t byteNs,
+              std::int64_t holdNs);
 };
 
 // Sleeps to an absolute deadline; false when a stop was asked for meanwhile.
@@ -114,25 +126,35 @@ bool TPanelSimulator::TState::SleepUntil(std::int64_t deadline) {
     }
 }
 
-bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start,
-                                   std::int64_t byteNs) {
-    if (byteNs == 0) {
-        const char* p = reply.constData();
-        qsizetype left = reply.size();
-        while (left > 0) {
-            const ssize_t n = ::write(master, p, size_t(left));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            p += n;
-            left -= n;
+bool TPanelSimulator::TState::WriteAll(const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(master, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
         }
-        return true;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// holdNs > 0: the reply crosses the line as usual but reaches the far end in one piece,
+// that long after its last byte.
+bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start, std::int64_t byteNs,
+                                   std::int64_t holdNs) {
+    if (byteNs == 0)
+        return SleepUntil(NowNs() + holdNs) && WriteAll(reply);
+    std::int64_t t = std::max(start, outFree);
+    if (holdNs > 0) {
+        t += byteNs * reply.size();
+        outFree = t;
+        return SleepUntil(t + holdNs) && WriteAll(reply);
     }
     // Each byte leaves when it would have finished crossing the line.
-    std::int64_t t = std::max(start, outFree);
     for (char c : reply) {
         t += byteNs;
         if (!SleepUntil(t))
@@ -145,9 +167,12 @@ bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start,
     return true;
 }
 
-QByteArray TPanelSimulator::TState::Answer(const QByteArray& command) {
+QByteArray TPanelSimulator::TState::Answer(const QByteArray& command, std::int64_t at,
+                                           TTimeEntry& entry) {
     std::lock_guard lock(mutex);
     commands.append(Detached(command));
+    times.append({at, 0});
+    entry = {clearings, times.size() - 1};
     ++commandCount;
     if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
         return {};
@@ -231,10 +256,12 @@ bool TPanelSimulator::TState::Receive(std::int64_t at) {
         return true;
 
     std::int64_t byteNs = 0;
+    std::int64_t holdNs = 0;
     {
         std::lock_guard lock(mutex);
         if (baud > 0)
             byteNs = 10'000'000'000 / baud;
+        holdNs = std::int64_t(replyDelayMs) * 1'000'000;
     }
     for (ssize_t i = 0; i < n; ++i) {
         const auto byte = std::uint8_t(chunk[i]);
@@ -245,13 +272,22 @@ bool TPanelSimulator::TState::Receive(std::int64_t at) {
             pending.clear();
         if (pending.isEmpty() && CommandLength(byte) == 0)
             continue; // garbage between commands
+        if (pending.isEmpty())
+            pendingAt = at;
         pending.append(char(byte));
         if (pending.size() < CommandLength(std::uint8_t(pending[0])))
             continue;
-        const QByteArray reply = Answer(pending);
+        TTimeEntry entry;
+        const QByteArray reply = Answer(pending, pendingAt, entry);
         pending.clear();
-        if (!reply.isEmpty() && !Send(reply, byteNs ? inFree : 0, byteNs))
+        if (reply.isEmpty())
+            continue;
+        if (!Send(reply, byteNs ? inFree : 0, byteNs, holdNs))
             return false;
+        const std::int64_t sent = NowNs();
+        std::lock_guard lock(mutex);
+        if (entry.clearing == clearings && entry.index < times.size())
+            times[entry.index].replyNs = sent;
     }
     return true;
 }
@@ -401,6 +437,11 @@ void TPanelSimulator::SetBaudRate(int baud) {
     state_->baud = baud > 0 ? baud : 0;
 }
 
+void TPanelSimulator::SetReplyDelayMs(int ms) {
+    std::lock_guard lock(state_->mutex);
+    state_->replyDelayMs = ms > 0 ? ms : 0;
+}
+
 QList<QByteArray> TPanelSimulator::Commands() const {
     std::lock_guard lock(state_->mutex);
     QList<QByteArray> commands;
@@ -409,9 +450,16 @@ QList<QByteArray> TPanelSimulator::Commands() const {
     return commands;
 }
 
+QList<TExchangeTime> TPanelSimulator::ExchangeTimes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->times;
+}
+
 void TPanelSimulator::ClearCommands() {
     std::lock_guard lock(state_->mutex);
     state_->commands.clear();
+    state_->times.clear();
+    ++state_->clearings;
 }
 
 } // namespace zorkan::sim

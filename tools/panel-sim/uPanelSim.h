@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace zorkan::sim {
@@ -26,6 +27,13 @@ struct TFaults {
     int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
     bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
     int floodAfterCommands = -1;  // after this many commands the line babbles without end
+};
+
+// When a command's first byte was read and when its reply's last byte was written, in
+// nanoseconds of the monotonic clock; replyNs is 0 for a command without a reply.
+struct TExchangeTime {
+    std::int64_t commandNs = 0;
+    std::int64_t replyNs = 0;
 };
 
 class TPanelSimulator {
@@ -53,10 +61,15 @@ public:
     // 0: answer at once. Otherwise a reply starts only after the command would have
     // crossed the line at this rate, and its bytes are spaced at it.
     void SetBaudRate(int baud);
+    // Holds every reply this long after its last byte and then passes it on in one
+    // piece, as the latency timer of a USB-serial converter does. 0: no hold.
+    void SetReplyDelayMs(int ms);
 
     // Every complete command received, in order, byte for byte.
     QList<QByteArray> Commands() const;
-    void ClearCommands();
+    // One entry per command of Commands(), in the same order.
+    QList<TExchangeTime> ExchangeTimes() const;
+    void ClearCommands(); // clears the exchange times too
 
 private:
     struct TState;
