@@ -1,0 +1,50 @@
+#pragma once
+// What the three benchmarks share: the line's arithmetic, the panels they run, sample
+// memories and small statistics.
+
+#include "core/uPanelTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace zorkan::bench {
+
+constexpr int kBaud = 9600;
+constexpr double kByteSeconds = 10.0 / kBaud; // 8N1: start, 8 data, stop
+constexpr double kSelectWaitSeconds = 0.2;
+constexpr int kSelectBytes = 3;             // the wait runs while the "O" comes back
+constexpr int kReadBytesPerBlock = 3 + 32;  // command out, hex block back
+constexpr int kWriteBytesPerBlock = 35 + 1; // command and hex block out, "O" back
+
+struct TKind {
+    const char* name;
+    int code;
+};
+
+inline constexpr TKind kKinds[] = {
+    {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+
+// A panel memory with an EEPROM plugged in (no 0xFF in block 61).
+QByteArray RandomMemory(unsigned seed);
+
+int StepCount(int panelTypeCode);
+double BlockWireSeconds(int panelTypeCode, bool write);
+
+double Median(std::vector<double> values);
+double Max(const std::vector<double>& values);
+
+// Cyrillic names are wider in bytes than in columns: padded by characters.
+QByteArray Padded(const char* name, int width);
+
+struct TArgs {
+    int runs = 0;
+    bool check = false;
+    int replyDelayMs = 0;
+};
+
+int RunLinkBench(const TArgs& args);
+int RunWindowBench(const TArgs& args);
+int RunStartupBench(const TArgs& args, const QString& binDir);
+
+} // namespace zorkan::bench

@@ -1,0 +1,215 @@
+// Through the real main window and progress window: the user's Read command, then the
+// programming window's write button, against the simulator pacing at 9600 baud. The
+// simulator's exchange times give the program's own turnaround between a block's
+// reply and the next block's command.
+
+#include "uBench.h"
+
+#include "app/uMain.h"
+#include "core/uBlockMap.h"
+#include "core/uBytes.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "platform/uMessages.h"
+#include "uPanelSim.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace zorkan::bench {
+
+namespace {
+
+constexpr double kTurnaroundGoalMs = 0.3;
+constexpr double kRatioGoal = 1.01;
+constexpr char kReadCommand = 0x03;
+constexpr char kWriteCommand = 0x04;
+constexpr char kSelectCommand = 0x02;
+
+struct TTransferTimes {
+    std::vector<double> turnaroundsMs;
+    std::vector<double> ratios;
+    std::vector<double> startsMs; // from the end of the select wait to the first command
+};
+
+// Splits one Read-then-write run's log into its two transfers.
+void Collect(const QList<QByteArray>& commands, const QList<sim::TExchangeTime>& times,
+             int panelTypeCode, TTransferTimes& read, TTransferTimes& write) {
+    qsizetype i = 0;
+    const auto n = std::min(commands.size(), times.size());
+    while (i < n) {
+        if (commands[i].isEmpty() || commands[i][0] != kSelectCommand) {
+            ++i;
+            continue;
+        }
+        const std::int64_t selectNs = times[i].commandNs;
+        ++i;
+        if (i >= n || (commands[i][0] != kReadCommand && commands[i][0] != kWriteCommand))
+            continue; // the list click selects without a transfer
+        const char kind = commands[i][0];
+        TTransferTimes& into = kind == kReadCommand ? read : write;
+        into.startsMs.push_back(double(times[i].commandNs - selectNs) / 1e6 -
+                                kSelectWaitSeconds * 1e3);
+        double sumMs = 0;
+        for (; i + 1 < n && commands[i + 1][0] == kind; ++i) {
+            const double ms = double(times[i + 1].commandNs - times[i].replyNs) / 1e6;
+            into.turnaroundsMs.push_back(ms);
+            sumMs += ms;
+        }
+        ++i;
+        const double wireMs = BlockWireSeconds(panelTypeCode, kind == kWriteCommand) * 1e3;
+        into.ratios.push_back((wireMs + sumMs) / wireMs);
+    }
+}
+
+// The blocks of the commands of one kind, in order.
+QList<int> BlocksOf(const QList<QByteArray>& commands, char kind) {
+    QList<int> blocks;
+    for (const QByteArray& c : commands)
+        if (c.size() >= 3 && c[0] == kind)
+            blocks << HexToByte(std::string_view(c.constData() + 1, 2));
+    return blocks;
+}
+
+// Stands in for a programming window that does not exist yet: the frame's write button
+// over no pages.
+class TFrameWithoutPages : public TProgramFrame {
+public:
+    using TProgramFrame::TProgramFrame;
+
+protected:
+    void ShowAllPages() override {}
+};
+
+int RowOf(QListWidget* list, int panelTypeCode) {
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toInt() == panelTypeCode)
+            return row;
+    return -1;
+}
+
+// Clicks the write button and then the close button of the programming window once
+// it is the active modal window.
+void WriteAndCloseWhenShown(bool& wrote) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &wrote] {
+        auto* frame = qobject_cast<TProgramFrame*>(QApplication::activeModalWidget());
+        if (!frame)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto* button = frame->findChild<QPushButton*>("btnWriteConfig")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            wrote = true;
+        }
+        if (auto* button = frame->findChild<QPushButton*>("btnClose"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            frame->reject();
+    });
+    timer->start(5);
+}
+
+} // namespace
+
+int RunWindowBench(const TArgs& args) {
+    QStringList messages;
+    SetMessageHook([&messages](const TMessage& m) { messages << m.text; });
+
+    sim::TPanelSimulator sim;
+    if (!sim.Start()) {
+        std::fprintf(stderr, "no pseudo-terminal for the simulator\n");
+        return 1;
+    }
+    sim.SetBaudRate(kBaud);
+
+    TfrmMainForm mainForm;
+    mainForm.ComPort().SetPortName(sim.SlavePath());
+    if (!mainForm.ComPort().Open()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.SlavePath()));
+        return 1;
+    }
+    mainForm.show();
+    if (!QTest::qWaitForWindowExposed(&mainForm)) {
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
+    QStringList standIns;
+    mainForm.SetProgramWindowFactory(
+        [&standIns](int code, IProgramHost& host,
+                    QWidget* parent) -> std::unique_ptr<TProgramFrame> {
+            if (auto window = CreateProgramWindow(code, host, parent))
+                return window;
+            standIns << QString::fromUtf8(FindPanelType(code)->caption);
+            return std::make_unique<TFrameWithoutPages>(host, parent);
+        });
+    auto* list = mainForm.findChild<QListWidget*>("lstDeviceType");
+    auto* readButton = mainForm.findChild<QPushButton*>("btnLoadConfig");
+    if (!list || !readButton)
+        return 1;
+
+    std::printf("window path, platform %s, %d runs each\n",
+                qPrintable(QGuiApplication::platformName()), args.runs);
+    std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s\n", "record", "dir", "blocks", "median ms",
+                "worst ms", "start ms", "ratio", "worst");
+    bool allMet = true;
+    bool allCorrect = true;
+    for (const TKind& kind : kKinds) {
+        const int row = RowOf(list, kind.code);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        QList<int> steps;
+        for (const TBlockStep& step : TransferSteps(*FindBlockMap(kind.code)))
+            steps << step.block;
+        TTransferTimes read;
+        TTransferTimes write;
+        for (int run = 0; run < args.runs; ++run) {
+            const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
+            sim.SetMemory(AdapterTypeCode(kind.code), memory);
+            sim.ClearCommands();
+            messages.clear();
+            bool wrote = false;
+            WriteAndCloseWhenShown(wrote);
+            QTest::mouseClick(readButton, Qt::LeftButton);
+            if (!wrote || !messages.isEmpty() || BlocksOf(sim.Commands(), kReadCommand) != steps ||
+                BlocksOf(sim.Commands(), kWriteCommand) != steps) {
+                std::fprintf(stderr, "%s: the read and write did not go through: %s\n", kind.name,
+                             qPrintable(messages.join(' ')));
+                allCorrect = false;
+            }
+            Collect(sim.Commands(), sim.ExchangeTimes(), kind.code, read, write);
+        }
+        for (const bool isWrite : {false, true}) {
+            const TTransferTimes& t = isWrite ? write : read;
+            const double median = Median(t.turnaroundsMs);
+            const double ratio = Median(t.ratios);
+            allMet = allMet && median <= kTurnaroundGoalMs && ratio <= kRatioGoal;
+            std::printf("%s %-5s %6d %10.3f %9.3f %8.2f %7.4f %7.4f\n",
+                        Padded(kind.name, 11).constData(), isWrite ? "write" : "read",
+                        StepCount(kind.code), median, Max(t.turnaroundsMs), Median(t.startsMs),
+                        ratio, Max(t.ratios));
+        }
+    }
+    standIns.removeDuplicates();
+    if (!standIns.isEmpty())
+        std::printf("(no programming window yet for %s: written through the bare frame)\n",
+                    qPrintable(standIns.join(", ")));
+    std::printf("goal: median turnaround <= %.2f ms and ratio <= %.2f for every transfer: %s\n",
+                kTurnaroundGoalMs, kRatioGoal, allMet ? "met" : "NOT met");
+    mainForm.ComPort().Close();
+    mainForm.close();
+    sim.Stop();
+    SetMessageHook({});
+    if (!allCorrect)
+        return 1;
+    return args.check && !allMet ? 1 : 0;
+}
+
+} // namespace zorkan::bench
