@@ -7,9 +7,46 @@
 #include "platform/uVersion.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
+#include <functional>
 
 namespace zorkan {
+
+namespace {
+
+// The port selection window made at start-up like the others (the menu item makes its
+// own), and the progress window after it.
+void MakeAuxiliaryWindows(TfrmMainForm& mainForm) {
+    new TfrmSetCOMPortForm(mainForm.PortName(), &mainForm);
+    mainForm.Progress();
+}
+
+// Runs an action once, from the event loop, after the widget's first paint.
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
 
 QString InstanceName() {
     return QStringLiteral("Zorkan Configuration Manager 1.0");
@@ -21,15 +58,18 @@ int RunStartup() {
     QApplication::setWindowIcon(AppIcon());
 
     TfrmMainForm mainForm;
-    // Created at start-up like the other windows; the menu item makes its own.
-    const TfrmSetCOMPortForm portForm(mainForm.PortName(), &mainForm);
-    mainForm.Progress();
-    TfrmCommPortLocked portFailureForm(mainForm.PortName());
-
     TComPort& port = mainForm.ComPort();
-    // Without the adapter the main window still opens, with the port closed, if asked.
-    if (!mainForm.OpenPort() && portFailureForm.exec() != TfrmCommPortLocked::kWorkWithoutAdapter)
-        return 0;
+    if (mainForm.OpenPort()) {
+        // The windows that list the serial ports are not needed before the main window
+        // shows, and listing the ports takes longer than showing it.
+        new TAfterFirstPaint(&mainForm, [&mainForm] { MakeAuxiliaryWindows(mainForm); });
+    } else {
+        MakeAuxiliaryWindows(mainForm);
+        TfrmCommPortLocked portFailureForm(mainForm.PortName());
+        // Without the adapter the main window still opens, with the port closed, if asked.
+        if (portFailureForm.exec() != TfrmCommPortLocked::kWorkWithoutAdapter)
+            return 0;
+    }
 
     // Its own loop rather than the application's: the run ends with the main window,
     // not with the last window, and the sequence can run again in one process.
