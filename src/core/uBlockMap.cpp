@@ -1,6 +1,10 @@
 #include "core/uBlockMap.h"
 
 #include "core/uBytes.h"
+#include "core/uEightLoopLayout.h"
+#include "core/uLastaLayout.h"
+#include "core/uMelornLayout.h"
+#include "core/uOrvelLayout.h"
 
 #include <algorithm>
 
@@ -23,61 +27,65 @@ constexpr const char* kPageWritePrefix = "Ошибка в процессе за�
 // Ласта: blocks 0-15 in address order (image address = 16 * block + byte). Panel bytes
 // without a row (block 0 byte 0, block 12 bytes 12-15, block 13 bytes 0-5) are ignored
 // on reading and 0x00 on writing.
+constexpr std::size_t kLastaOwner = lasta::kOwnerKeys;
+constexpr std::size_t kLastaResponse = lasta::kResponseKeys;
+constexpr std::size_t kLastaTechnician = lasta::kTechnicianKeys;
 constexpr TBlockRow kLastaRows[] = {
-    { 0,  0,  1, 15,  11, Direct, "", ""}, // image   1-60  = record  11-70
-    { 1,  2,  0, 15,  26, Direct, "", ""},
-    { 3,  3,  0, 12,  58, Direct, "", ""},
-    { 3,  3, 13, 15, 173, Direct, "", ""}, // image  61-120 = record 173-232
-    { 4,  6,  0, 15, 176, Direct, "", ""},
-    { 7,  7,  0,  8, 224, Direct, "", ""},
-    { 7,  7,  9, 15, 101, Direct, "", ""}, // image 121-192 = record 101-172
-    { 8, 11,  0, 15, 108, Direct, "", ""},
-    {12, 12,  0,  0, 172, Direct, "", ""},
-    {12, 12,  1, 11,   0, Direct, "", ""}, // image 193-203 = record   0-10
-    {13, 13,  6, 15,  71, Direct, "", ""}, // image 214-243 = record  71-100
-    {14, 14,  0, 15,  81, Direct, "", ""},
-    {15, 15,  0,  3,  97, Direct, "", ""},
-    {15, 15,  4, 15, 233, Direct, "", ""}, // image 244-255 = record 233-244
+    { 0,  0,  1, 15, kLastaOwner,           Direct, "", ""}, // image   1-60  = owner keys
+    { 1,  2,  0, 15, kLastaOwner + 15,      Direct, "", ""},
+    { 3,  3,  0, 12, kLastaOwner + 47,      Direct, "", ""},
+    { 3,  3, 13, 15, kLastaTechnician,      Direct, "", ""}, // image  61-120 = technician keys
+    { 4,  6,  0, 15, kLastaTechnician + 3,  Direct, "", ""},
+    { 7,  7,  0,  8, kLastaTechnician + 51, Direct, "", ""},
+    { 7,  7,  9, 15, kLastaResponse,        Direct, "", ""}, // image 121-192 = response keys
+    { 8, 11,  0, 15, kLastaResponse + 7,    Direct, "", ""},
+    {12, 12,  0,  0, kLastaResponse + 71,   Direct, "", ""},
+    {12, 12,  1, 11, lasta::kLoopSettings,  Direct, "", ""}, // image 193-203 = record 0-10
+    {13, 13,  6, 15, kLastaOwner + 60,      Direct, "", ""}, // image 214-243 = owner keys 11-15
+    {14, 14,  0, 15, kLastaOwner + 70,      Direct, "", ""},
+    {15, 15,  0,  3, kLastaOwner + 86,      Direct, "", ""},
+    {15, 15,  4, 15, kLastaTechnician + 60, Direct, "", ""}, // image 244-255 = technician keys 11-12
 };
 
+// Record bytes 2-19 (Орвел) or 2-29 (Мелорн) travel nibble-exchanged from block 7 on.
+constexpr std::size_t kExchanged = fourloop::kLoopTypeA;
 constexpr TBlockRow kOrvelRows[] = {
-    {61, 61,  0,  1,   0, Direct,    "1", "1"},
-    { 7,  7,  0, 15,   2, Exchanged, "2", "2"},
-    { 8,  8,  0,  1,  18, Exchanged, "2", "2"},
-    {16, 23,  0, 15,  20, Direct,    "3", "3"},
-    {32, 39,  0, 15, 148, Direct,    "4", "4"},
-    {40, 47,  0, 15, 276, Direct,    "5", "5"},
+    {61, 61,  0,  1, orvel::kAccessCode,        Direct,    "1", "1"},
+    { 7,  7,  0, 15, kExchanged,                Exchanged, "2", "2"},
+    { 8,  8,  0,  1, kExchanged + 16,           Exchanged, "2", "2"},
+    {16, 23,  0, 15, orvel::kKeyLists[0].offset, Direct,   "3", "3"},
+    {32, 39,  0, 15, orvel::kKeyLists[1].offset, Direct,   "4", "4"},
+    {40, 47,  0, 15, orvel::kKeyLists[2].offset, Direct,   "5", "5"},
 };
 
 constexpr TBlockRow kMelornRows[] = {
-    {61, 61,  0,  1,   0, Direct,    "1", "1"},
-    { 7,  7,  0, 15,   2, Exchanged, "2", "2"},
-    { 8,  8,  0, 11,  18, Exchanged, "2", "2"},
-    { 8,  8, 12, 12,  30, Direct,    "2", "2"}, // never exchanged
-    {16, 22,  0, 15,  31, Direct,    "3", "3"},
-    {23, 23,  0,  7, 143, Direct,    "3", "3"},
-    {32, 36,  0, 15, 151, Direct,    "4", "4"},
-    {40, 45,  0, 15, 231, Direct,    "5", "5"},
+    {61, 61,  0,  1, melorn::kAccessCode,        Direct,    "1", "1"},
+    { 7,  7,  0, 15, kExchanged,                 Exchanged, "2", "2"},
+    { 8,  8,  0, 11, kExchanged + 16,            Exchanged, "2", "2"},
+    { 8,  8, 12, 12, melorn::kAdditionalFlags,   Direct,    "2", "2"}, // never exchanged
+    {16, 22,  0, 15, melorn::kKeyLists[0].offset, Direct,   "3", "3"},
+    {23, 23,  0,  7, melorn::kKeyLists[0].offset + 112, Direct, "3", "3"},
+    {32, 36,  0, 15, melorn::kKeyLists[1].offset, Direct,   "4", "4"},
+    {40, 45,  0, 15, melorn::kKeyLists[2].offset, Direct,   "5", "5"},
 };
 
 // Record byte 196 has no place in the panel memory.
-constexpr int kKeyZoneMapOffset = 239;
-constexpr int kOwnerKeyTableOffset = 335;
+namespace el = eightloop;
 constexpr TBlockRow kEightLoopRows[] = {
-    {61, 61,  0,  6, 847, EepromCheck,   "12",    "1"},
-    { 1,  1,  0,  0,   0, Exchanged,     "1 и 6", "1"},
-    { 1,  1,  1,  3,   1, Direct,        "1 и 6", "1"},
-    { 1,  1,  7, 15, 227, Direct,        "1 и 6", "1"},
-    { 7, 10,  0, 15,   4, Direct,        "2",     "2"},
-    { 2,  6,  0, 15,  68, Direct,        "3",     "3"},
-    {11, 13,  0, 15, 148, Direct,        "4",     "4"},
-    {14, 14,  0, 15, 197, Direct,        "5",     "5"},
-    {15, 15,  0, 13, 213, Direct,        "5",     "5"},
-    {52, 52,  0,  2, 236, Direct,        "6",     "6"},
-    {48, 51,  0, 15, 271, Direct,        "8",     "8"},
-    {16, 31,  0, 15, kOwnerKeyTableOffset, OwnerKeySlots, "9", "9"},
-    {32, 39,  0, 15, 591, Direct,        "10",    "10"},
-    {40, 47,  0, 15, 719, Direct,        "11",    "11"},
+    {61, 61,  0,  6, el::kAccessCode,          EepromCheck,   "12",    "1"},
+    { 1,  1,  0,  0, el::kDeviceFlags,         Exchanged,     "1 и 6", "1"},
+    { 1,  1,  1,  3, el::kGroupStartAddress,   Direct,        "1 и 6", "1"},
+    { 1,  1,  7, 15, el::kTimeSettings,        Direct,        "1 и 6", "1"},
+    { 7, 10,  0, 15, el::kLoops,               Direct,        "2",     "2"},
+    { 2,  6,  0, 15, el::kZones,               Direct,        "3",     "3"},
+    {11, 13,  0, 15, el::kRelays,              Direct,        "4",     "4"},
+    {14, 14,  0, 15, el::kSoundDevices,        Direct,        "5",     "5"},
+    {15, 15,  0, 13, el::kSoundDevices + 16,   Direct,        "5",     "5"},
+    {52, 52,  0,  2, el::kTimeSettings + 9,    Direct,        "6",     "6"},
+    {48, 51,  0, 15, el::kAgreementTable,      Direct,        "8",     "8"},
+    {16, 31,  0, 15, el::kOwnerKeyTable,       OwnerKeySlots, "9",     "9"},
+    {32, 39,  0, 15, el::kResponseKeyTable,    Direct,        "10",    "10"},
+    {40, 47,  0, 15, el::kTechnicianKeyTable,  Direct,        "11",    "11"},
 };
 
 // Columns: kind, record size, rows, read failure prefix, write failure prefix,
@@ -108,7 +116,7 @@ bool FitsRecord(const TBlockMap& map, std::size_t size) {
 
 // Owner key slot bytes 7 and 15 of block 16 + d are the zones of keys 2d and 2d + 1.
 int KeyZoneIndex(std::uint8_t block, int byte) {
-    return kKeyZoneMapOffset + 2 * (block - 16) + (byte == 15 ? 1 : 0);
+    return static_cast<int>(eightloop::kKeyZoneMap) + 2 * (block - 16) + (byte == 15 ? 1 : 0);
 }
 
 bool IsKeyZoneByte(int byte) {

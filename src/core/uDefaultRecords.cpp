@@ -1,43 +1,15 @@
 #include "core/uDefaultRecords.h"
 
 #include "core/uBytes.h"
+#include "core/uEightLoopLayout.h"
+#include "core/uMelornLayout.h"
+#include "core/uOrvelLayout.h"
 
 #include <algorithm>
 
 namespace zorkan {
 
 namespace {
-
-// Орвел record.
-constexpr std::size_t kOrvelAccessCode = 0;
-constexpr std::size_t kOrvelLoopTypeA = 2;
-constexpr std::size_t kOrvelSoundingTime = 11;
-constexpr std::size_t kOrvelBuzzerEvents = 12;
-constexpr std::size_t kOrvelSirenEvents = 13;
-constexpr std::size_t kOrvelRelay1 = 14;
-constexpr std::size_t kOrvelRelay2 = 15;
-constexpr std::size_t kOrvelLineCode = 16;
-constexpr std::size_t kOrvelOwnerKeySplit = 18;
-
-// Мелорн record.
-constexpr std::size_t kMelornAccessCode = 0;
-constexpr std::size_t kMelornLoopTypeA = 2;
-constexpr std::size_t kMelornConfirmButton = 6;
-constexpr std::size_t kMelornSoundingTime = 11;
-constexpr std::size_t kMelornStationNumber = 17;
-constexpr std::size_t kMelornDeviceNumber = 19;
-constexpr std::size_t kMelornAutotestTime = 21;
-constexpr std::size_t kMelornMessageCount = 22;
-constexpr std::size_t kMelornAlarmRepeatTime = 23;
-constexpr std::size_t kMelornRfMessageCount = 24;
-constexpr std::size_t kMelornRfRepeats = 25;
-constexpr std::size_t kMelornPowerAbsentInterval = 26;
-constexpr std::size_t kMelornBatteryPeriod = 27;
-constexpr std::size_t kMelornTamperAbsentInterval = 28;
-constexpr std::size_t kMelornAdditionalFlags = 30; // left as allocated
-
-// Eight-loop record.
-constexpr std::size_t kEightLoopAccessCode = 847; // bytes after it are carried, not set
 
 constexpr std::uint8_t kAllLoopsGuard = 0xF0;
 // Two-digit decimal "10" minutes: the value the notification page can show and store back.
@@ -80,45 +52,49 @@ void ClearLastaRecord(TRecordSpan record) {
 }
 
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode) {
+    using namespace orvel;
     Zero(record, 0, record.size());
-    SetAccessCode(record, kOrvelAccessCode, accessCode);
-    Set(record, kOrvelLoopTypeA, kAllLoopsGuard);
-    Set(record, kOrvelSoundingTime, 1); // 30 s
-    Set(record, kOrvelBuzzerEvents, 0xFF);
-    Set(record, kOrvelSirenEvents, 0xFF);
-    Set(record, kOrvelRelay1, 0x0F); // not used, all four loop events
-    Set(record, kOrvelRelay2, 0x0F);
-    Set(record, kOrvelLineCode, 100);
-    Set(record, kOrvelOwnerKeySplit, 8);
+    SetAccessCode(record, kAccessCode, accessCode);
+    Set(record, kLoopTypeA, kAllLoopsGuard);
+    Set(record, kSoundingTime, 1); // 30 s
+    for (int i = 0; i < kSounderCount; ++i)
+        Set(record, kSounderEvents + static_cast<std::size_t>(i), 0xFF);
+    for (int i = 0; i < kRelayCount; ++i) // not used, all four loop events
+        Set(record, kRelays + static_cast<std::size_t>(i), 0x0F);
+    Set(record, kLineCode, 100);
+    Set(record, kOwnerKeySplit, 8);
 }
 
 void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
-    Zero(record, 0, kMelornAdditionalFlags);
-    Zero(record, kMelornAdditionalFlags + 1, record.size());
-    SetAccessCode(record, kMelornAccessCode, accessCode);
-    Set(record, kMelornLoopTypeA, kAllLoopsGuard);
-    Set(record, kMelornConfirmButton, 0x04);
-    Set(record, kMelornSoundingTime, 0x01);
-    Set(record, kMelornStationNumber, 0x14);
-    Set(record, kMelornStationNumber + 1, 0x14);
-    Set(record, kMelornDeviceNumber, 0x00);
-    Set(record, kMelornDeviceNumber + 1, 0x04);
-    Set(record, kMelornAutotestTime, kMelornDefaultAutotest);
-    Set(record, kMelornMessageCount, 0x03);
-    Set(record, kMelornAlarmRepeatTime, 0x05);
-    Set(record, kMelornRfMessageCount, 0x03);
-    Set(record, kMelornRfRepeats, 0x03);
-    Set(record, kMelornPowerAbsentInterval, 0x14);
-    Set(record, kMelornBatteryPeriod, 0x06);
-    Set(record, kMelornTamperAbsentInterval, 0x01);
+    using namespace melorn;
+    // Byte 30 is left as allocated.
+    Zero(record, 0, kAdditionalFlags);
+    Zero(record, kAdditionalFlags + 1, record.size());
+    SetAccessCode(record, kAccessCode, accessCode);
+    Set(record, kLoopTypeA, kAllLoopsGuard);
+    Set(record, kConfirmationButton, 0x04);
+    Set(record, kSoundingTime, 0x01);
+    Set(record, kStationNumber, 0x14);
+    Set(record, kStationNumber + 1, 0x14);
+    Set(record, kDeviceNumber, 0x00);
+    Set(record, kDeviceNumber + 1, 0x04);
+    Set(record, kAutoTestTime, kMelornDefaultAutotest);
+    Set(record, kPacketCount, 0x03);
+    Set(record, kRepeatAlarmTime, 0x05);
+    Set(record, kRFPacketCount, 0x03);
+    Set(record, kRFPacketsRepeat, 0x03);
+    Set(record, kTimeAbsendControlPower, 0x14);
+    Set(record, kTimeControlBattery, 0x06);
+    Set(record, kTimeAbsendControlTamper, 0x01);
 }
 
 void ClearEightLoopRecord(TRecordSpan record, int panelTypeCode, TAccessCodeBytes accessCode) {
-    Zero(record, 0, kEightLoopAccessCode);
+    // The bytes after the access code are carried, not set.
+    Zero(record, 0, eightloop::kAccessCode);
     // The keyboard variant keeps its own code in these bytes: a new record holds none.
     if (panelTypeCode == ptSormaKeyboard)
         accessCode = {0, 0};
-    SetAccessCode(record, kEightLoopAccessCode, accessCode);
+    SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode) {
@@ -139,6 +115,13 @@ void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes acces
         ClearEightLoopRecord(record, panelTypeCode, accessCode);
         break;
     }
+}
+
+std::vector<std::uint8_t> NewRecord(int panelTypeCode, TAccessCodeBytes accessCode) {
+    std::vector<std::uint8_t> record(
+        static_cast<std::size_t>(std::max(0, RecordSizeOf(panelTypeCode))), 0);
+    FillNewRecord(panelTypeCode, record, accessCode);
+    return record;
 }
 
 } // namespace zorkan

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace zorkan {
 
@@ -23,5 +24,7 @@ void ClearEightLoopRecord(TRecordSpan record, int panelTypeCode,
 
 // The new-record routine of the type, applied to a zero-filled record.
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode);
+// A fresh record of the type as FillNewRecord makes it (empty for an unknown type).
+std::vector<std::uint8_t> NewRecord(int panelTypeCode, TAccessCodeBytes accessCode);
 
 } // namespace zorkan

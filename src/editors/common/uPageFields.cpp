@@ -11,8 +11,13 @@
 namespace zorkan {
 
 void ShowBits(std::uint8_t value, std::span<const TBitField> fields) {
-    for (const auto& f : fields)
-        f.control->setChecked(TestBit(value, f.bit));
+    for (const auto& f : fields) {
+        const bool on = TestBit(value, f.bit);
+        if (!on && f.offControl != nullptr)
+            f.offControl->setChecked(true);
+        else
+            f.control->setChecked(on);
+    }
 }
 
 std::uint8_t StoreBits(std::uint8_t value, std::span<const TBitField> fields) {

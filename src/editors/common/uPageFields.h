@@ -14,10 +14,12 @@ class QWidget;
 
 namespace zorkan {
 
-// A check box or radio that mirrors one bit of a byte.
+// A check box or radio that mirrors one bit of a byte; a radio pair has offControl
+// for the clear bit.
 struct TBitField {
     QAbstractButton* control;
     unsigned bit;
+    QAbstractButton* offControl = nullptr;
 };
 
 void ShowBits(std::uint8_t value, std::span<const TBitField> fields);

@@ -137,6 +137,27 @@ void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu
         popupPages_.append(pageIndex);
 }
 
+void TProgramFrame::AddKeyPages(int firstPage, const std::array<TKeyList*, 3>& lists,
+                                std::span<const TKeyListLayout, 3> layouts) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const TKeyListLayout& layout = layouts[i];
+        TKeyListConfig config;
+        config.rows = layout.rows;
+        config.namePrefix = QString::fromUtf8(layout.caption);
+        config.firstNumber = layout.firstNumber;
+        config.recordOffset = static_cast<int>(layout.offset);
+        config.slotSize = static_cast<int>(layout.slotSize);
+        lists[i]->Configure(config);
+        AddKeyPage(firstPage + static_cast<int>(i), lists[i], i > 0);
+    }
+}
+
+void TProgramFrame::FillKeyPages() {
+    const TRecordSpan record = Record();
+    for (TKeyList* list : std::as_const(keyPages_))
+        list->FillKeyList(record);
+}
+
 void TProgramFrame::InitFrame(TPageControl* pages) {
     filePath_ = host_.ConfigFilePath();
     pages_ = pages;

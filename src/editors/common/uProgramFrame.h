@@ -4,11 +4,14 @@
 // load, write, clean-up, the key-check timer and the key-list popup menu.
 // A device window supplies its pages.
 
+#include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
 
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <array>
+#include <span>
 
 class QAction;
 class QHBoxLayout;
@@ -59,6 +62,12 @@ protected:
     void InitFrame(TPageControl* pages);
     // Declares a key page; withPopupMenu attaches the key-list file menu.
     void AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu);
+    // The owner, response-team and technician key pages from firstPage on, configured
+    // from the record layout's table; the last two have the key-list file menu.
+    void AddKeyPages(int firstPage, const std::array<TKeyList*, 3>& lists,
+                     std::span<const TKeyListLayout, 3> layouts);
+    // FillKeyList of every key page.
+    void FillKeyPages();
 
     virtual void ShowAllPages() = 0;
     // Default: key page -> CheckKeyList then StoreKeyList; other page -> StorePage; true.

@@ -1,0 +1,27 @@
+#pragma once
+// Clean-up of a page from a fresh default record: the page's bytes (or some bits of a
+// byte) are copied from what the panel type's new-record routine makes, with the
+// default access code of the settings.
+
+#include "core/uPanelTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zorkan {
+
+struct TCleanUpBytes {
+    int page;
+    std::size_t first;
+    std::size_t last;
+    std::uint8_t bits = 0xFF; // the bits of each byte that come from the new record
+};
+
+// Bytes first..last of record := those of a fresh record of the type.
+void CopyFromNewRecord(int panelTypeCode, TRecordSpan record, std::size_t first, std::size_t last);
+// Every row of the table for `page`.
+void CleanUpFromNewRecord(int panelTypeCode, TRecordSpan record,
+                          std::span<const TCleanUpBytes> table, int page);
+
+} // namespace zorkan
