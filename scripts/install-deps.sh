@@ -13,6 +13,13 @@ packages=(
     libgl-dev
     libqt6gui6      # platform plugins: xcb for the desktop, offscreen for the tests
     qt6-translations-l10n  # the toolkit's own texts in Russian
+    qt6-svg-dev         # the icon files are drawn at build time
+    clang               # the fuzzers (scripts/fuzz.sh)
+    libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
+    desktop-file-utils  # the test command validates the desktop entry
+    poppler-utils       # the report tests read the PDF's text
+    dpkg-dev            # CPack's .deb takes its dependencies from dpkg-shlibdeps
+    file
 )
 
 missing=()
