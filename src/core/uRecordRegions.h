@@ -1,0 +1,35 @@
+#pragma once
+// Named regions of each record kind (name, offset, length, how the bytes read), one
+// table per kind; together the regions of a kind cover every record byte once.
+// Record dumps and comparisons are written from these tables.
+
+#include "core/uPanelTypes.h"
+
+#include <span>
+
+namespace zorkan {
+
+enum class TRegionKind : unsigned char {
+    Bytes,     // plain bytes
+    Items,     // a table of items of itemSize bytes (loops, zones, relays, ...)
+    KeySlots,  // eight-byte key slots, read as key code texts
+    LastaKeys, // six-byte key areas, read as key code texts
+    Decimal,   // two-digit decimal bytes, read as their digits (access code, numbers)
+};
+
+struct TRecordRegion {
+    const char* name; // code name, ASCII
+    int offset;
+    int length;
+    TRegionKind kind = TRegionKind::Bytes;
+    int itemSize = 1;    // Items and key kinds: bytes per item
+    int firstNumber = 0; // number of the first item as the window names it
+    int ItemCount() const { return itemSize > 0 ? length / itemSize : 0; }
+};
+
+std::span<const TRecordRegion> RecordRegions(TRecordKind kind);
+
+// The region that holds a record byte; nullptr past the record.
+const TRecordRegion* RegionAt(TRecordKind kind, int offset);
+
+} // namespace zorkan
