@@ -1,7 +1,7 @@
 #include "link/uTransfer.h"
 
 #include "core/uBlockMap.h"
-#include "core/uBytes.h"
+#include "core/uBlockText.h"
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
 
@@ -10,24 +10,6 @@
 namespace zorkan {
 
 namespace {
-
-TBlockBytes DecodeReply(const QByteArray& reply) {
-    TBlockBytes data{};
-    for (int j = 0; j < kBlockSize && 2 * j + 1 < reply.size(); ++j)
-        data[static_cast<std::size_t>(j)] =
-            HexToByte(std::string_view(reply.constData() + 2 * j, 2));
-    return data;
-}
-
-QByteArray EncodeHex(const TBlockBytes& data) {
-    QByteArray text;
-    text.reserve(2 * kBlockSize);
-    for (const std::uint8_t value : data) {
-        const std::string hex = ByteToHex(value);
-        text.append(hex.data(), static_cast<qsizetype>(hex.size()));
-    }
-    return text;
-}
 
 // Closes the progress window however the transfer ends.
 class TProgressScope {
@@ -79,7 +61,8 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
             ok = false;
             break;
         }
-        const TBlockBytes data = DecodeReply(link_.ReplyBuffer());
+        const TBlockBytes data = DecodeBlockText(std::string_view(
+            link_.ReplyBuffer().constData(), static_cast<std::size_t>(link_.ReplyBuffer().size())));
         if (map->commitWhenComplete) {
             std::copy(data.begin(), data.end(), image.begin() + step.block * kBlockSize);
         } else if (!DecodeBlock(*map, step.block, data, record)) {
@@ -108,7 +91,8 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     bool ok = true;
     TProgressScope scope(progress_, static_cast<int>(steps.size()));
     for (const TBlockStep& step : steps) {
-        const QByteArray text = EncodeHex(EncodeBlock(*map, step.block, record));
+        const QByteArray text =
+            QByteArray::fromStdString(EncodeBlockText(EncodeBlock(*map, step.block, record)));
         if (!link_.WriteBlock(step.block, text) || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
