@@ -1,0 +1,28 @@
+#include "uCli.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    zorkan::TCliSettings settings;
+    settings.progress = isatty(fileno(stderr)) != 0;
+    settings.reportTool =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(ZORKAN_REPORT_TOOL));
+    const int status = zorkan::RunCli(app.arguments().mid(1), out, err, settings);
+    out.flush();
+    err.flush();
+    return status;
+}
