@@ -9,6 +9,11 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORKAN_SANITIZE=ON
 cmake --build "$build"
 
+# The desktop entry that `cmake --install` puts in place must validate.
+desktop-file-validate "$root/packaging/zorkan-configurator.desktop"
+# A short pass of every fuzzer (scripts/fuzz.sh alone runs a million inputs each).
+"$root/scripts/fuzz.sh" 10000
+
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

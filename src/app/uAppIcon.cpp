@@ -6,10 +6,8 @@
 namespace zorkan {
 
 // A red shield with a white flame: the panels guard against fire and intrusion.
-QPixmap AppIconPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+void PaintAppIcon(QPainter& painter, int size) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 64.0, size / 64.0);
 
@@ -34,6 +32,14 @@ QPixmap AppIconPixmap(int size) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawPath(flame);
+    painter.restore();
+}
+
+QPixmap AppIconPixmap(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    PaintAppIcon(painter, size);
     return pixmap;
 }
 

@@ -4,7 +4,12 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace zorkan {
+
+// Draws the icon into the square (0, 0, size, size); the icon files are made from it too.
+void PaintAppIcon(QPainter& painter, int size);
 
 QPixmap AppIconPixmap(int size);
 QIcon AppIcon();

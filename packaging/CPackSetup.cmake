@@ -1,0 +1,19 @@
+# A Debian package of what `cmake --install` installs; its dependencies come from
+# dpkg-shlibdeps (libqt6gui6 also brings the platform plugins).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorkan-configurator)
+set(CPACK_PACKAGE_VERSION ${ZORKAN_PRODUCT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Зоркан Системы Безопасности")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Programs Zorkan fire and security alarm control panels through the programming adapter")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Reads, edits and writes the configuration of the Zorkan panels (Ласта, Орвел, Мелорн,\n"
+    "Тимбра, Тимбра (версия 2), Сорма) over a serial programming adapter; keeps configurations\n"
+    "and key lists in files. Includes the command-line companion zorkan-cli and the panel\n"
+    "simulator zorkan-panel-sim.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Зоркан Системы Безопасности <service@zorkan.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)
