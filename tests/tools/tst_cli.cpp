@@ -397,12 +397,17 @@ private slots:
         QTest::newRow("melorn") << int(ptMelorn) << 7
                                 << QStringList{"Панель Мелорн — Система оповещения (4 из 7)",
                                                "1234", "00000B5E7F1201"};
+        QTest::newRow("timbra") << int(ptTimbra) << 11
+                                << QStringList{"Панель Тимбра — Шлейфы (2 из 11)",
+                                               "Панель Тимбра — Ключи \"Монтер\" (11 из 11)"};
     }
     void reportHasOnePagePerTab() {
         QFETCH(int, code);
         QFETCH(int, pages);
         QFETCH(QStringList, texts);
         std::vector<std::uint8_t> record = LastaFixture();
+        if (code == ptTimbra)
+            record.assign(kEightLoopRecordSize, 0);
         if (code == ptMelorn) {
             record.assign(kMelornRecordSize, 0);
             record[0] = 0x12;
