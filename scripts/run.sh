@@ -30,7 +30,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 port="$work/port"
-"$build/bin/zorkan-panel-sim" --link "$port" --sample </dev/null >"$work/sim.log" 2>&1 &
+# Options given to this script go to the simulator (its faults: see its --help).
+"$build/bin/zorkan-panel-sim" --link "$port" --sample "$@" </dev/null >"$work/sim.log" 2>&1 &
 sim_pid=$!
 
 # The simulator prints "PTY <path>" and makes the link once it serves.

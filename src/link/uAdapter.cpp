@@ -22,7 +22,7 @@ constexpr char kCmdReadBlock = 0x03;
 constexpr char kCmdWriteBlock = 0x04;
 constexpr char kCmdReadKey = 0x05;
 
-constexpr int kReplyTimeoutMs = TComPort::kReadTotalTimeoutMs;
+constexpr int kReplyTimeoutMs = TComPort::kTotalTimeout;
 
 // The line has no checksum: the digit set is the only check a reply gets.
 bool IsUpperHex(const QByteArray& text) {

@@ -107,7 +107,8 @@ int TComPort::Read(char* buffer, int count, int timeoutMs) {
         lastCallFailed_ = true;
         return -1;
     }
-    QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    QDeadlineTimer deadline(timeoutMs == kTotalTimeout ? readTotalTimeout_
+                                                       : std::max(timeoutMs, 0));
     int got = 0;
     for (;;) {
         const qint64 n = port_->read(buffer + got, count - got);

@@ -37,9 +37,14 @@ public:
     // Bytes written, -1 on a system-level error.
     int Write(const QByteArray& data);
     // Reads up to count bytes into buffer; returns as soon as count arrived and at the
-    // latest timeoutMs (200 ms unless given) after the call began. Bytes read, -1 on a
-    // system-level error.
-    int Read(char* buffer, int count, int timeoutMs = kReadTotalTimeoutMs);
+    // latest timeoutMs (unless given, the total time-out below) after the call began.
+    // Bytes read, -1 on a system-level error.
+    int Read(char* buffer, int count, int timeoutMs = kTotalTimeout);
+
+    // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
+    // limit itself give a simulator on a loaded machine more time.
+    void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }
+    int ReadTotalTimeout() const { return readTotalTimeout_; }
 
     // True when the last call failed at the system level (device gone, cannot configure).
     bool LastCallFailed() const;
@@ -48,6 +53,8 @@ public:
     static QStringList ListPorts();
 
     static constexpr int kReadTotalTimeoutMs = 200;
+    // For Read: the port's total time-out.
+    static constexpr int kTotalTimeout = -1;
     // What the port keeps of received bytes that nobody has read yet: more than any
     // reply, so a babbling line cannot fill the memory.
     static constexpr qint64 kReadBufferBytes = 4096;
@@ -56,6 +63,7 @@ private:
     std::unique_ptr<QSerialPort> port_;
     QString name_;
     int readIntervalTimeout_ = -1;
+    int readTotalTimeout_ = kReadTotalTimeoutMs;
     bool lastCallFailed_ = false;
 };
 

@@ -293,6 +293,10 @@ private slots:
             << true << dead << "window" << QStringList{readFailed} << "Ошибка" << false;
         QTest::newRow("short block reply")
             << true << shortBlock << "window" << QStringList{readFailed} << "Ошибка" << false;
+        sim::TFaults garbledBlock;
+        garbledBlock.garbledReplyBlock = 9;
+        QTest::newRow("garbled block reply")
+            << true << garbledBlock << "window" << QStringList{readFailed} << "Ошибка" << false;
         QTest::newRow("no editor for the type")
             << true << sim::TFaults{} << "none"
             << QStringList{"Редактор для этого типа прибора недоступен."} << "Информация" << false;

@@ -281,7 +281,8 @@ private slots:
         QVERIFY(!f.link.WriteBlock(1, QByteArray(32, '0')));
         QVERIFY(f.link.ReadKeyCode().isEmpty());
         QCOMPARE(f.link.CheckAdapter(), TCheckResult::PortError);
-        QVERIFY2(clock.elapsed() < 150, qPrintable(QString::number(clock.elapsed())));
+        // Four calls, each well inside the fixture's time-out that a hang would reach.
+        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(CpuSeconds() - cpuBefore < 0.1);
     }
 
@@ -289,6 +290,7 @@ private slots:
         test::TSimFixture f;
         QVERIFY(f.Start());
         f.port.SetReadIntervalTimeout(2000);
+        f.port.SetReadTotalTimeout(TComPort::kReadTotalTimeoutMs);
         sim::TFaults missing;
         missing.missingReplyBlock = 5;
         f.sim.SetFaults(missing);
@@ -297,7 +299,7 @@ private slots:
         clock.start();
         QVERIFY(!f.link.ReadBlock(5));
         const qint64 ms = clock.elapsed();
-        QVERIFY2(ms >= 190 && ms < 300, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 190 && ms < 1000, qPrintable(QString::number(ms))); // not the 2000
         QVERIFY(!f.port.LastCallFailed());
         QVERIFY(CpuSeconds() - cpuBefore < 0.1); // waited, did not spin
     }

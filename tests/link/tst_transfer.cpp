@@ -385,6 +385,14 @@ private slots:
         rig.f.sim.SetFaults(faults);
         TBytes record = RandomRecord(code, 2);
         const TBytes before = record;
+        // The blocks before get the fixture's patience; the one meant to fail waits the
+        // program's own 200 ms.
+        const auto failingNext = [&rig, position](int done) {
+            if (done == position)
+                rig.f.port.SetReadTotalTimeout(TComPort::kReadTotalTimeoutMs);
+        };
+        failingNext(0);
+        rig.progress.onAdvance = failingNext;
 
         QVERIFY(write ? !rig.engine.WriteImage(code, record) : !rig.engine.ReadImage(code, record));
 

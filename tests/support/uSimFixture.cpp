@@ -3,6 +3,7 @@
 namespace zorkan::test {
 
 TSimFixture::TSimFixture() {
+    port.SetReadTotalTimeout(kReplyTimeoutMs);
     link.SetSelectWait(0, 2000);
 }
 

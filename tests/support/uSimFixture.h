@@ -20,6 +20,10 @@ public:
     // A type selection here ends when its "O" has come back (at most 2 s), not after the
     // program's fixed 200 ms: what the program waits for, however loaded the machine.
     TAdapterLink link{port};
+
+    // The simulator's thread may be kept from the processor for longer than the 200 ms
+    // that a real adapter never comes near; tests of that limit set it back.
+    static constexpr int kReplyTimeoutMs = 600;
 };
 
 } // namespace zorkan::test

@@ -223,6 +223,7 @@ private slots:
 
         TComPort port;
         port.SetPortName(link);
+        port.SetReadTotalTimeout(test::TSimFixture::kReplyTimeoutMs);
         QVERIFY(port.Open());
         TAdapterLink adapter(port);
         adapter.SetSelectWait(0, 2000); // until the "O" is in
