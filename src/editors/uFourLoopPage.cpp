@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-namespace zorkan {
+namespace zorkan::fourloop {
 
 namespace {
 
@@ -35,15 +35,15 @@ QString SoundingTimeItemText(int index) {
     return index == 0 ? QStringLiteral("Сирена и зуммер отключены") : DurationText(index * 30);
 }
 
-TFourLoopPage::TFourLoopPage(const TFourLoopControls& controls, TEntryItemText entryText)
+TLoopPage::TLoopPage(const TLoopControls& controls, TEntryItemText entryText)
     : c_(controls), entryText_(std::move(entryText)) {}
 
-void TFourLoopPage::FillLoopList() const {
+void TLoopPage::FillLoopList() const {
     for (int n = 1; n <= kLoopCount; ++n)
         c_.loopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
 }
 
-std::array<std::pair<QRadioButton*, TLoopType>, 5> TFourLoopPage::TypeButtons() const {
+std::array<std::pair<QRadioButton*, TLoopType>, 5> TLoopPage::TypeButtons() const {
     return {{{c_.types[ltGuard], ltGuard},
              {c_.types[ltAlert], ltAlert},
              {c_.types[ltFireHeat], ltFireHeat},
@@ -51,7 +51,7 @@ std::array<std::pair<QRadioButton*, TLoopType>, 5> TFourLoopPage::TypeButtons() 
              {c_.types[ltDisabled], ltDisabled}}};
 }
 
-void TFourLoopPage::ApplyLoopType(TLoopType type) const {
+void TLoopPage::ApplyLoopType(TLoopType type) const {
     const bool inUse = type != ltDisabled;
     const bool smoke = type == ltFireSmoke;
     const bool guard = type == ltGuard || type == ltAlert;
@@ -67,14 +67,14 @@ void TFourLoopPage::ApplyLoopType(TLoopType type) const {
     c_.enterDelays->setEnabled(guard || smoke);
 }
 
-TLoopType TFourLoopPage::SelectedLoopType() const {
+TLoopType TLoopPage::SelectedLoopType() const {
     for (int type = ltGuard; type < ltDisabled; ++type)
         if (c_.types[static_cast<std::size_t>(type)]->isChecked())
             return static_cast<TLoopType>(type);
     return ltDisabled;
 }
 
-void TFourLoopPage::Show(TRecordSpan r) const {
+void TLoopPage::Show(TRecordSpan r) const {
     const int loop = std::max(c_.loopList->currentRow(), 0);
     const auto n = static_cast<unsigned>(loop);
     c_.parameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
@@ -101,7 +101,7 @@ void TFourLoopPage::Show(TRecordSpan r) const {
     c_.exitDelays->setCurrentIndex(delays & 0x0F);
 }
 
-void TFourLoopPage::Store(TRecordSpan r, int loop) const {
+void TLoopPage::Store(TRecordSpan r, int loop) const {
     if (loop < 0 || loop >= kLoopCount)
         return;
     const auto n = static_cast<unsigned>(loop);
@@ -118,4 +118,4 @@ void TFourLoopPage::Store(TRecordSpan r, int loop) const {
     r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
 }
 
-} // namespace zorkan
+} // namespace zorkan::fourloop

@@ -1,7 +1,9 @@
 #pragma once
 // Loop page of the four-loop panels. Both keep their loops in bytes 2-10 of the
-// record alike; they differ only in the texts of the entry-delay list.
+// record alike (core/uFourLoopLayout.h); they differ only in the texts of the
+// entry-delay list.
 
+#include "core/uFourLoopLayout.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uPageFields.h"
 
@@ -18,18 +20,11 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 
-namespace zorkan {
-
-// Record bytes of the loops.
-constexpr std::size_t kLoopTypeA = 2;
-constexpr std::size_t kLoopTypeB = 3;
-constexpr std::size_t kReactionAndZone = 4;
-constexpr std::size_t kLoopProperties = 5;
-constexpr std::size_t kLoopDelays = 7; // one byte per loop
+namespace zorkan::fourloop {
 
 enum TLoopType { ltGuard, ltAlert, ltFireHeat, ltFireSmoke, ltDisabled };
 
-struct TFourLoopControls {
+struct TLoopControls {
     QListWidget* loopList;
     QGroupBox* parameters;
     std::array<QRadioButton*, 5> types; // in TLoopType order
@@ -46,7 +41,7 @@ struct TFourLoopControls {
 };
 
 // The loop page controls of a form; both forms name them alike.
-template <typename TUi> TFourLoopControls FourLoopControls(const TUi& ui) {
+template <typename TUi> TLoopControls LoopControls(const TUi& ui) {
     return {ui.lbxLoopList,
             ui.gbxLoopParameters,
             {ui.rbGuardLoopType, ui.rbAlertLoopType, ui.rbFireHeatLoopType, ui.rbFireSmokeLoopType,
@@ -74,15 +69,15 @@ template <typename TUi> std::array<TBitField, 4> RelayEventBits(const TUi& ui) {
 // Sounding time list of both panels: index x 30 s.
 QString SoundingTimeItemText(int index);
 
-class TFourLoopPage {
-public:
-    static constexpr int kLoopCount = 4;
-    static constexpr int kDelayItems = 16;
+// Delay and verification lists: index k stands for k x 15 s.
+constexpr int kDelayItems = 16;
 
+class TLoopPage {
+public:
     // Text of an entry-list item in the delay or the verification form.
     using TEntryItemText = std::function<QString(int index, bool verification)>;
 
-    TFourLoopPage(const TFourLoopControls& controls, TEntryItemText entryText);
+    TLoopPage(const TLoopControls& controls, TEntryItemText entryText);
 
     // Fills the loop list; the delay lists are the window's to fill.
     void FillLoopList() const;
@@ -98,8 +93,8 @@ public:
     TLoopType SelectedLoopType() const;
 
 private:
-    TFourLoopControls c_;
+    TLoopControls c_;
     TEntryItemText entryText_;
 };
 
-} // namespace zorkan
+} // namespace zorkan::fourloop

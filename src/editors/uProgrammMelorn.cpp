@@ -1,6 +1,9 @@
 #include "editors/uProgrammMelorn.h"
 
+#include "editors/common/uCleanUp.h"
+#include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
+#include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
 #include "editors/uFourLoopPage.h"
 
@@ -8,49 +11,21 @@
 
 #include "controls/umEdit.h"
 #include "core/uBytes.h"
-#include "core/uDefaultRecords.h"
-#include "editors/common/uKeyList.h"
+#include "core/uMelornLayout.h"
 #include "platform/uPageControl.h"
-#include "platform/uSettings.h"
 
-#include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace zorkan {
 
+using namespace melorn;
+
 namespace {
 
-// MelornRecord offsets.
-constexpr std::size_t kAccessCode = 0; // two bytes
-// Bytes 2-5 and 7-10: the loops (uFourLoopPage).
-constexpr std::size_t kConfirmationButton = 6;
-constexpr std::size_t kSoundingTime = 11;
-constexpr std::size_t kRelays = 12; // one byte per relay 1-4
-constexpr std::size_t kFlags = 16;
-constexpr std::size_t kStationNumber = 17; // two bytes
-constexpr std::size_t kDeviceNumber = 19;  // two bytes
-constexpr std::size_t kAutoTestTime = 21;
-constexpr std::size_t kPacketCount = 22; // PIMA and МАЯК
-constexpr std::size_t kRepeatAlarmTime = 23;
-constexpr std::size_t kRFPacketCount = 24;
-constexpr std::size_t kRFPacketsRepeat = 25;
-constexpr std::size_t kTimeAbsendControlPower = 26;
-constexpr std::size_t kTimeControlBattery = 27;
-constexpr std::size_t kTimeAbsendControlTamper = 28;
-constexpr std::size_t kOperatingMode = 29;
-constexpr std::size_t kAdditionalFlags = 30;
-constexpr int kOwnerKeys = 31;
-constexpr int kResponseTeamKeys = 151;
-constexpr int kTechnicianKeys = 231;
-
-constexpr int kLoopCount = TFourLoopPage::kLoopCount;
 constexpr int kRelayCount = 5;
 constexpr int kRelay5 = 4; // the relay without a byte of its own
-constexpr int kDelayItems = TFourLoopPage::kDelayItems;
 constexpr int kConfirmationItems = 5;
 constexpr int kSoundingItems = 64;
 
@@ -147,31 +122,39 @@ void ShowIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index < list->count() ? index : -1);
 }
 
-// Record bytes that the clean-up of a page copies from the new record.
-struct TCleanUpRange {
-    int page;
-    std::size_t first;
-    std::size_t last;
-};
-constexpr std::array<TCleanUpRange, 8> kCleanUpRanges{{
-    {0, kAccessCode, kAccessCode + 1},
+// Bytes each page's clean-up takes from a fresh default record. Byte 16: the device page
+// takes relay 1 "Разряд АКБ" and its own bits (loop auto-repair, relay 5 and the autotest
+// unit stay), the relay page relay 5, the notification page the autotest unit.
+constexpr TCleanUpBytes kCleanUp[] = {
+    {0, kAccessCode, kAccessCode + kAccessCodeSize - 1},
     {0, kTimeAbsendControlPower, kTimeAbsendControlTamper},
+    {0, kFlags, kFlags, 0x3B},
     {1, kLoopTypeA, kLoopProperties}, // byte 6 is the relay page's
     {1, kLoopDelays, kLoopDelays + kLoopCount - 1},
     {2, kConfirmationButton, kConfirmationButton},
-    {2, kRelays, kRelays + 3},
+    {2, kRelays, kRelays + kRelayBytes - 1},
+    {2, kFlags, kFlags, 1u << kRelay5ByNoPowerBit},
     {3, kSoundingTime, kSoundingTime},
     {3, kStationNumber, kRFPacketsRepeat},
-}};
+    {3, kFlags, kFlags, 0x84},
+};
+
+// The two-digit decimal boxes: box, first byte, bytes.
+struct TDecimalBox {
+    QLineEdit* box;
+    std::size_t offset;
+    std::size_t count;
+};
 
 } // namespace
 
 TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent)
     : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramMelornForm>()) {
     ui->setupUi(Content());
-    loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), [](int i, bool verification) {
-        return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
-    });
+    loops_ = std::make_unique<fourloop::TLoopPage>(
+        fourloop::LoopControls(*ui), [](int i, bool verification) {
+            return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
+        });
     setObjectName(QStringLiteral("frmProgramMelornForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн "));
 
@@ -186,29 +169,39 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     ui->umNumberPackets->SetMaxValue(20);
     ui->umRFPacketsRepeat->SetMaxValue(30);
     ui->umRepeatAlarmTime->SetMaxValue(30);
-    // An edit by the user replaces a value the box could not show.
-    for (QLineEdit* box : std::initializer_list<QLineEdit*>{
-             ui->nebxAccessCode, ui->nebxTimeControlBattery, ui->nebxTimeAbsendControlPower,
-             ui->nebxTimeAbsendControlTamper, ui->nebxStationNumber, ui->nebxDeviceNumber,
-             ui->umAutoTestTime, ui->umNumberPackets, ui->umRFPacketsRepeat, ui->umRepeatAlarmTime})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { unshown_.remove(box); });
+    // The packet box shows byte 22 or byte 24 by the mode.
+    const TDecimalBox decimals[] = {
+        {ui->nebxAccessCode, kAccessCode, kAccessCodeSize},
+        {ui->nebxTimeControlBattery, kTimeControlBattery, 1},
+        {ui->nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1},
+        {ui->nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1},
+        {ui->nebxStationNumber, kStationNumber, 2},
+        {ui->nebxDeviceNumber, kDeviceNumber, 2},
+        {ui->umAutoTestTime, kAutoTestTime, 1},
+        {ui->umNumberPackets, kPacketCount, 1},
+        {ui->umNumberPackets, kRFPacketCount, 1},
+        {ui->umRepeatAlarmTime, kRepeatAlarmTime, 1},
+        {ui->umRFPacketsRepeat, kRFPacketsRepeat, 1},
+    };
+    for (const TDecimalBox& d : decimals)
+        decimals_.emplace(d.offset, new TDecimalField(d.box, d.offset, d.count));
 
     FillItems(ui->cbxEnterDelayList, kDelayItems,
               [](int i) { return DelayItemText(i, TDelayForm::Entry); });
     FillItems(ui->cbxExitDelayList, kDelayItems,
               [](int i) { return DelayItemText(i, TDelayForm::Exit); });
     FillItems(ui->cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
-    FillItems(ui->cbxSyreneMode, kSoundingItems, SoundingTimeItemText);
+    FillItems(ui->cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
     loops_->FillLoopList();
     for (int n = 1; n <= kRelayCount; ++n)
         ui->lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
 
     // Couplings act on every change made outside the filling of a page.
     const auto onChecked = [this](QAbstractButton* button, auto action) {
-        connect(button, &QAbstractButton::toggled, this, [this, action](bool checked) {
-            if (checked && !updating_)
+        connect(button, &QAbstractButton::toggled, this, guard_.UserChange([action](bool checked) {
+            if (checked)
                 action();
-        });
+        }));
     };
 
     // Device page: the mode decides the notification page.
@@ -224,8 +217,9 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     // Loop page.
     for (const auto& [button, type] : loops_->TypeButtons())
         onChecked(button, [this, type = type] { loops_->ApplyLoopType(type); });
-    connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
-            &TfrmProgramMelornForm::lbxLoopListClick);
+    loopList_ = new TListPage(
+        ui->lbxLoopList, [this](int loop) { loops_->Store(Record(), loop); },
+        [this](int) { ShowLoopPage(); }, &guard_);
 
     // Relay page: the relay 1 rule also runs while the page is filled.
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->rbRelayModeByBatteryLow),
@@ -238,17 +232,12 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
                 SetPageChanged();
         });
     connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
-            &TfrmProgramMelornForm::cbxConfirmationButtonTimeChange);
-    connect(ui->lbxRelayList, &QListWidget::currentRowChanged, this,
-            &TfrmProgramMelornForm::lbxRelayListClick);
+            guard_.UserChange([this](int index) { cbxConfirmationButtonTimeChange(index); }));
+    relayList_ = new TListPage(
+        ui->lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
+        [this](int) { ShowRelayPage(); }, &guard_);
 
-    ui->vleMasterKeyList->Configure({15, QStringLiteral("Ключ \"Хозяин\" №"), 1, kOwnerKeys, 8});
-    ui->vleGZKeyList->Configure({10, QStringLiteral("Ключ \"ГЗ\" №"), 1, kResponseTeamKeys, 8});
-    ui->vleElectricKeyList->Configure(
-        {12, QStringLiteral("Ключ \"Монтер\" №"), 1, kTechnicianKeys, 8});
-    AddKeyPage(4, ui->vleMasterKeyList, false);
-    AddKeyPage(5, ui->vleGZKeyList, true);
-    AddKeyPage(6, ui->vleElectricKeyList, true);
+    AddKeyPages(4, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
 
     InitFrame(ui->pgcMelornProgramMode);
 }
@@ -259,32 +248,24 @@ void TfrmProgramMelornForm::FormActivate() {
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн (версия 2.014)"));
 }
 
-void TfrmProgramMelornForm::SelectFirstItems() {
-    for (QListWidget* list : {ui->lbxLoopList, ui->lbxRelayList}) {
-        const QSignalBlocker blocker(list);
-        list->setCurrentRow(0);
-    }
+int TfrmProgramMelornForm::ShownLoop() const {
+    return loopList_->Shown();
+}
+
+int TfrmProgramMelornForm::ShownRelay() const {
+    return relayList_->Shown();
+}
+
+TDecimalField& TfrmProgramMelornForm::Decimal(std::size_t offset) const {
+    return *decimals_.at(offset);
 }
 
 void TfrmProgramMelornForm::ShowAllPages() {
     ShowDevicePage();
-    SelectFirstItems();
-    shownLoop_ = 0;
-    ShowLoopPage();
-    shownRelay_ = 0;
-    ShowRelayPage();
+    loopList_->ShowFirst();
+    relayList_->ShowFirst();
     ShowAlarmSystemPage();
-    const auto record = Record();
-    ui->vleMasterKeyList->FillKeyList(record);
-    ui->vleGZKeyList->FillKeyList(record);
-    ui->vleElectricKeyList->FillKeyList(record);
-}
-
-bool TfrmProgramMelornForm::LeavePage(int index) {
-    if (IsKeyPage(index))
-        return TProgramFrame::LeavePage(index);
-    StorePage(index);
-    return true;
+    FillKeyPages();
 }
 
 void TfrmProgramMelornForm::StorePage(int index) {
@@ -293,12 +274,10 @@ void TfrmProgramMelornForm::StorePage(int index) {
         StoreDevicePage();
         break;
     case 1:
-        StoreLoopPage(shownLoop_);
-        shownLoop_ = std::max(ui->lbxLoopList->currentRow(), 0);
+        loopList_->Leave();
         break;
     case 2:
-        StoreRelayPage(shownRelay_);
-        shownRelay_ = std::max(ui->lbxRelayList->currentRow(), 0);
+        relayList_->Leave();
         break;
     case 3:
         StoreAlarmSystemPage();
@@ -310,83 +289,24 @@ void TfrmProgramMelornForm::StorePage(int index) {
 
 void TfrmProgramMelornForm::CleanUpPage(int index) {
     const auto r = Record();
-    std::vector<std::uint8_t> defaults(r.size(), 0);
-    FillDefaultRecord(defaults, PackAccessCode(DefaultAccessCode().toStdString()));
-    for (const auto& range : kCleanUpRanges)
-        if (range.page == index)
-            std::copy(defaults.begin() + static_cast<std::ptrdiff_t>(range.first),
-                      defaults.begin() + static_cast<std::ptrdiff_t>(range.last) + 1,
-                      r.begin() + static_cast<std::ptrdiff_t>(range.first));
-
+    CleanUpFromNewRecord(ptMelorn, r, kCleanUp, index);
     switch (index) {
     case 0:
-        // Relay 1 "Разряд АКБ" goes; loop auto-repair, relay 5 and the autotest unit stay.
-        r[kFlags] &= 0xC4;
         ShowDevicePage();
         break;
-    case 1: {
-        const QSignalBlocker blocker(ui->lbxLoopList);
-        ui->lbxLoopList->setCurrentRow(0);
-        shownLoop_ = 0;
-        ShowLoopPage();
+    case 1:
+        loopList_->ShowFirst();
         break;
-    }
-    case 2: {
-        r[kFlags] = ClearBit(r[kFlags], kRelay5ByNoPowerBit);
-        const QSignalBlocker blocker(ui->lbxRelayList);
-        ui->lbxRelayList->setCurrentRow(0);
-        shownRelay_ = 0;
-        ShowRelayPage();
+    case 2:
+        relayList_->ShowFirst();
         break;
-    }
     case 3:
-        r[kFlags] &= 0x7B;
+        // The bit the new record sets in byte 6 goes with this page's clean-up.
         r[kConfirmationButton] = ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
         ShowAlarmSystemPage();
         break;
     default:
         break;
-    }
-}
-
-// ---- Two-digit decimal boxes ----
-
-void TfrmProgramMelornForm::ShowDecimal(QLineEdit* box, std::size_t offset, std::size_t count) {
-    const auto r = Record();
-    QString text;
-    for (std::size_t i = 0; i < count; ++i)
-        text += QString::fromStdString(ByteToHex(r[offset + i]));
-    box->clear();
-    box->setText(text);
-    if (box->text() == text) {
-        unshown_.remove(box);
-    } else {
-        // The numeric box refused the digits: show nothing rather than a stale value.
-        box->clear();
-        unshown_.insert(box);
-    }
-}
-
-void TfrmProgramMelornForm::StoreDecimal(QLineEdit* box, std::size_t offset, std::size_t count) {
-    // Kept only while the box is still as the show left it, however its text came.
-    if (unshown_.contains(box) && box->text().isEmpty())
-        return;
-    if (box->text().isEmpty() && qobject_cast<TumNumberEdit*>(box) != nullptr)
-        box->setText(QStringLiteral("0"));
-    const QString text = QString::fromStdString(PadLeftZeros(box->text().toStdString(), 2 * count));
-    if (!IsDecimalText(text)) {
-        // Letters shown from bytes that are not decimal: those bytes stay as they are.
-        const QScopedValueRollback guard(updating_, true);
-        ShowDecimal(box, offset, count);
-        return;
-    }
-    const auto r = Record();
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto high =
-            static_cast<unsigned>(text[static_cast<qsizetype>(2 * i)].unicode() - '0');
-        const auto low =
-            static_cast<unsigned>(text[static_cast<qsizetype>(2 * i + 1)].unicode() - '0');
-        r[offset + i] = static_cast<std::uint8_t>(high << 4 | low);
     }
 }
 
@@ -407,13 +327,13 @@ TfrmProgramMelornForm::TOperatingMode TfrmProgramMelornForm::CheckedMode() const
 void TfrmProgramMelornForm::ShowDevicePage() {
     const auto r = Record();
     {
-        const QScopedValueRollback guard(updating_, true);
-        ShowDecimal(ui->nebxAccessCode, kAccessCode, 2);
+        const TCouplingGuard::THold filling(guard_);
+        Decimal(kAccessCode).Show(r);
         (TestBit(r[kFlags], kMechanicKeyBit) ? ui->rbtnMechanicKey : ui->rbtnElectronicKey)
             ->setChecked(true);
-        ShowDecimal(ui->nebxTimeControlBattery, kTimeControlBattery, 1);
-        ShowDecimal(ui->nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1);
-        ShowDecimal(ui->nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1);
+        Decimal(kTimeControlBattery).Show(r);
+        Decimal(kTimeAbsendControlPower).Show(r);
+        Decimal(kTimeAbsendControlTamper).Show(r);
 
         // An unknown mode code checks no button; the buttons keep their state.
         const std::array<QRadioButton*, 5> modeButtons{
@@ -431,11 +351,11 @@ void TfrmProgramMelornForm::ShowDevicePage() {
 
 void TfrmProgramMelornForm::StoreDevicePage() {
     const auto r = Record();
-    StoreDecimal(ui->nebxAccessCode, kAccessCode, 2);
+    Decimal(kAccessCode).Store(r);
     r[kFlags] = AssignBit(r[kFlags], kMechanicKeyBit, ui->rbtnMechanicKey->isChecked());
-    StoreDecimal(ui->nebxTimeControlBattery, kTimeControlBattery, 1);
-    StoreDecimal(ui->nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1);
-    StoreDecimal(ui->nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1);
+    Decimal(kTimeControlBattery).Store(r);
+    Decimal(kTimeAbsendControlPower).Store(r);
+    Decimal(kTimeAbsendControlTamper).Store(r);
 
     std::uint8_t code = 0;
     for (const auto& m : kModeCodes)
@@ -467,20 +387,8 @@ void TfrmProgramMelornForm::ApplyOperatingMode(TOperatingMode mode) {
 // ---- Loop page ----
 
 void TfrmProgramMelornForm::ShowLoopPage() {
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
     loops_->Show(Record());
-}
-
-void TfrmProgramMelornForm::StoreLoopPage(int loop) {
-    loops_->Store(Record(), loop);
-}
-
-void TfrmProgramMelornForm::lbxLoopListClick(int row) {
-    if (row < 0)
-        return;
-    StoreLoopPage(shownLoop_);
-    ShowLoopPage();
-    shownLoop_ = row;
 }
 
 // ---- Relay page ----
@@ -502,7 +410,7 @@ void TfrmProgramMelornForm::ApplyRelayEnableRules(int relay) {
 void TfrmProgramMelornForm::ShowRelayPage() {
     const auto r = Record();
     {
-        const QScopedValueRollback guard(updating_, true);
+        const TCouplingGuard::THold filling(guard_);
         const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
         ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
         ApplyRelayEnableRules(relay);
@@ -512,7 +420,7 @@ void TfrmProgramMelornForm::ShowRelayPage() {
                             ui->rbRelayModeByKeyPCN, ui->rbRelayModeByFailure,
                             ui->rbRelayModeBySmokePowerReset, ui->rbRelayModeBySetOnGuard,
                             ui->rbRelayModeByBatteryLow});
-            ShowBits(0, RelayEventBits(*ui));
+            ShowBits(0, fourloop::RelayEventBits(*ui));
         } else {
             const std::uint8_t value = r[kRelays + static_cast<std::size_t>(relay)];
             QAbstractButton* mode = nullptr;
@@ -532,7 +440,7 @@ void TfrmProgramMelornForm::ShowRelayPage() {
                                 ui->rbRelayModeBySmokePowerReset, ui->rbRelayModeBySetOnGuard,
                                 ui->rbRelayModeByBatteryLow});
             }
-            ShowBits(value, RelayEventBits(*ui));
+            ShowBits(value, fourloop::RelayEventBits(*ui));
         }
         ui->chkRelay5ByNoPower->setChecked(TestBit(r[kFlags], kRelay5ByNoPowerBit));
         ShowConfirmationButton();
@@ -559,7 +467,7 @@ void TfrmProgramMelornForm::StoreRelayPage(int relay) {
             if (batteryLow)
                 value = 0;
         }
-        r[offset] = StoreBits(value, RelayEventBits(*ui));
+        r[offset] = StoreBits(value, fourloop::RelayEventBits(*ui));
     }
     StoreConfirmationButton();
 }
@@ -584,7 +492,7 @@ void TfrmProgramMelornForm::StoreConfirmationButton() {
         time = r[kConfirmationButton] >> 4;
     } else if (!zone1 && !zone2) {
         // A confirmation time is of no use without a zone.
-        const QScopedValueRollback guard(updating_, true);
+        const TCouplingGuard::THold filling(guard_);
         SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, false);
         ui->cbxConfirmationButtonTime->setCurrentIndex(0);
         time = 0;
@@ -597,7 +505,7 @@ void TfrmProgramMelornForm::StoreConfirmationButton() {
 }
 
 void TfrmProgramMelornForm::cbxConfirmationButtonTimeChange(int index) {
-    if (updating_ || index < 0)
+    if (index < 0)
         return;
     if (index == 0) {
         ui->chkConfirmationButtonZone1->setChecked(false);
@@ -609,53 +517,41 @@ void TfrmProgramMelornForm::cbxConfirmationButtonTimeChange(int index) {
 void TfrmProgramMelornForm::SetPageChanged() {
     // Relay 1 in "Разряд АКБ" has no loop events.
     if (ui->rbRelayModeByBatteryLow->isChecked() && ui->lbxRelayList->currentRow() == 0)
-        ShowBits(0, RelayEventBits(*ui));
-}
-
-void TfrmProgramMelornForm::lbxRelayListClick(int row) {
-    if (row < 0)
-        return;
-    StoreRelayPage(shownRelay_);
-    ShowRelayPage();
-    shownRelay_ = row;
+        ShowBits(0, fourloop::RelayEventBits(*ui));
 }
 
 // ---- Notification page ----
 
 void TfrmProgramMelornForm::ShowAlarmSystemPage() {
     const auto r = Record();
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
     const TOperatingMode mode = CheckedMode();
-    const auto empty = [this](QLineEdit* box) {
-        box->clear();
-        unshown_.remove(box);
-    };
     if (mode != omStandAlone) {
-        ShowDecimal(ui->nebxStationNumber, kStationNumber, 2);
-        ShowDecimal(ui->nebxDeviceNumber, kDeviceNumber, 2);
-        ShowDecimal(ui->umAutoTestTime, kAutoTestTime, 1);
+        Decimal(kStationNumber).Show(r);
+        Decimal(kDeviceNumber).Show(r);
+        Decimal(kAutoTestTime).Show(r);
         ui->chkAutoTestTimeInHours->setChecked(TestBit(r[kFlags], kAutoTestInHoursBit));
         const std::uint8_t flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
-            ShowDecimal(ui->umNumberPackets, kPacketCount, 1);
-            ShowDecimal(ui->umRepeatAlarmTime, kRepeatAlarmTime, 1);
+            Decimal(kPacketCount).Show(r);
+            Decimal(kRepeatAlarmTime).Show(r);
             (TestBit(flags, kPC512Bit) ? ui->rbPC512Type : ui->rbCMSType)->setChecked(true);
             ui->chk2ObjectNumber->setChecked(TestBit(flags, kTwoObjectNumbersBit));
             ui->chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
-            empty(ui->umRFPacketsRepeat);
+            Decimal(kRFPacketsRepeat).Clear();
             break;
         case omRF:
-            ShowDecimal(ui->umNumberPackets, kRFPacketCount, 1);
-            ShowDecimal(ui->umRFPacketsRepeat, kRFPacketsRepeat, 1);
-            empty(ui->umRepeatAlarmTime);
+            Decimal(kRFPacketCount).Show(r);
+            Decimal(kRFPacketsRepeat).Show(r);
+            Decimal(kRepeatAlarmTime).Clear();
             UncheckButtons(
                 {ui->rbPC512Type, ui->rbCMSType, ui->chk2ObjectNumber, ui->chk2FrequencyAtOnce});
             break;
         default:
-            ShowDecimal(ui->umNumberPackets, kPacketCount, 1);
-            empty(ui->umRFPacketsRepeat);
-            empty(ui->umRepeatAlarmTime);
+            Decimal(kPacketCount).Show(r);
+            Decimal(kRFPacketsRepeat).Clear();
+            Decimal(kRepeatAlarmTime).Clear();
             UncheckButtons({ui->rbPC512Type, ui->rbCMSType, ui->chk2ObjectNumber});
             ui->chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
             break;
@@ -668,16 +564,16 @@ void TfrmProgramMelornForm::StoreAlarmSystemPage() {
     const auto r = Record();
     const TOperatingMode mode = CheckedMode();
     if (mode != omStandAlone) {
-        StoreDecimal(ui->nebxStationNumber, kStationNumber, 2);
-        StoreDecimal(ui->nebxDeviceNumber, kDeviceNumber, 2);
-        StoreDecimal(ui->umAutoTestTime, kAutoTestTime, 1);
+        Decimal(kStationNumber).Store(r);
+        Decimal(kDeviceNumber).Store(r);
+        Decimal(kAutoTestTime).Store(r);
         r[kFlags] =
             AssignBit(r[kFlags], kAutoTestInHoursBit, ui->chkAutoTestTimeInHours->isChecked());
         std::uint8_t& flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
-            StoreDecimal(ui->umNumberPackets, kPacketCount, 1);
-            StoreDecimal(ui->umRepeatAlarmTime, kRepeatAlarmTime, 1);
+            Decimal(kPacketCount).Store(r);
+            Decimal(kRepeatAlarmTime).Store(r);
             flags = AssignBit(flags, kPC512Bit, ui->rbPC512Type->isChecked());
             flags = AssignBit(flags, kTwoObjectNumbersBit, ui->chk2ObjectNumber->isChecked());
             flags = AssignBit(flags, kTwoFrequenciesBit, ui->chk2FrequencyAtOnce->isChecked());
@@ -685,14 +581,14 @@ void TfrmProgramMelornForm::StoreAlarmSystemPage() {
             r[kRFPacketsRepeat] = 0;
             break;
         case omRF:
-            StoreDecimal(ui->umNumberPackets, kRFPacketCount, 1);
-            StoreDecimal(ui->umRFPacketsRepeat, kRFPacketsRepeat, 1);
+            Decimal(kRFPacketCount).Store(r);
+            Decimal(kRFPacketsRepeat).Store(r);
             r[kPacketCount] = 0;
             r[kRepeatAlarmTime] = 0;
             flags &= static_cast<std::uint8_t>(~kNotificationFlags);
             break;
         default:
-            StoreDecimal(ui->umNumberPackets, kPacketCount, 1);
+            Decimal(kPacketCount).Store(r);
             r[kRepeatAlarmTime] = 0;
             r[kRFPacketCount] = 0;
             r[kRFPacketsRepeat] = 0;

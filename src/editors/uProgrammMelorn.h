@@ -3,15 +3,12 @@
 // disarm confirmation button, the notification system, and the owner,
 // response-team and technician key lists.
 
+#include "editors/common/uCouplingGuard.h"
 #include "editors/common/uProgramFrame.h"
 
-#include <QSet>
 #include <cstddef>
+#include <map>
 #include <memory>
-
-class QAbstractButton;
-class QComboBox;
-class QLineEdit;
 
 namespace Ui {
 class TfrmProgramMelornForm;
@@ -19,7 +16,11 @@ class TfrmProgramMelornForm;
 
 namespace zorkan {
 
-class TFourLoopPage;
+namespace fourloop {
+class TLoopPage;
+}
+class TDecimalField;
+class TListPage;
 
 class TfrmProgramMelornForm : public TProgramFrame {
     Q_OBJECT
@@ -30,19 +31,16 @@ public:
     // The checked mode button; omNone when none is checked.
     enum TOperatingMode { omNone, omStandAlone, omPIMA, omRF, omMAYAK };
 
-    int ShownLoop() const { return shownLoop_; }
-    int ShownRelay() const { return shownRelay_; }
+    int ShownLoop() const;
+    int ShownRelay() const;
 
 protected:
     void ShowAllPages() override;
-    bool LeavePage(int index) override;
     void StorePage(int index) override;
     void CleanUpPage(int index) override;
     void FormActivate() override;
 
 private:
-    void SelectFirstItems();
-
     // Device page.
     void ShowDevicePage();
     void StoreDevicePage();
@@ -52,8 +50,6 @@ private:
 
     // Loop page.
     void ShowLoopPage();
-    void StoreLoopPage(int loop);
-    void lbxLoopListClick(int row);
 
     // Relay page with the confirmation button.
     void ShowRelayPage();
@@ -63,23 +59,20 @@ private:
     void StoreConfirmationButton();
     void cbxConfirmationButtonTimeChange(int index);
     void SetPageChanged();
-    void lbxRelayListClick(int row);
 
     // Notification page.
     void ShowAlarmSystemPage();
     void StoreAlarmSystemPage();
 
-    // Two-digit decimal bytes in a box: shown as their hex digits; a byte the box
-    // cannot hold leaves the box empty and is kept by the store until the user edits it.
-    void ShowDecimal(QLineEdit* box, std::size_t offset, std::size_t count);
-    void StoreDecimal(QLineEdit* box, std::size_t offset, std::size_t count);
+    // The two-digit decimal box of the bytes from offset on.
+    TDecimalField& Decimal(std::size_t offset) const;
 
     std::unique_ptr<::Ui::TfrmProgramMelornForm> ui;
-    std::unique_ptr<TFourLoopPage> loops_;
-    int shownLoop_ = 0;
-    int shownRelay_ = 0;
-    bool updating_ = false; // a page is being filled: couplings stay quiet
-    QSet<QLineEdit*> unshown_;
+    std::unique_ptr<fourloop::TLoopPage> loops_;
+    TCouplingGuard guard_;
+    std::map<std::size_t, TDecimalField*> decimals_; // owned by their boxes
+    TListPage* loopList_ = nullptr;
+    TListPage* relayList_ = nullptr;
 };
 
 } // namespace zorkan

@@ -1,6 +1,9 @@
 #include "editors/uProgrammOrvel.h"
 
+#include "editors/common/uCleanUp.h"
+#include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
+#include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
 #include "editors/uFourLoopPage.h"
 
@@ -8,13 +11,10 @@
 
 #include "controls/umEdit.h"
 #include "core/uBytes.h"
-#include "core/uDefaultRecords.h"
-#include "editors/common/uKeyList.h"
+#include "core/uOrvelLayout.h"
+#include "core/uPageRules.h"
 #include "platform/uPageControl.h"
-#include "platform/uSettings.h"
 
-#include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -22,29 +22,14 @@
 
 namespace zorkan {
 
+using namespace orvel;
+
 namespace {
-
-// OrvelRecord offsets.
-constexpr std::size_t kAccessCode = 0; // two bytes
-// Bytes 2-5 and 7-10: the loops (uFourLoopPage).
-constexpr std::size_t kConfirmationButton = 6;
-constexpr std::size_t kSoundingTime = 11;
-constexpr std::size_t kSounderEvents = 12; // buzzer, then siren
-constexpr std::size_t kRelays = 14;        // relay 1, then relay 2
-constexpr std::size_t kLineCode = 16;
-constexpr std::size_t kLineFlags = 17;
-constexpr std::size_t kOwnerKeySplit = 18;
-constexpr std::size_t kLoopAutorepair = 19;
-constexpr int kOwnerKeys = 20;
-constexpr int kResponseTeamKeys = 148;
-constexpr int kTechnicianKeys = 276;
-
-constexpr int kLoopCount = TFourLoopPage::kLoopCount;
-constexpr int kOwnerKeyRows = 16;
 
 // Byte 6 (zone bits: ConfirmationZoneBits).
 constexpr std::uint8_t kConfirmationTimeMask = 0x0F;
 constexpr std::uint8_t kConfirmationKeptBits = 0xC0;
+constexpr int kConfirmationItems = 16;
 // Byte 16.
 constexpr int kStandAloneCode = 255;
 constexpr int kNotCodeLine = 0;
@@ -60,6 +45,16 @@ constexpr int kRelayModeDisabled = 0;
 constexpr int kRelayModeByAlert = 1;
 constexpr int kRelayModeByKeyPCN = 4;
 constexpr int kRelayModeBySmokePowerReset = 8;
+
+// Bytes each page's clean-up takes from a fresh default record.
+constexpr TCleanUpBytes kCleanUp[] = {
+    {0, kAccessCode, kAccessCode + kAccessCodeSize - 1},
+    {0, kConfirmationButton, kConfirmationButton},
+    {0, kLineCode, kOwnerKeySplit},
+    {1, kLoopTypeA, kLoopProperties},
+    {1, kLoopDelays, kLoopDelays + kLoopCount - 1},
+    {2, kSoundingTime, kRelays + kRelayCount - 1},
+};
 
 // Byte 6 bits 4 and 5.
 std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& ui) {
@@ -85,22 +80,6 @@ std::array<TBitField, 8> SounderBits(const ::Ui::TfrmProgramOrvelForm& ui) {
 
 } // namespace
 
-int OrvelLineCodeToStored(int shown) {
-    if (shown >= 81 && shown <= 95)
-        return shown + 128;
-    if (shown >= 177 && shown <= 191)
-        return shown + 48;
-    return shown;
-}
-
-int OrvelLineCodeToShown(int stored) {
-    if (stored >= 225 && stored <= 239)
-        return stored - 48;
-    if (stored >= 209 && stored <= 223)
-        return stored - 128;
-    return stored;
-}
-
 QString DelayItemText(int index, bool verification) {
     if (index == 0)
         return verification ? QStringLiteral("Без верификации") : QStringLiteral("Без задержки");
@@ -119,105 +98,106 @@ QString ConfirmationTimeItemText(int index) {
 TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
     ui->setupUi(Content());
-    loops_ = std::make_unique<TFourLoopPage>(FourLoopControls(*ui), DelayItemText);
+    loops_ = std::make_unique<fourloop::TLoopPage>(fourloop::LoopControls(*ui), DelayItemText);
     setObjectName(QStringLiteral("frmProgramOrvelForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
 
     ui->nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
     ui->nebxAccessCode->setMaxLength(4);
+    accessCode_ = new TDecimalField(ui->nebxAccessCode, kAccessCode, kAccessCodeSize,
+                                    TDecimalField::TStore::ShowsPadded);
     ui->ebxLineCode->SetMaxValue(255);
     ui->ebxLineCode->setMaxLength(3);
 
     // These lists open on their first item.
     const auto delayText = [](int i) { return DelayItemText(i, false); };
-    FillItems(ui->cbxConfirmationButtonTime, 16, ConfirmationTimeItemText, 0);
-    FillItems(ui->cbxExitDelayList, TFourLoopPage::kDelayItems, delayText, 0);
-    FillItems(ui->cbxEnterDelayList, TFourLoopPage::kDelayItems, delayText, 0);
-    FillItems(ui->cbxSyreneMode, 256, SoundingTimeItemText, 0);
+    FillItems(ui->cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText, 0);
+    FillItems(ui->cbxExitDelayList, fourloop::kDelayItems, delayText, 0);
+    FillItems(ui->cbxEnterDelayList, fourloop::kDelayItems, delayText, 0);
+    FillItems(ui->cbxSyreneMode, 256, fourloop::SoundingTimeItemText, 0);
     loops_->FillLoopList();
     ui->lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
     ui->lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
 
-    // Couplings act on changes made by the user (or a caller acting for him); while a
-    // page is filled or a coupling runs, the changes it makes trigger no other coupling.
+    // Couplings act on changes made by the user (or a caller acting for him).
     const auto onChecked = [this](QAbstractButton* button, auto action) {
-        connect(button, &QAbstractButton::toggled, this, [this, action](bool checked) {
-            if (checked && !updating_) {
-                const QScopedValueRollback guard(updating_, true);
+        connect(button, &QAbstractButton::toggled, this, guard_.UserChange([action](bool checked) {
+            if (checked)
                 action();
-            }
-        });
+        }));
     };
 
     // Device page.
     onChecked(ui->rbtnStandAloneMode, [this] { rbtnStandAloneModeClick(); });
     onChecked(ui->rbtnALESYAMode, [this] { rbtnALESYAModeClick(); });
     connect(ui->chkNotCodeLineType, &QCheckBox::toggled, this,
-            &TfrmProgramOrvelForm::chkNotCodeLineTypeClick);
+            guard_.UserChange([this](bool checked) { chkNotCodeLineTypeClick(checked); }));
     connect(ui->ebxLineCode, &TumNumberEdit::OnChange, this,
-            &TfrmProgramOrvelForm::ebxLineCodeChange);
+            guard_.UserChange([this](QObject*) { ebxLineCodeChange(); }));
     connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
-            &TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect);
+            guard_.UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
     connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
 
     // Loop page.
     for (const auto& [radio, type] : loops_->TypeButtons())
         onChecked(radio, [this, type = type] { loops_->ApplyLoopType(type); });
-    connect(ui->lbxLoopList, &QListWidget::currentRowChanged, this,
-            &TfrmProgramOrvelForm::lbxLoopListClick);
+    loopList_ = new TListPage(
+        ui->lbxLoopList, [this](int loop) { loops_->Store(Record(), loop); },
+        [this](int) { ShowLoopPage(); }, &guard_);
 
     // Relay and sounder page.
     onChecked(ui->rbRelayModeDisabled, [this] { EnableRelayEvents(false); });
     for (QRadioButton* radio :
          {ui->rbRelayModeByAlert, ui->rbRelayModeByKeyPCN, ui->rbRelayModeBySmokePowerReset})
         onChecked(radio, [this] { EnableRelayEvents(true); });
-    connect(ui->lbxRelayList, &QListWidget::currentRowChanged, this,
-            &TfrmProgramOrvelForm::RelayOrSounderListClick);
-    connect(ui->lbxAlarmDeviceList, &QListWidget::currentRowChanged, this,
-            &TfrmProgramOrvelForm::RelayOrSounderListClick);
+    relayList_ = new TListPage(
+        ui->lbxRelayList,
+        [this](int relay) {
+            StoreRelayPage(relay);
+            StoreSoundPage(soundList_->Shown());
+        },
+        [this](int) {
+            ShowRelayPage();
+            ShowSoundPage();
+        },
+        &guard_);
+    soundList_ = new TListPage(
+        ui->lbxAlarmDeviceList,
+        [this](int device) {
+            StoreRelayPage(relayList_->Shown());
+            StoreSoundPage(device);
+        },
+        [this](int) {
+            ShowRelayPage();
+            ShowSoundPage();
+        },
+        &guard_);
 
-    ui->vleMasterKeyList->Configure(
-        {kOwnerKeyRows, QStringLiteral("Ключ \"Хозяин\" №"), 0, kOwnerKeys, 8});
-    ui->vleGZKeyList->Configure({16, QStringLiteral("Ключ \"ГЗ\" №"), 0, kResponseTeamKeys, 8});
-    ui->vleElectricKeyList->Configure(
-        {16, QStringLiteral("Ключ \"Монтер\" №"), 0, kTechnicianKeys, 8});
-    AddKeyPage(3, ui->vleMasterKeyList, false);
-    AddKeyPage(4, ui->vleGZKeyList, true);
-    AddKeyPage(5, ui->vleElectricKeyList, true);
+    AddKeyPages(3, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
 
     InitFrame(ui->pgcOrvelProgramMode);
 }
 
 TfrmProgramOrvelForm::~TfrmProgramOrvelForm() = default;
 
-void TfrmProgramOrvelForm::SelectFirstItems(std::initializer_list<QListWidget*> lists) {
-    for (QListWidget* list : lists) {
-        const QSignalBlocker blocker(list);
-        list->setCurrentRow(0);
-    }
+int TfrmProgramOrvelForm::ShownLoop() const {
+    return loopList_->Shown();
+}
+
+int TfrmProgramOrvelForm::ShownRelay() const {
+    return relayList_->Shown();
+}
+
+int TfrmProgramOrvelForm::ShownSoundDevice() const {
+    return soundList_->Shown();
 }
 
 void TfrmProgramOrvelForm::ShowAllPages() {
     ShowDevicePage();
-    SelectFirstItems({ui->lbxLoopList, ui->lbxRelayList, ui->lbxAlarmDeviceList});
-    shownLoop_ = 0;
-    ShowLoopPage();
-    shownRelay_ = 0;
-    shownSoundDevice_ = 0;
-    ShowRelayPage();
-    ShowSoundPage();
-    const auto record = Record();
-    ui->vleMasterKeyList->FillKeyList(record);
-    ui->vleGZKeyList->FillKeyList(record);
-    ui->vleElectricKeyList->FillKeyList(record);
-}
-
-bool TfrmProgramOrvelForm::LeavePage(int index) {
-    if (index <= 2) {
-        StorePage(index);
-        return true;
-    }
-    return TProgramFrame::LeavePage(index);
+    loopList_->ShowFirst();
+    relayList_->ShowFirst();
+    soundList_->ShowFirst();
+    FillKeyPages();
 }
 
 void TfrmProgramOrvelForm::StorePage(int index) {
@@ -226,14 +206,11 @@ void TfrmProgramOrvelForm::StorePage(int index) {
         StoreDevicePage();
         break;
     case 1:
-        StoreLoopPage(shownLoop_);
-        shownLoop_ = ui->lbxLoopList->currentRow();
+        loopList_->Leave();
         break;
     case 2:
-        StoreRelayPage(shownRelay_);
-        StoreSoundPage(shownSoundDevice_);
-        shownRelay_ = ui->lbxRelayList->currentRow();
-        shownSoundDevice_ = ui->lbxAlarmDeviceList->currentRow();
+        relayList_->Leave();
+        soundList_->Leave();
         break;
     default:
         break;
@@ -241,42 +218,18 @@ void TfrmProgramOrvelForm::StorePage(int index) {
 }
 
 void TfrmProgramOrvelForm::CleanUpPage(int index) {
-    const auto r = Record();
+    CleanUpFromNewRecord(ptOrvel, Record(), kCleanUp, index);
     switch (index) {
-    case 0: {
-        const auto code = PackAccessCode(DefaultAccessCode().toStdString());
-        r[kAccessCode] = code[0];
-        r[kAccessCode + 1] = code[1];
-        r[kConfirmationButton] = 0;
-        r[kLineCode] = kDefaultLineCode;
-        r[kLineFlags] = 0;
-        r[kOwnerKeySplit] = kDefaultKeySplit;
+    case 0:
         ShowDevicePage();
         break;
-    }
     case 1:
-        r[kLoopTypeA] = 0xF0;
-        r[kLoopTypeB] = 0;
-        r[kReactionAndZone] = 0;
-        r[kLoopProperties] = 0;
-        for (int i = 0; i < kLoopCount; ++i)
-            r[kLoopDelays + static_cast<std::size_t>(i)] = 0;
         // Only this page's list: the others must keep naming the items they show.
-        SelectFirstItems({ui->lbxLoopList});
-        shownLoop_ = 0;
-        ShowLoopPage();
+        loopList_->ShowFirst();
         break;
     case 2:
-        r[kSoundingTime] = 1;
-        r[kSounderEvents] = 0xFF;
-        r[kSounderEvents + 1] = 0xFF;
-        r[kRelays] = 0x0F;
-        r[kRelays + 1] = 0x0F;
-        SelectFirstItems({ui->lbxRelayList, ui->lbxAlarmDeviceList});
-        shownRelay_ = 0;
-        shownSoundDevice_ = 0;
-        ShowRelayPage();
-        ShowSoundPage();
+        relayList_->ShowFirst();
+        soundList_->ShowFirst();
         break;
     default:
         break;
@@ -287,17 +240,16 @@ void TfrmProgramOrvelForm::CleanUpPage(int index) {
 
 void TfrmProgramOrvelForm::ShowDevicePage() {
     const auto r = Record();
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
 
-    ui->nebxAccessCode->setText(
-        QString::fromStdString(ByteToHex(r[kAccessCode]) + ByteToHex(r[kAccessCode + 1])));
+    accessCode_->Show(r);
 
     const int split = r[kOwnerKeySplit] > kLastKeySplit ? kDefaultKeySplit : r[kOwnerKeySplit];
     ui->udKeyToZone->setValue(split);
     ShowKeySplit(split);
 
     const int code = r[kLineCode];
-    ui->ebxLineCode->SetValue(OrvelLineCodeToShown(code));
+    ui->ebxLineCode->SetValue(DirectionNumberToShown(static_cast<std::uint8_t>(code)));
     (TestBit(r[kLineFlags], 0) ? ui->rbtnSecondDeviceOnLine : ui->rbtnFirstDeviceOnLine)
         ->setChecked(true);
     ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
@@ -323,28 +275,17 @@ void TfrmProgramOrvelForm::ShowDevicePage() {
 
 void TfrmProgramOrvelForm::StoreDevicePage() {
     const auto r = Record();
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold storing(guard_);
 
-    // A code read from a panel or file whose halves are not decimal digits shows as
-    // hex characters; converting those as digits would write another code, so such a
-    // text leaves the stored bytes as they are until a decimal code is entered.
-    const QString code =
-        QString::fromStdString(PadLeftZeros(ui->nebxAccessCode->text().toStdString(), 4));
-    if (IsDecimalText(code)) {
-        ui->nebxAccessCode->setText(code);
-        const auto bytes = PackAccessCode(code.toStdString());
-        r[kAccessCode] = bytes[0];
-        r[kAccessCode + 1] = bytes[1];
-    } else {
-        ui->nebxAccessCode->setText(
-            QString::fromStdString(ByteToHex(r[kAccessCode]) + ByteToHex(r[kAccessCode + 1])));
-    }
+    // A code whose halves are not decimal digits shows as hex characters and is kept
+    // until a decimal code is entered.
+    accessCode_->Store(r);
 
     r[kOwnerKeySplit] = static_cast<std::uint8_t>(ui->udKeyToZone->value());
 
     if (ui->ebxLineCode->text().isEmpty())
         ui->ebxLineCode->setText(QStringLiteral("0"));
-    r[kLineCode] = static_cast<std::uint8_t>(OrvelLineCodeToStored(ui->ebxLineCode->Value()));
+    r[kLineCode] = DirectionNumberToStored(ui->ebxLineCode->Value());
 
     r[kLineFlags] = StoreBits(r[kLineFlags], LineFlagBits(*ui));
 
@@ -384,34 +325,24 @@ void TfrmProgramOrvelForm::ShowKeySplit(int p) {
     ui->lblKeysSecondZone->setText(second);
 }
 
-void TfrmProgramOrvelForm::SetLineCode(int shown) {
-    ui->ebxLineCode->SetValue(shown);
-}
-
 void TfrmProgramOrvelForm::rbtnStandAloneModeClick() {
-    SetLineCode(kStandAloneCode);
+    ui->ebxLineCode->SetValue(kStandAloneCode);
     ui->chkNotCodeLineType->setChecked(false);
     EnableLineControls(false);
 }
 
 void TfrmProgramOrvelForm::rbtnALESYAModeClick() {
     if (ui->ebxLineCode->Value() == kStandAloneCode)
-        SetLineCode(kDefaultLineCode);
+        ui->ebxLineCode->SetValue(kDefaultLineCode);
     ui->chkNotCodeLineType->setChecked(false);
     EnableLineControls(true);
 }
 
 void TfrmProgramOrvelForm::chkNotCodeLineTypeClick(bool checked) {
-    if (updating_)
-        return;
-    const QScopedValueRollback guard(updating_, true);
-    SetLineCode(checked ? kNotCodeLine : kDefaultLineCode);
+    ui->ebxLineCode->SetValue(checked ? kNotCodeLine : kDefaultLineCode);
 }
 
 void TfrmProgramOrvelForm::ebxLineCodeChange() {
-    if (updating_)
-        return;
-    const QScopedValueRollback guard(updating_, true);
     const int code = ui->ebxLineCode->Value();
     const bool standAlone = code == kStandAloneCode;
     (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
@@ -420,9 +351,6 @@ void TfrmProgramOrvelForm::ebxLineCodeChange() {
 }
 
 void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
-    if (updating_)
-        return;
-    const QScopedValueRollback guard(updating_, true);
     if (index == 0) {
         ui->chkConfirmationButtonZone1->setChecked(false);
         ui->chkConfirmationButtonZone2->setChecked(false);
@@ -433,20 +361,8 @@ void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
 // ---- Loop page ----
 
 void TfrmProgramOrvelForm::ShowLoopPage() {
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
     loops_->Show(Record());
-}
-
-void TfrmProgramOrvelForm::StoreLoopPage(int loop) {
-    loops_->Store(Record(), loop);
-}
-
-void TfrmProgramOrvelForm::lbxLoopListClick(int row) {
-    if (row < 0)
-        return;
-    StoreLoopPage(shownLoop_);
-    ShowLoopPage();
-    shownLoop_ = row;
 }
 
 // ---- Relay and sounder page ----
@@ -459,7 +375,7 @@ void TfrmProgramOrvelForm::EnableRelayEvents(bool on) {
 
 void TfrmProgramOrvelForm::ShowRelayPage() {
     const auto r = Record();
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
     const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
     ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
     EnableRelayEvents(true);
@@ -479,11 +395,11 @@ void TfrmProgramOrvelForm::ShowRelayPage() {
         EnableRelayEvents(false);
         break;
     }
-    ShowBits(value, RelayEventBits(*ui));
+    ShowBits(value, fourloop::RelayEventBits(*ui));
 }
 
 void TfrmProgramOrvelForm::StoreRelayPage(int relay) {
-    if (relay < 0 || relay > 1)
+    if (relay < 0 || relay >= kRelayCount)
         return;
     int mode = kRelayModeDisabled;
     if (ui->rbRelayModeByAlert->isChecked())
@@ -493,12 +409,12 @@ void TfrmProgramOrvelForm::StoreRelayPage(int relay) {
     else if (ui->rbRelayModeBySmokePowerReset->isChecked())
         mode = kRelayModeBySmokePowerReset;
     Record()[kRelays + static_cast<std::size_t>(relay)] =
-        StoreBits(static_cast<std::uint8_t>(mode << 4), RelayEventBits(*ui));
+        StoreBits(static_cast<std::uint8_t>(mode << 4), fourloop::RelayEventBits(*ui));
 }
 
 void TfrmProgramOrvelForm::ShowSoundPage() {
     const auto r = Record();
-    const QScopedValueRollback guard(updating_, true);
+    const TCouplingGuard::THold filling(guard_);
     const int device = std::max(ui->lbxAlarmDeviceList->currentRow(), 0);
     const bool siren = device == 1;
     ui->gbxSoundSettings->setTitle(siren ? QStringLiteral("  Настройки сирены ")
@@ -512,20 +428,11 @@ void TfrmProgramOrvelForm::ShowSoundPage() {
 }
 
 void TfrmProgramOrvelForm::StoreSoundPage(int device) {
-    if (device < 0 || device > 1)
+    if (device < 0 || device >= kSounderCount)
         return;
     const auto r = Record();
     r[kSounderEvents + static_cast<std::size_t>(device)] = StoreBits(0, SounderBits(*ui));
     r[kSoundingTime] = static_cast<std::uint8_t>(ui->cbxSyreneMode->currentIndex());
-}
-
-void TfrmProgramOrvelForm::RelayOrSounderListClick() {
-    StoreRelayPage(shownRelay_);
-    StoreSoundPage(shownSoundDevice_);
-    ShowRelayPage();
-    shownRelay_ = ui->lbxRelayList->currentRow();
-    ShowSoundPage();
-    shownSoundDevice_ = ui->lbxAlarmDeviceList->currentRow();
 }
 
 } // namespace zorkan
