@@ -1,6 +1,13 @@
 #include "core/uRecordRegions.h"
 
 #include "core/uEightLoopLayout.h"
+#include "core/uKeyCodes.h"
+#include "core/uLastaLayout.h"
+#include "core/uMelornLayout.h"
+#include "core/uOrvelLayout.h"
+
+#include <algorithm>
+#include <array>
 
 namespace zorkan {
 
@@ -11,72 +18,92 @@ using enum TRegionKind;
 // clang-format off
 
 // Columns: name, offset, length, kind, bytes per item, number of the first item.
-constexpr TRecordRegion kLastaRegions[] = {
-    {"LoopSettings",     0,   2, Items, 1, 1},
-    {"Unused",           2,   2},
-    {"LineCode",         4,   1},
-    {"SoundLength",      5,   1},
-    {"ConfirmationTime", 6,   1},
-    {"DeviceFlags",      7,   1},
-    {"Autorepair",       8,   1},
-    {"Reserved",         9,   2},
-    {"OwnerKeys",       11,  90, LastaKeys, 6, 1},
-    {"ResponseKeys",   101,  72, LastaKeys, 6, 1},
-    {"TechnicianKeys", 173,  72, LastaKeys, 6, 1},
-};
-
-constexpr TRecordRegion kOrvelRegions[] = {
-    {"AccessCode",         0,   2, Decimal},
-    {"LoopTypeA",          2,   1},
-    {"LoopTypeB",          3,   1},
-    {"ReactionAndZone",    4,   1},
-    {"LoopProperties",     5,   1},
-    {"ConfirmationButton", 6,   1},
-    {"LoopDelays",         7,   4, Items, 1, 1},
-    {"SoundingTime",      11,   1},
-    {"BuzzerEvents",      12,   1},
-    {"SirenEvents",       13,   1},
-    {"Relays",            14,   2, Items, 1, 1},
-    {"LineCode",          16,   1},
-    {"LineFlags",         17,   1},
-    {"OwnerKeyDivision",  18,   1},
-    {"Autorepair",        19,   1},
-    {"OwnerKeys",         20, 128, KeySlots, 8, 0},
-    {"ResponseKeys",     148, 128, KeySlots, 8, 0},
-    {"TechnicianKeys",   276, 128, KeySlots, 8, 0},
-};
-
-constexpr TRecordRegion kMelornRegions[] = {
-    {"AccessCode",               0,   2, Decimal},
-    {"LoopTypeA",                2,   1},
-    {"LoopTypeB",                3,   1},
-    {"ReactionAndZone",          4,   1},
-    {"LoopProperties",           5,   1},
-    {"ConfirmationButton",       6,   1},
-    {"LoopDelays",               7,   4, Items, 1, 1},
-    {"SoundingTime",            11,   1},
-    {"Relays",                  12,   4, Items, 1, 1},
-    {"Flags",                   16,   1},
-    {"StationNumber",           17,   2, Decimal},
-    {"DeviceNumber",            19,   2, Decimal},
-    {"AutoTestTime",            21,   1, Decimal},
-    {"PacketCount",             22,   1, Decimal},
-    {"RepeatAlarmTime",         23,   1, Decimal},
-    {"RFPacketCount",           24,   1, Decimal},
-    {"RFPacketsRepeat",         25,   1, Decimal},
-    {"TimeAbsendControlPower",  26,   1, Decimal},
-    {"TimeControlBattery",      27,   1, Decimal},
-    {"TimeAbsendControlTamper", 28,   1, Decimal},
-    {"OperatingMode",           29,   1},
-    {"AdditionalFlags",         30,   1},
-    {"OwnerKeys",               31, 120, KeySlots, 8, 1},
-    {"ResponseKeys",           151,  80, KeySlots, 8, 1},
-    {"TechnicianKeys",         231,  96, KeySlots, 8, 1},
-};
 
 constexpr int At(std::size_t offset) {
     return static_cast<int>(offset);
 }
+
+// A key list region from its layout row.
+constexpr TRecordRegion Keys(const char* name, const TKeyListLayout& list) {
+    return {name,
+            At(list.offset),
+            list.rows * At(list.slotSize),
+            list.slotSize == kKeySlotSize ? KeySlots : LastaKeys,
+            At(list.slotSize),
+            list.firstNumber};
+}
+
+namespace la = lasta;
+constexpr TRecordRegion kLastaRegions[] = {
+    {"LoopSettings",     At(la::kLoopSettings),      la::kLoopCount, Items, 1, 1},
+    {"Unused",           2,                          2},
+    {"LineCode",         At(la::kLineCode),          1},
+    {"SoundLength",      At(la::kSoundLength),       1},
+    {"ConfirmationTime", At(la::kConfirmationTime),  1},
+    {"DeviceFlags",      At(la::kDeviceFlags),       1},
+    {"Autorepair",       At(la::kAutorepair),        1},
+    {"Reserved",         At(la::kReserved),          At(la::kReservedSize)},
+    Keys("OwnerKeys",      la::kKeyLists[0]),
+    Keys("ResponseKeys",   la::kKeyLists[1]),
+    Keys("TechnicianKeys", la::kKeyLists[2]),
+};
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<TRecordRegion, N + M> Join(const std::array<TRecordRegion, N>& head,
+                                                const std::array<TRecordRegion, M>& tail) {
+    std::array<TRecordRegion, N + M> joined{};
+    std::copy(head.begin(), head.end(), joined.begin());
+    std::copy(tail.begin(), tail.end(), joined.begin() + N);
+    return joined;
+}
+
+namespace fl = fourloop;
+// Bytes 0-11 of both four-loop records.
+constexpr auto kFourLoopRegions = std::to_array<TRecordRegion>({
+    {"AccessCode",         At(fl::kAccessCode),         At(fl::kAccessCodeSize), Decimal},
+    {"LoopTypeA",          At(fl::kLoopTypeA),          1},
+    {"LoopTypeB",          At(fl::kLoopTypeB),          1},
+    {"ReactionAndZone",    At(fl::kReactionAndZone),    1},
+    {"LoopProperties",     At(fl::kLoopProperties),     1},
+    {"ConfirmationButton", At(fl::kConfirmationButton), 1},
+    {"LoopDelays",         At(fl::kLoopDelays),         fl::kLoopCount, Items, 1, 1},
+    {"SoundingTime",       At(fl::kSoundingTime),       1},
+});
+
+namespace ov = orvel;
+constexpr auto kOrvelRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
+    {"BuzzerEvents",     At(ov::kSounderEvents),     1},
+    {"SirenEvents",      At(ov::kSounderEvents) + 1, 1},
+    {"Relays",           At(ov::kRelays),            ov::kRelayCount, Items, 1, 1},
+    {"LineCode",         At(ov::kLineCode),          1},
+    {"LineFlags",        At(ov::kLineFlags),         1},
+    {"OwnerKeySplit",    At(ov::kOwnerKeySplit),     1},
+    {"LoopAutorepair",   At(ov::kLoopAutorepair),    1},
+    Keys("OwnerKeys",      ov::kKeyLists[0]),
+    Keys("ResponseKeys",   ov::kKeyLists[1]),
+    Keys("TechnicianKeys", ov::kKeyLists[2]),
+}));
+
+namespace me = melorn;
+constexpr auto kMelornRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
+    {"Relays",                  At(me::kRelays),                  me::kRelayBytes, Items, 1, 1},
+    {"Flags",                   At(me::kFlags),                   1},
+    {"StationNumber",           At(me::kStationNumber),           2, Decimal},
+    {"DeviceNumber",            At(me::kDeviceNumber),            2, Decimal},
+    {"AutoTestTime",            At(me::kAutoTestTime),            1, Decimal},
+    {"PacketCount",             At(me::kPacketCount),             1, Decimal},
+    {"RepeatAlarmTime",         At(me::kRepeatAlarmTime),         1, Decimal},
+    {"RFPacketCount",           At(me::kRFPacketCount),           1, Decimal},
+    {"RFPacketsRepeat",         At(me::kRFPacketsRepeat),         1, Decimal},
+    {"TimeAbsendControlPower",  At(me::kTimeAbsendControlPower),  1, Decimal},
+    {"TimeControlBattery",      At(me::kTimeControlBattery),      1, Decimal},
+    {"TimeAbsendControlTamper", At(me::kTimeAbsendControlTamper), 1, Decimal},
+    {"OperatingMode",           At(me::kOperatingMode),           1},
+    {"AdditionalFlags",         At(me::kAdditionalFlags),         1},
+    Keys("OwnerKeys",      me::kKeyLists[0]),
+    Keys("ResponseKeys",   me::kKeyLists[1]),
+    Keys("TechnicianKeys", me::kKeyLists[2]),
+}));
 
 namespace el = eightloop;
 constexpr TRecordRegion kEightLoopRegions[] = {
