@@ -211,6 +211,8 @@ private slots:
             << "read" << 2 << readFailed + "Ошибка в процессе получения пр. страницы 3\n";
         QTest::newRow("missing reply")
             << "verify" << 3 << readFailed + "Ошибка в процессе получения пр. страницы 4\n";
+        QTest::newRow("garbled reply")
+            << "read" << 4 << readFailed + "Ошибка в процессе получения пр. страницы 5\n";
     }
     void linkFailures() {
         QFETCH(QString, command);
@@ -221,6 +223,7 @@ private slots:
         faults.noPanel = fault == 1;
         faults.shortReplyBlock = fault == 2 ? 17 : -1;
         faults.missingReplyBlock = fault == 3 ? 33 : -1;
+        faults.garbledReplyBlock = fault == 4 ? 40 : -1;
         sim_->SetFaults(faults);
         std::vector<std::uint8_t> record(kOrvelRecordSize, 0);
         QVERIFY(WriteFile(Path("o.dat"), BuildConfigFile(ptOrvel, record)));
