@@ -106,7 +106,7 @@ constexpr auto kMelornRegions = Join(kFourLoopRegions, std::to_array<TRecordRegi
 }));
 
 namespace el = eightloop;
-constexpr TRecordRegion kEightLoopRegions[] = {
+constexpr auto kEightLoopHead = std::to_array<TRecordRegion>({
     {"DeviceFlags",         At(el::kDeviceFlags),         1},
     {"GroupStartAddress",   At(el::kGroupStartAddress),   1},
     {"MainDirection",       At(el::kPointNumber),         1},
@@ -130,9 +130,15 @@ constexpr TRecordRegion kEightLoopRegions[] = {
                             KeySlots, At(el::kKeySlotSize), 0},
     {"TechnicianKeyTable",  At(el::kTechnicianKeyTable),  el::kTechnicianKeyCount * At(el::kKeySlotSize),
                             KeySlots, At(el::kKeySlotSize), 0},
+});
+constexpr auto kEightLoopRegions = Join(kEightLoopHead, std::to_array<TRecordRegion>({
     {"AccessCode",          At(el::kAccessCode),          2, Decimal},
     {"CarriedBytes",        At(el::kCarriedBytes),        At(el::kCarriedSize)},
-};
+}));
+// The keyboard variant keeps up to seven digits as characters in the same seven bytes.
+constexpr auto kKeyboardRegions = Join(kEightLoopHead, std::to_array<TRecordRegion>({
+    {"AccessCode",          At(el::kAccessCode),          At(el::kKeyboardAccessCodeSize), DigitText},
+}));
 
 // clang-format on
 
@@ -152,8 +158,15 @@ std::span<const TRecordRegion> RecordRegions(TRecordKind kind) {
     return kEightLoopRegions;
 }
 
-const TRecordRegion* RegionAt(TRecordKind kind, int offset) {
-    for (const TRecordRegion& region : RecordRegions(kind))
+std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode) {
+    if (panelTypeCode == ptSormaKeyboard)
+        return kKeyboardRegions;
+    const auto info = FindPanelType(panelTypeCode);
+    return info ? RecordRegions(info->record) : std::span<const TRecordRegion>();
+}
+
+const TRecordRegion* RegionAt(int panelTypeCode, int offset) {
+    for (const TRecordRegion& region : RecordRegionsOf(panelTypeCode))
         if (offset >= region.offset && offset < region.offset + region.length)
             return &region;
     return nullptr;

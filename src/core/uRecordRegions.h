@@ -15,6 +15,7 @@ enum class TRegionKind : unsigned char {
     KeySlots,  // eight-byte key slots, read as key code texts
     LastaKeys, // six-byte key areas, read as key code texts
     Decimal,   // two-digit decimal bytes, read as their digits (access code, numbers)
+    DigitText, // one digit character per byte, 0 after the last (keyboard access code)
 };
 
 struct TRecordRegion {
@@ -28,8 +29,11 @@ struct TRecordRegion {
 };
 
 std::span<const TRecordRegion> RecordRegions(TRecordKind kind);
+// The regions as a panel type reads its record (the Сорма keyboard variant keeps another
+// access code); empty for a code without a record.
+std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode);
 
 // The region that holds a record byte; nullptr past the record.
-const TRecordRegion* RegionAt(TRecordKind kind, int offset);
+const TRecordRegion* RegionAt(int panelTypeCode, int offset);
 
 } // namespace zorkan

@@ -12,18 +12,15 @@ class TestRecordRegions : public QObject {
 private slots:
     // Dumps and comparisons miss no byte and name none twice.
     void regionsCoverEveryRecordByteOnce_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("size");
-        QTest::newRow("Ласта") << int(TRecordKind::Lasta) << kLastaRecordSize;
-        QTest::newRow("Орвел") << int(TRecordKind::Orvel) << kOrvelRecordSize;
-        QTest::newRow("Мелорн") << int(TRecordKind::Melorn) << kMelornRecordSize;
-        QTest::newRow("eight-loop") << int(TRecordKind::EightLoop) << kEightLoopRecordSize;
+        QTest::addColumn<int>("code");
+        for (const TPanelTypeInfo& type : kPanelTypes)
+            QTest::newRow(type.caption) << int(type.code);
     }
     void regionsCoverEveryRecordByteOnce() {
-        QFETCH(int, kind);
-        QFETCH(int, size);
+        QFETCH(int, code);
+        const int size = RecordSizeOf(code);
         std::vector<int> covered(static_cast<std::size_t>(size), 0);
-        for (const TRecordRegion& region : RecordRegions(static_cast<TRecordKind>(kind))) {
+        for (const TRecordRegion& region : RecordRegionsOf(code)) {
             QVERIFY2(region.offset >= 0 && region.offset + region.length <= size, region.name);
             QVERIFY2(region.length % region.itemSize == 0, region.name);
             for (int i = region.offset; i < region.offset + region.length; ++i)
@@ -34,11 +31,12 @@ private slots:
     }
 
     void regionOfAByte() {
-        QCOMPARE(QString::fromLatin1(RegionAt(TRecordKind::EightLoop, 196)->name),
-                 QStringLiteral("SpareByte"));
-        QCOMPARE(QString::fromLatin1(RegionAt(TRecordKind::Orvel, 403)->name),
+        QCOMPARE(QString::fromLatin1(RegionAt(ptTimbra, 196)->name), QStringLiteral("SpareByte"));
+        QCOMPARE(QString::fromLatin1(RegionAt(ptOrvel, 403)->name),
                  QStringLiteral("TechnicianKeys"));
-        QCOMPARE(RegionAt(TRecordKind::Lasta, kLastaRecordSize), nullptr);
+        QCOMPARE(RegionAt(ptLasta, kLastaRecordSize), nullptr);
+        QCOMPARE(RegionAt(ptSormaKeyboard, 853)->length, 7);
+        QCOMPARE(RegionAt(ptSormaConsole, 853)->length, 5);
     }
 };
 

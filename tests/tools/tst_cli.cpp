@@ -333,16 +333,32 @@ private slots:
                  "TechnicianKeys           173-244  0 of 12 keys", ""}));
     }
 
+    // The four-digit code of two bytes, and the keyboard variant's seven digit characters.
+    void dumpsTheAccessCodeAsDigits_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("timbra2") << int(ptTimbra2) << QByteArray("\x12\x34", 2)
+                                 << "AccessCode               847-848  1234";
+        QTest::newRow("keyboard") << int(ptSormaKeyboard) << QByteArray("98765\0\0", 7)
+                                  << "AccessCode               847-853  98765";
+        QTest::newRow("keyboard, not digits")
+            << int(ptSormaKeyboard)
+            << QByteArray("12\0"
+                          "3\0\0\0",
+                          7)
+            << "AccessCode               847-853  12 [31 32 00 33 00 00 00]";
+    }
     void dumpsTheAccessCodeAsDigits() {
+        QFETCH(int, code);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
         std::vector<std::uint8_t> record(kEightLoopRecordSize, 0);
-        record[847] = 0x12;
-        record[848] = 0x34;
-        QVERIFY(WriteFile(Path("t.dat"), BuildConfigFile(ptTimbra2, record)));
+        std::copy(bytes.begin(), bytes.end(), record.begin() + 847);
+        QVERIFY(WriteFile(Path("t.dat"), BuildConfigFile(code, record)));
         const TRun run = Cli({"dump", Path("t.dat")});
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.out.contains("\nAccessCode               847-848  1234\n"),
-                 qPrintable(run.out));
-        QVERIFY(run.out.startsWith("t.dat: Панель Тимбра (версия 2) (type 8, timbra2)"));
+        QCOMPARE(run.out.split(u'\n').filter(QStringLiteral("AccessCode")), QStringList{line});
     }
 
     void diffsByName() {

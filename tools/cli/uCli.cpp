@@ -241,7 +241,7 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, QTextStream& ou
     RecordToPanelImage(file.code, file.record, memory);
     std::vector<std::uint8_t> sent = panel;
     PanelImageToRecord(file.code, memory, sent);
-    for (const QString& line : DiffRecords(file.kind, sent, panel))
+    for (const QString& line : DiffRecords(file.code, sent, panel))
         out << "  " << line << '\n';
     out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
     return kCliDiffers;
@@ -372,7 +372,7 @@ int DumpCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         return kCliFailure;
     out << QFileInfo(path).fileName() << ": " << Caption(file->code) << " (type " << file->code
         << ", " << NameOfPanelType(file->code) << "), " << file->record.size() << " record bytes\n";
-    for (const QString& line : DumpRecord(file->kind, file->record))
+    for (const QString& line : DumpRecord(file->code, file->record))
         out << line << '\n';
     return kCliOk;
 }
@@ -397,7 +397,7 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         out << "the records belong to different panel types and are not compared\n";
         return kCliDiffers;
     }
-    const QStringList lines = DiffRecords(a->kind, a->record, b->record);
+    const QStringList lines = DiffRecords(a->code, a->record, b->record);
     for (const QString& line : lines)
         out << line << '\n';
     return differs || !lines.isEmpty() ? kCliDiffers : kCliOk;

@@ -64,9 +64,34 @@ bool IsBlank(TConstRecordSpan bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// Digit characters up to the first 0 byte; the raw bytes too when they hold anything else.
+QString DigitText(TConstRecordSpan bytes) {
+    QString digits;
+    bool ended = false;
+    bool exact = true;
+    for (const std::uint8_t b : bytes) {
+        if (b == 0)
+            ended = true;
+        else if (!ended && b >= '0' && b <= '9')
+            digits += QLatin1Char(static_cast<char>(b));
+        else
+            exact = false;
+    }
+    if (digits.isEmpty())
+        digits = QStringLiteral("-");
+    return exact ? digits : QStringLiteral("%1 [%2]").arg(digits, Hex(bytes));
+}
+
 // Two-digit decimal bytes are shown as their hex characters: 0x12 0x34 is "1234".
 QString ShowValue(const TRecordRegion& region, TConstRecordSpan bytes) {
-    return region.kind == TRegionKind::Decimal ? Hex(bytes, QString()) : Hex(bytes);
+    switch (region.kind) {
+    case TRegionKind::Decimal:
+        return Hex(bytes, QString());
+    case TRegionKind::DigitText:
+        return DigitText(bytes);
+    default:
+        return Hex(bytes);
+    }
 }
 
 QString Head(const TRecordRegion& region) {
@@ -82,9 +107,9 @@ TConstRecordSpan Item(const TRecordRegion& region, TConstRecordSpan record, int 
 
 } // namespace
 
-QStringList DumpRecord(TRecordKind kind, TConstRecordSpan record) {
+QStringList DumpRecord(int panelTypeCode, TConstRecordSpan record) {
     QStringList lines;
-    for (const TRecordRegion& region : RecordRegions(kind)) {
+    for (const TRecordRegion& region : RecordRegionsOf(panelTypeCode)) {
         if (region.offset + region.length > static_cast<int>(record.size()))
             break;
         const TConstRecordSpan bytes = record.subspan(static_cast<std::size_t>(region.offset),
@@ -92,6 +117,7 @@ QStringList DumpRecord(TRecordKind kind, TConstRecordSpan record) {
         switch (region.kind) {
         case TRegionKind::Bytes:
         case TRegionKind::Decimal:
+        case TRegionKind::DigitText:
             if (region.length <= kBytesPerLine) {
                 lines << (Head(region) + QLatin1Char(' ') + ShowValue(region, bytes)).trimmed();
                 break;
@@ -133,10 +159,10 @@ QStringList DumpRecord(TRecordKind kind, TConstRecordSpan record) {
     return lines;
 }
 
-QStringList DiffRecords(TRecordKind kind, TConstRecordSpan a, TConstRecordSpan b) {
+QStringList DiffRecords(int panelTypeCode, TConstRecordSpan a, TConstRecordSpan b) {
     QStringList lines;
     const auto size = static_cast<int>(std::min(a.size(), b.size()));
-    for (const TRecordRegion& region : RecordRegions(kind)) {
+    for (const TRecordRegion& region : RecordRegionsOf(panelTypeCode)) {
         if (region.offset + region.length > size)
             break;
         const QString name = QString::fromLatin1(region.name);
@@ -150,6 +176,7 @@ QStringList DiffRecords(TRecordKind kind, TConstRecordSpan a, TConstRecordSpan b
         };
         switch (region.kind) {
         case TRegionKind::Decimal:
+        case TRegionKind::DigitText:
             if (differs(region.offset, region.length))
                 lines << QStringLiteral("%1 @%2: %3 -> %4")
                              .arg(name)

@@ -8,11 +8,12 @@
 
 namespace zorkan {
 
-// Every region with its offsets and contents; key lists as key texts, the non-empty
-// slots only, each with its raw bytes when the text does not give them back.
-QStringList DumpRecord(TRecordKind kind, TConstRecordSpan record);
+// Every region with its offsets and contents, as the panel type reads its record; key lists as key
+// texts, the non-empty slots only, each with its raw bytes when the text does not give them back.
+QStringList DumpRecord(int panelTypeCode, TConstRecordSpan record);
 
-// One line per differing item, byte or key of a region ("A -> B"); empty when equal.
-QStringList DiffRecords(TRecordKind kind, TConstRecordSpan a, TConstRecordSpan b);
+// One line per differing item, byte or key of a region ("A -> B"), the regions as the
+// panel type reads them; empty when equal.
+QStringList DiffRecords(int panelTypeCode, TConstRecordSpan a, TConstRecordSpan b);
 
 } // namespace zorkan
