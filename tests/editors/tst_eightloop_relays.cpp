@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zorkan;
@@ -54,6 +55,22 @@ QString SelectedKind(const TEightLoop& w) {
     return w.Checked("rbNormalLocked")     ? QStringLiteral("rbNormalLocked")
            : w.Checked("rbNormalUnLocked") ? QStringLiteral("rbNormalUnLocked")
                                            : QString();
+}
+
+// Whether a group with this title holds the widget.
+bool InGroup(const QWidget* widget, const QString& title) {
+    for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
+        if (const auto* group = qobject_cast<const QGroupBox*>(up);
+            group && group->title() == title)
+            return true;
+    return false;
+}
+
+// Every item of a list is shown whole, without sideways scrolling.
+void VerifyItemsFit(const TEightLoop& w, const char* name) {
+    QCoreApplication::processEvents(); // the pending layout of the page just shown
+    const auto* list = w.Get<QListWidget>(name);
+    QVERIFY2(list->horizontalScrollBar()->maximum() == 0, name);
 }
 
 // Stores the active page by leaving it for another and coming back.
@@ -116,6 +133,11 @@ private slots:
         for (int i = 0; i < deviceList->count(); ++i)
             shown << deviceList->item(i)->text();
         QCOMPARE(shown, devices);
+        // The sound page keeps all its controls in one group of a fixed caption.
+        for (const char* name : {"lbxAlarmDeviceList", "clbxLoopListInAlarmDevice",
+                                 "chkDeviceTamper", "btnAlarmAutoConfig"})
+            QVERIFY2(InGroup(w.Get<QWidget>(name), " Параметры устройства звуковой сигнализации"),
+                     name);
 
         const bool timbra2 = code == ptTimbra2;
         const bool sorma = el::IsSorma(*el::VariantOfPanelType(code));
@@ -129,6 +151,11 @@ private slots:
         QCOMPARE(SelectedMode(w), QString("rbRelayModeByAlert"));
         QCOMPARE(SelectedKind(w), QString("rbNormalLocked"));
         QCOMPARE(w.Get<QGroupBox>("gbxRelayParameters")->title(), QString(" Параметры реле № 1 "));
+        VerifyItemsFit(w, "lbxRelayList");
+        VerifyItemsFit(w, "clbxLoopListInRelay");
+        w.LeaveTo(pgSound);
+        VerifyItemsFit(w, "lbxAlarmDeviceList");
+        VerifyItemsFit(w, "clbxLoopListInAlarmDevice");
     }
 
     void relayModesAndKinds_data() {
