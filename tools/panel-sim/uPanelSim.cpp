@@ -9,6 +9,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -369,6 +370,9 @@ bool TPanelSimulator::Start() {
     s.thread = std::thread([&s] {
         // Wake-ups at the byte deadlines, not up to 50 us after them.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        // Hardware answers in time however busy the PC is; where the system allows it,
+        // the stand-in gets ahead of ordinary work too. Refused, it just runs as it is.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
         s.Serve();
     });
     return true;
