@@ -63,7 +63,6 @@ TfrmProgramLastaForm::TfrmProgramLastaForm(IProgramHost& host, QWidget* parent)
         {ui->chkLoopToPCN, 4},
     };
 
-    // The loop page is stored only when something on it changed.
     loops_ = new TListPage(
         ui->lbxLoopList,
         [this](int loop) {
@@ -72,6 +71,16 @@ TfrmProgramLastaForm::TfrmProgramLastaForm(IProgramHost& host, QWidget* parent)
         },
         [this](int) { ShowLoopPage(); }, &guard_);
 
+    // The two pages are stored only when something on them changed.
+    AddPage(0, {[this] { ShowDevicePage(); },
+                [this] {
+                    if (pageChangedFlag_)
+                        StoreDevicePage();
+                },
+                {},
+                {}});
+    AddPage(1, {{}, {}, {loops_}, {}});
+    SetCleanUp(ptLasta, kCleanUp);
     AddKeyPages(2, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
 
     BindChangeHandlers();
@@ -114,34 +123,6 @@ int TfrmProgramLastaForm::ShownLoop() const {
 }
 
 // ---- pages -----------------------------------------------------------------
-
-void TfrmProgramLastaForm::ShowAllPages() {
-    ShowDevicePage();
-    loops_->ShowFirst();
-    FillKeyPages();
-}
-
-bool TfrmProgramLastaForm::LeavePage(int index) {
-    switch (index) {
-    case 0:
-        if (pageChangedFlag_)
-            StoreDevicePage();
-        return true;
-    case 1:
-        loops_->Leave();
-        return true;
-    default:
-        return TProgramFrame::LeavePage(index);
-    }
-}
-
-void TfrmProgramLastaForm::CleanUpPage(int index) {
-    CleanUpFromNewRecord(ptLasta, Record(), kCleanUp, index);
-    if (index == 0)
-        ShowDevicePage();
-    else if (index == 1)
-        loops_->ShowFirst();
-}
 
 void TfrmProgramLastaForm::KeyListLoadedFromFile(TKeyList* list) {
     // The loaded codes reach the record only when the page is next stored.

@@ -35,9 +35,6 @@ public:
     bool PageChangedFlag() const { return pageChangedFlag_; }
 
 protected:
-    void ShowAllPages() override;
-    bool LeavePage(int index) override;
-    void CleanUpPage(int index) override;
     void KeyListLoadedFromFile(TKeyList* list) override;
 
 private:

@@ -237,6 +237,19 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
         ui->lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
         [this](int) { ShowRelayPage(); }, &guard_);
 
+    AddPage(0, {[this] { ShowDevicePage(); }, [this] { StoreDevicePage(); }, {}, {}});
+    AddPage(1, {{}, {}, {loopList_}, {}});
+    AddPage(2, {{}, {}, {relayList_}, {}});
+    // The bit the new record sets in byte 6 goes with the notification page's clean-up.
+    AddPage(3, {[this] { ShowAlarmSystemPage(); },
+                [this] { StoreAlarmSystemPage(); },
+                {},
+                [this] {
+                    const auto r = Record();
+                    r[kConfirmationButton] =
+                        ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
+                }});
+    SetCleanUp(ptMelorn, kCleanUp);
     AddKeyPages(4, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
 
     InitFrame(ui->pgcMelornProgramMode);
@@ -258,56 +271,6 @@ int TfrmProgramMelornForm::ShownRelay() const {
 
 TDecimalField& TfrmProgramMelornForm::Decimal(std::size_t offset) const {
     return *decimals_.at(offset);
-}
-
-void TfrmProgramMelornForm::ShowAllPages() {
-    ShowDevicePage();
-    loopList_->ShowFirst();
-    relayList_->ShowFirst();
-    ShowAlarmSystemPage();
-    FillKeyPages();
-}
-
-void TfrmProgramMelornForm::StorePage(int index) {
-    switch (index) {
-    case 0:
-        StoreDevicePage();
-        break;
-    case 1:
-        loopList_->Leave();
-        break;
-    case 2:
-        relayList_->Leave();
-        break;
-    case 3:
-        StoreAlarmSystemPage();
-        break;
-    default:
-        break;
-    }
-}
-
-void TfrmProgramMelornForm::CleanUpPage(int index) {
-    const auto r = Record();
-    CleanUpFromNewRecord(ptMelorn, r, kCleanUp, index);
-    switch (index) {
-    case 0:
-        ShowDevicePage();
-        break;
-    case 1:
-        loopList_->ShowFirst();
-        break;
-    case 2:
-        relayList_->ShowFirst();
-        break;
-    case 3:
-        // The bit the new record sets in byte 6 goes with this page's clean-up.
-        r[kConfirmationButton] = ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
-        ShowAlarmSystemPage();
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- Device page ----

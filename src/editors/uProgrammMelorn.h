@@ -35,9 +35,6 @@ public:
     int ShownRelay() const;
 
 protected:
-    void ShowAllPages() override;
-    void StorePage(int index) override;
-    void CleanUpPage(int index) override;
     void FormActivate() override;
 
 private:

@@ -173,6 +173,10 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
         },
         &guard_);
 
+    AddPage(0, {[this] { ShowDevicePage(); }, [this] { StoreDevicePage(); }, {}, {}});
+    AddPage(1, {{}, {}, {loopList_}, {}});
+    AddPage(2, {{}, {}, {relayList_, soundList_}, {}});
+    SetCleanUp(ptOrvel, kCleanUp);
     AddKeyPages(3, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
 
     InitFrame(ui->pgcOrvelProgramMode);
@@ -190,50 +194,6 @@ int TfrmProgramOrvelForm::ShownRelay() const {
 
 int TfrmProgramOrvelForm::ShownSoundDevice() const {
     return soundList_->Shown();
-}
-
-void TfrmProgramOrvelForm::ShowAllPages() {
-    ShowDevicePage();
-    loopList_->ShowFirst();
-    relayList_->ShowFirst();
-    soundList_->ShowFirst();
-    FillKeyPages();
-}
-
-void TfrmProgramOrvelForm::StorePage(int index) {
-    switch (index) {
-    case 0:
-        StoreDevicePage();
-        break;
-    case 1:
-        loopList_->Leave();
-        break;
-    case 2:
-        relayList_->Leave();
-        soundList_->Leave();
-        break;
-    default:
-        break;
-    }
-}
-
-void TfrmProgramOrvelForm::CleanUpPage(int index) {
-    CleanUpFromNewRecord(ptOrvel, Record(), kCleanUp, index);
-    switch (index) {
-    case 0:
-        ShowDevicePage();
-        break;
-    case 1:
-        // Only this page's list: the others must keep naming the items they show.
-        loopList_->ShowFirst();
-        break;
-    case 2:
-        relayList_->ShowFirst();
-        soundList_->ShowFirst();
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- Device page ----

@@ -34,11 +34,6 @@ public:
     int ShownRelay() const;
     int ShownSoundDevice() const;
 
-protected:
-    void ShowAllPages() override;
-    void StorePage(int index) override;
-    void CleanUpPage(int index) override;
-
 private:
     // Device page.
     void ShowDevicePage();

@@ -2,7 +2,9 @@
 
 #include "core/uConfigFile.h"
 #include "core/uKeyCodes.h"
+#include "editors/common/uCleanUp.h"
 #include "editors/common/uKeyList.h"
+#include "editors/common/uListPage.h"
 #include "editors/common/uProgramHost.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
@@ -224,9 +226,50 @@ bool TProgramFrame::LeavePage(int index) {
     return true;
 }
 
-void TProgramFrame::StorePage(int) {}
+void TProgramFrame::AddPage(int pageIndex, TPageRoutines routines) {
+    plainPages_[pageIndex] = std::move(routines);
+}
 
-void TProgramFrame::CleanUpPage(int) {}
+void TProgramFrame::SetCleanUp(int panelTypeCode, std::span<const TCleanUpBytes> table) {
+    cleanUpPanelType_ = panelTypeCode;
+    cleanUpTable_ = table;
+}
+
+void TProgramFrame::ShowAllPages() {
+    for (const auto& [index, page] : plainPages_) {
+        if (page.show)
+            page.show();
+        for (TListPage* list : page.lists)
+            list->ShowFirst();
+    }
+    FillKeyPages();
+}
+
+void TProgramFrame::StorePage(int index) {
+    const auto found = plainPages_.find(index);
+    if (found == plainPages_.end())
+        return;
+    const TPageRoutines& page = found->second;
+    if (page.store)
+        page.store();
+    for (TListPage* list : page.lists)
+        list->Leave();
+}
+
+void TProgramFrame::CleanUpPage(int index) {
+    const auto found = plainPages_.find(index);
+    if (found == plainPages_.end())
+        return;
+    const TPageRoutines& page = found->second;
+    CleanUpFromNewRecord(cleanUpPanelType_, Record(), cleanUpTable_, index);
+    if (page.afterCleanUp)
+        page.afterCleanUp();
+    if (page.show)
+        page.show();
+    // Only this page's lists: the others must keep naming the items they show.
+    for (TListPage* list : page.lists)
+        list->ShowFirst();
+}
 
 void TProgramFrame::KeyListLoadedFromFile(TKeyList*) {}
 

@@ -11,7 +11,10 @@
 #include <QList>
 #include <QMap>
 #include <array>
+#include <functional>
+#include <map>
 #include <span>
+#include <vector>
 
 class QAction;
 class QHBoxLayout;
@@ -23,7 +26,9 @@ namespace zorkan {
 
 class IProgramHost;
 class TKeyList;
+class TListPage;
 class TPageControl;
+struct TCleanUpBytes;
 
 class TProgramFrame : public QDialog {
     Q_OBJECT
@@ -69,11 +74,32 @@ protected:
     // FillKeyList of every key page.
     void FillKeyPages();
 
-    virtual void ShowAllPages() = 0;
+    // A page that is not a key page, for the default ShowAllPages, StorePage and
+    // CleanUpPage: its show and store routines (either may be empty) and the item lists
+    // it shows one item of at a time.
+    struct TPageRoutines {
+        std::function<void()> show;
+        std::function<void()> store;
+        std::vector<TListPage*> lists;
+        // Run by the clean-up after the bytes came from the new record, before the show.
+        std::function<void()> afterCleanUp;
+    };
+    void AddPage(int pageIndex, TPageRoutines routines);
+    // The clean-up of the pages added with AddPage takes their bytes from a fresh
+    // default record of the panel type.
+    void SetCleanUp(int panelTypeCode, std::span<const TCleanUpBytes> table);
+
+    // Default: each added page in page order is shown and its lists go to their first
+    // item (Shown := 0, shown); then every key list is filled.
+    virtual void ShowAllPages();
     // Default: key page -> CheckKeyList then StoreKeyList; other page -> StorePage; true.
     virtual bool LeavePage(int index);
+    // Default for an added page: its store, then each list stores its shown item and
+    // remembers the selected one.
     virtual void StorePage(int index);
-    // Clean-up of a page that is not a key page (key pages are handled here).
+    // Clean-up of a page that is not a key page (key pages are handled here). Default for
+    // an added page: the bytes of the clean-up table, afterCleanUp, the show, and its
+    // lists to their first item.
     virtual void CleanUpPage(int index);
     // A key list was loaded from a file (the six-byte variant loads texts only).
     virtual void KeyListLoadedFromFile(TKeyList* list);
@@ -103,6 +129,9 @@ private:
     QHBoxLayout* buttons_ = nullptr;
     TPageControl* pages_ = nullptr;
     QMap<int, TKeyList*> keyPages_;
+    std::map<int, TPageRoutines> plainPages_;
+    int cleanUpPanelType_ = -1;
+    std::span<const TCleanUpBytes> cleanUpTable_;
     QList<int> popupPages_;
     QMenu* keyListMenu_ = nullptr;
     QAction* clearKeyListAction_ = nullptr;
