@@ -1,7 +1,6 @@
 #include "editors/eightloop/uEightLoopPage.h"
 
-#include "core/uDefaultRecords.h"
-#include "platform/uSettings.h"
+#include "editors/common/uCleanUp.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,13 +11,7 @@ TEightLoopPage::TEightLoopPage(TEightLoopContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {}
 
 void TEightLoopPage::CopyDefaults(std::size_t first, std::size_t last) const {
-    std::vector<std::uint8_t> fresh(static_cast<std::size_t>(kEightLoopRecordSize), 0);
-    ClearEightLoopRecord(fresh, Info().panelTypeCode,
-                         PackAccessCode(DefaultAccessCode().toStdString()));
-    const TRecordSpan r = Record();
-    std::copy(fresh.begin() + static_cast<std::ptrdiff_t>(first),
-              fresh.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-              r.begin() + static_cast<std::ptrdiff_t>(first));
+    CopyFromNewRecord(Info().panelTypeCode, Record(), first, last);
 }
 
 namespace {
