@@ -1,6 +1,8 @@
 // The programming window frame on a small window: page-change protocol, key-check
 // timer, the five buttons, closing and the key-list popup menu.
 
+#include "core/uLastaLayout.h"
+#include "core/uOrvelLayout.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "platform/uPageControl.h"
@@ -28,21 +30,7 @@ const QString kLengthMessage =
                    "Пожалуйста повторите ввод номера ключа.");
 const QString kKeyCode = QStringLiteral("0A1B2C3D4E5F01");
 
-struct TListSpec {
-    TKeyListConfig owner, gz, technician;
-};
-
-TListSpec OrvelLists() {
-    return {{16, QStringLiteral("Ключ \"Хозяин\" №"), 0, 20, 8},
-            {16, QStringLiteral("Ключ \"ГЗ\" №"), 0, 148, 8},
-            {16, QStringLiteral("Ключ \"Монтер\" №"), 0, 276, 8}};
-}
-
-TListSpec LastaLists() {
-    return {{15, QStringLiteral("Ключ \"Хозяин\" №"), 1, 11, 6},
-            {12, QStringLiteral("Ключ \"ГЗ\" №"), 1, 101, 6},
-            {12, QStringLiteral("Ключ \"Монтер\" №"), 1, 173, 6}};
-}
+using TListSpec = std::span<const TKeyListLayout, 3>;
 
 // Page 0 edits record byte 0 through a line edit; page 1 is plain; pages 2-4 are
 // the owner, response-team and technician key pages.
@@ -58,13 +46,10 @@ public:
         edit = new QLineEdit(device);
         pages->addTab(device, QStringLiteral("Прибор"));
         pages->addTab(new QWidget, QStringLiteral("Шлейфы"));
-        owner = AddList(QStringLiteral("vleMasterKeyList"), lists.owner, "Ключи \"Хозяин\"");
-        gz = AddList(QStringLiteral("vleGZKeyList"), lists.gz, "Ключи \"ГЗ\"");
-        technician =
-            AddList(QStringLiteral("vleElectricKeyList"), lists.technician, "Ключи \"Монтер\"");
-        AddKeyPage(2, owner, false);
-        AddKeyPage(3, gz, true);
-        AddKeyPage(4, technician, true);
+        owner = AddList(QStringLiteral("vleMasterKeyList"), "Ключи \"Хозяин\"");
+        gz = AddList(QStringLiteral("vleGZKeyList"), "Ключи \"ГЗ\"");
+        technician = AddList(QStringLiteral("vleElectricKeyList"), "Ключи \"Монтер\"");
+        AddKeyPages(2, {owner, gz, technician}, lists);
         if (pagesMinimum.isValid())
             pages->setMinimumSize(pagesMinimum);
         InitFrame(pages);
@@ -98,11 +83,10 @@ protected:
     void FormActivate() override { ++activations; }
 
 private:
-    TKeyList* AddList(const QString& name, const TKeyListConfig& config, const char* caption) {
+    TKeyList* AddList(const QString& name, const char* caption) {
         auto* page = new QWidget;
         auto* list = new TKeyList(page);
         list->setObjectName(name);
-        list->Configure(config);
         (new QVBoxLayout(page))->addWidget(list);
         pages->addTab(page, QString::fromUtf8(caption));
         return list;
@@ -190,7 +174,7 @@ void TFrameTest::init() {
     for (std::size_t i = 0; i < host_->record.size(); ++i)
         host_->record[i] = static_cast<std::uint8_t>(i % 251);
     host_->record[0] = 7;
-    window_ = std::make_unique<TTestWindow>(*host_, OrvelLists());
+    window_ = std::make_unique<TTestWindow>(*host_, orvel::kKeyLists);
     messages_ = std::make_unique<test::TMessageCapture>();
     dialogs_ = std::make_unique<test::TDialogScript>();
 }
@@ -552,7 +536,7 @@ void TFrameTest::windowFitsTheScreen() {
     QVERIFY(window_->height() > window_->pages->sizeHint().height());
 
     test::TTestHost host(ptOrvel);
-    TTestWindow big(host, OrvelLists(), available.size() * 2);
+    TTestWindow big(host, orvel::kKeyLists, available.size() * 2);
     big.show();
     QVERIFY(QTest::qWaitForWindowExposed(&big));
     QVERIFY2(available.contains(big.frameGeometry()),
@@ -651,7 +635,7 @@ void TFrameTest::keyListFileErrors() {
 
 void TFrameTest::lastaKeyListFiles() {
     test::TTestHost host(ptLasta);
-    TTestWindow window(host, LastaLists());
+    TTestWindow window(host, lasta::kKeyLists);
     auto* save = window.findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
     auto* load = window.findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
 
