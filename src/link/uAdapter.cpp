@@ -53,7 +53,8 @@ TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
 // Purges both buffers, writes the command, and when it went out whole reads up to
 // replyCount bytes into reply_. Returns the count written; -1 when the port failed at
 // the system level.
-int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs) {
+int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
+                           const TWhileOnLine& whileOnLine) {
     reply_.clear();
     if (!port_.Purge())
         return -1;
@@ -62,6 +63,8 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
         return -1;
     // A command that did not go out whole has failed: no reply is waited for.
     if (replyCount > 0 && written == command.size()) {
+        if (whileOnLine)
+            whileOnLine();
         reply_.resize(replyCount);
         const int got = port_.Read(reply_.data(), replyCount, replyTimeoutMs);
         reply_.resize(got < 0 ? 0 : got);
@@ -110,19 +113,21 @@ bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode) {
     return true;
 }
 
-bool TAdapterLink::ReadBlock(std::uint8_t index) {
+bool TAdapterLink::ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine) {
     if (!port_.IsOpen())
         return false;
-    return Exchange(Command(kCmdReadBlock, index), kBlockChars, kReplyTimeoutMs) == 3 &&
+    return Exchange(Command(kCmdReadBlock, index), kBlockChars, kReplyTimeoutMs, whileOnLine) ==
+               3 &&
            reply_.size() == kBlockChars && IsUpperHex(reply_);
 }
 
-bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data) {
+bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
+                              const TWhileOnLine& whileOnLine) {
     if (!port_.IsOpen())
         return false;
     const QByteArray command = Command(kCmdWriteBlock, index) + data;
-    return Exchange(command, 1, kReplyTimeoutMs) == command.size() && reply_.size() == 1 &&
-           reply_[0] == kAck;
+    return Exchange(command, 1, kReplyTimeoutMs, whileOnLine) == command.size() &&
+           reply_.size() == 1 && reply_[0] == kAck;
 }
 
 QString TAdapterLink::ReadKeyCode() {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zorkan {
@@ -22,6 +23,10 @@ enum class TCheckResult {
 // when there is none.
 QString CheckAdapterWarning(TCheckResult result);
 
+// Work done while a command is on the line: after it went out whole, before its reply
+// is read.
+using TWhileOnLine = std::function<void()>;
+
 class TAdapterLink {
 public:
     explicit TAdapterLink(TComPort& port);
@@ -36,9 +41,10 @@ public:
     // is true. Nothing selected (no code) gives false.
     bool SelectDeviceType(std::optional<int> panelTypeCode);
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
-    bool ReadBlock(std::uint8_t index);
+    bool ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine = {});
     // data is 32 hex characters.
-    bool WriteBlock(std::uint8_t index, const QByteArray& data);
+    bool WriteBlock(std::uint8_t index, const QByteArray& data,
+                    const TWhileOnLine& whileOnLine = {});
     // Decoded key code (14 characters, pairs reversed), empty when no whole reply of
     // upper-case hex characters arrived.
     QString ReadKeyCode();
@@ -57,7 +63,8 @@ public:
 private:
     // Purge, write, and after a whole write read up to replyCount bytes into reply_
     // within replyTimeoutMs: bytes written, -1 on a system-level port error.
-    int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs);
+    int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
+                 const TWhileOnLine& whileOnLine = {});
 
     TComPort& port_;
     QByteArray reply_;

@@ -5,24 +5,55 @@
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
 
+#include <QThread>
+
 #include <string_view>
 
 namespace zorkan {
 
 namespace {
 
-// Closes the progress window however the transfer ends.
+// A written command is still in the kernel, which hands it on in work of its own (a
+// pseudo-terminal's or a USB driver's, maybe on this processor): a paint waits this
+// long, a small part of the shortest reply's 36 ms, rather than compete with that work.
+constexpr unsigned long kHandOverUs = 500;
+
+// The progress window of one transfer. Painting is put off until the next command is
+// on the line, so that it never holds the line idle between a reply and the next
+// command; the window closes however the transfer ends.
 class TProgressScope {
 public:
-    TProgressScope(ITransferProgress& progress, int maximum) : progress_(progress) {
-        progress_.Begin(maximum);
+    TProgressScope(ITransferProgress& progress, int maximum)
+        : progress_(progress), maximum_(maximum) {}
+    ~TProgressScope() {
+        Paint();
+        progress_.End();
     }
-    ~TProgressScope() { progress_.End(); }
     TProgressScope(const TProgressScope&) = delete;
     TProgressScope& operator=(const TProgressScope&) = delete;
 
+    void BlockDone() { ++stepsOwed_; }
+    // Shows the window the first time, then one step for every block done since.
+    void Paint() {
+        if (!shown_) {
+            shown_ = true;
+            progress_.Begin(maximum_);
+        }
+        for (; stepsOwed_ > 0; --stepsOwed_)
+            progress_.Advance();
+    }
+    TWhileOnLine Painter() {
+        return [this] {
+            QThread::usleep(kHandOverUs);
+            Paint();
+        };
+    }
+
 private:
     ITransferProgress& progress_;
+    const int maximum_;
+    bool shown_ = false;
+    int stepsOwed_ = 0;
 };
 
 } // namespace
@@ -54,8 +85,11 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
 
     bool ok = true;
     TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
-        if (!link_.ReadBlock(step.block) || link_.Port().LastCallFailed()) {
+        const bool read = link_.ReadBlock(step.block, paint);
+        scope.Paint(); // when the command never got onto the line
+        if (!read || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
             ok = false;
@@ -71,7 +105,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
             ok = false;
             break;
         }
-        progress_.Advance();
+        scope.BlockDone();
     }
     if (ok && map->commitWhenComplete)
         PanelImageToRecord(panelTypeCode, image, record);
@@ -90,16 +124,19 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
 
     bool ok = true;
     TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
         const QByteArray text =
             QByteArray::fromStdString(EncodeBlockText(EncodeBlock(*map, step.block, record)));
-        if (!link_.WriteBlock(step.block, text) || link_.Port().LastCallFailed()) {
+        const bool written = link_.WriteBlock(step.block, text, paint);
+        scope.Paint(); // when the command never got onto the line
+        if (!written || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
             ok = false;
             break;
         }
-        progress_.Advance();
+        scope.BlockDone();
     }
     return ok;
 }

@@ -405,7 +405,8 @@ private slots:
             QCOMPARE(record, before);
     }
 
-    // The adapter vanishes after the fourth block: the fifth fails and ends the write.
+    // The adapter vanishes while the fifth block is on the line (the fourth block's step
+    // is painted then): the fifth fails and ends the write.
     void panelGoneDuringWrite() {
         TTransferRig rig(ptMelorn);
         QVERIFY(rig.Start());

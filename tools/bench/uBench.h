@@ -4,7 +4,10 @@
 
 #include "core/uPanelTypes.h"
 
+#include "uPanelSim.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -30,6 +33,22 @@ QByteArray RandomMemory(unsigned seed);
 
 int StepCount(int panelTypeCode);
 double BlockWireSeconds(int panelTypeCode, bool write);
+
+constexpr char kSelectCommand = 0x02;
+constexpr char kReadCommand = 0x03;
+constexpr char kWriteCommand = 0x04;
+
+// What the simulator's exchange times say about the transfers of one kind and direction.
+struct TTransferTimes {
+    std::vector<double> turnaroundsMs; // a block's reply to the next block's command
+    std::vector<double> ratios;        // (wire time + turnarounds) / wire time, per transfer
+    std::vector<double> startsMs;      // end of the select wait to the first block command
+};
+
+// Adds the transfers in a simulator log, each one after its type selection, to read
+// and write.
+void CollectTimes(const QList<QByteArray>& commands, const QList<sim::TExchangeTime>& times,
+                  int panelTypeCode, TTransferTimes& read, TTransferTimes& write);
 
 double Median(std::vector<double> values);
 double Max(const std::vector<double>& values);

@@ -52,8 +52,9 @@ int RunLinkBench(const TArgs& args) {
                     args.replyDelayMs);
     else
         std::printf("link layer\n");
-    std::printf("%-11s %-5s %6s %11s %11s %7s\n", "record", "dir", "blocks", "measured s", "wire s",
-                "ratio");
+    // The turnaround columns are the floor the window path is held against.
+    std::printf("%-11s %-5s %6s %11s %11s %7s %13s %10s %9s\n", "record", "dir", "blocks",
+                "measured s", "wire s", "ratio", "", "median ms", "worst ms");
     bool allMet = true;
     bool allCorrect = true;
     for (const TKind& kind : kKinds) {
@@ -64,12 +65,15 @@ int RunLinkBench(const TArgs& args) {
             const double wire = kSelectWaitSeconds + kSelectBytes * kByteSeconds +
                                 BlockWireSeconds(kind.code, write);
             std::vector<double> ratios;
+            TTransferTimes times;
+            TTransferTimes unused;
             for (int run = 0; run < args.runs; ++run) {
                 const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
                 const TConstRecordSpan image{
                     reinterpret_cast<const std::uint8_t*>(memory.constData()),
                     std::size_t(memory.size())};
                 sim.SetMemory(adapterType, memory);
+                sim.ClearCommands();
                 std::fill(record.begin(), record.end(), std::uint8_t(0));
                 if (write)
                     PanelImageToRecord(kind.code, image, record);
@@ -80,6 +84,8 @@ int RunLinkBench(const TArgs& args) {
                 ok = ok && (write ? engine.WriteImage(kind.code, record)
                                   : engine.ReadImage(kind.code, record));
                 ratios.push_back(double(clock.nsecsElapsed()) / 1e9 / wire);
+                CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, write ? unused : times,
+                             write ? times : unused);
                 if (!ok) {
                     std::fprintf(stderr, "%s %s failed: %s\n", kind.name, write ? "write" : "read",
                                  qPrintable(engine.LastFailureText()));
@@ -96,9 +102,10 @@ int RunLinkBench(const TArgs& args) {
             }
             const double ratio = Median(ratios);
             allMet = allMet && Max(ratios) <= kGoal;
-            std::printf("%s %-5s %6d %11.3f %11.3f %7.3f  (worst %.3f)\n",
+            std::printf("%s %-5s %6d %11.3f %11.3f %7.3f  (worst %.3f) %10.3f %9.3f\n",
                         Padded(kind.name, 11).constData(), write ? "write" : "read", steps,
-                        ratio * wire, wire, ratio, Max(ratios));
+                        ratio * wire, wire, ratio, Max(ratios), Median(times.turnaroundsMs),
+                        Max(times.turnaroundsMs));
         }
     }
     if (args.replyDelayMs == 0)

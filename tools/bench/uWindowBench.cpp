@@ -29,45 +29,6 @@ namespace {
 
 constexpr double kTurnaroundGoalMs = 0.3;
 constexpr double kRatioGoal = 1.01;
-constexpr char kReadCommand = 0x03;
-constexpr char kWriteCommand = 0x04;
-constexpr char kSelectCommand = 0x02;
-
-struct TTransferTimes {
-    std::vector<double> turnaroundsMs;
-    std::vector<double> ratios;
-    std::vector<double> startsMs; // from the end of the select wait to the first command
-};
-
-// Splits one Read-then-write run's log into its two transfers.
-void Collect(const QList<QByteArray>& commands, const QList<sim::TExchangeTime>& times,
-             int panelTypeCode, TTransferTimes& read, TTransferTimes& write) {
-    qsizetype i = 0;
-    const auto n = std::min(commands.size(), times.size());
-    while (i < n) {
-        if (commands[i].isEmpty() || commands[i][0] != kSelectCommand) {
-            ++i;
-            continue;
-        }
-        const std::int64_t selectNs = times[i].commandNs;
-        ++i;
-        if (i >= n || (commands[i][0] != kReadCommand && commands[i][0] != kWriteCommand))
-            continue; // the list click selects without a transfer
-        const char kind = commands[i][0];
-        TTransferTimes& into = kind == kReadCommand ? read : write;
-        into.startsMs.push_back(double(times[i].commandNs - selectNs) / 1e6 -
-                                kSelectWaitSeconds * 1e3);
-        double sumMs = 0;
-        for (; i + 1 < n && commands[i + 1][0] == kind; ++i) {
-            const double ms = double(times[i + 1].commandNs - times[i].replyNs) / 1e6;
-            into.turnaroundsMs.push_back(ms);
-            sumMs += ms;
-        }
-        ++i;
-        const double wireMs = BlockWireSeconds(panelTypeCode, kind == kWriteCommand) * 1e3;
-        into.ratios.push_back((wireMs + sumMs) / wireMs);
-    }
-}
 
 // The blocks of the commands of one kind, in order.
 QList<int> BlocksOf(const QList<QByteArray>& commands, char kind) {
@@ -184,7 +145,7 @@ int RunWindowBench(const TArgs& args) {
                              qPrintable(messages.join(' ')));
                 allCorrect = false;
             }
-            Collect(sim.Commands(), sim.ExchangeTimes(), kind.code, read, write);
+            CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, read, write);
         }
         for (const bool isWrite : {false, true}) {
             const TTransferTimes& t = isWrite ? write : read;
