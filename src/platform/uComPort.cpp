@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
 namespace zorkan {
 
 namespace {
@@ -15,6 +20,23 @@ constexpr int kWritePerByteTimeoutMs = 100;
 // An error that means the device or its driver failed, not a plain time-out.
 bool IsSystemError(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+// USB-serial converters hold a short reply for their latency timer (16 ms on the most
+// common chips) before passing it on: the driver is asked to pass it on at once. A
+// device that refuses (a pseudo-terminal, a driver without the flag, no permission)
+// works as before. True when the flag is set.
+bool RequestLowLatency([[maybe_unused]] QSerialPort& port) {
+#ifdef Q_OS_LINUX
+    serial_struct serial{};
+    if (::ioctl(port.handle(), TIOCGSERIAL, &serial) != 0)
+        return false;
+    if (serial.flags & ASYNC_LOW_LATENCY)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(port.handle(), TIOCSSERIAL, &serial) == 0;
+#else
+    return false;
+#endif
 }
 } // namespace
 
@@ -52,6 +74,7 @@ bool TComPort::Open() {
     // Pseudo-terminals refuse the modem lines although they carry data; that is no failure.
     port_->setDataTerminalReady(false);
     port_->setRequestToSend(false);
+    lowLatency_ = RequestLowLatency(*port_);
     port_->clearError();
     return true;
 }
@@ -59,6 +82,7 @@ bool TComPort::Open() {
 void TComPort::Close() {
     if (port_->isOpen())
         port_->close();
+    lowLatency_ = false;
     port_->clearError();
 }
 

@@ -26,6 +26,9 @@ public:
     bool Open();
     void Close();
     bool IsOpen() const;
+    // True when the driver of the open port passes replies on at once (a USB-serial
+    // converter's latency timer is off); false when it refused or has no such flag.
+    bool LowLatency() const { return lowLatency_; }
 
     // Read-interval time-out in ms (-1: no limit, the default). Applied in one update;
     // a read never lasts longer than the 200 ms total limit whatever this is.
@@ -65,6 +68,7 @@ private:
     int readIntervalTimeout_ = -1;
     int readTotalTimeout_ = kReadTotalTimeoutMs;
     bool lastCallFailed_ = false;
+    bool lowLatency_ = false;
 };
 
 } // namespace zorkan

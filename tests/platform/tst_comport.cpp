@@ -43,7 +43,8 @@ private slots:
         QCOMPARE(port.Write(kProbe), -1);
     }
 
-    // A pty refuses DTR/RTS but carries data; the open must not fail on that.
+    // A pty refuses DTR/RTS and the low-latency request but carries data; the open must
+    // not fail on that.
     void opensPtyByPathAndByDevName() {
         sim::TPanelSimulator sim;
         QVERIFY(sim.Start());
@@ -54,6 +55,7 @@ private slots:
             port.SetPortName(name);
             QVERIFY2(port.Open(), qPrintable(name));
             QCOMPARE(port.PortName(), name);
+            QVERIFY(!port.LowLatency());
             QVERIFY(port.Purge());
             QCOMPARE(port.Write(kProbe), 1);
             char c = 0;
