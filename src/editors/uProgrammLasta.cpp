@@ -6,6 +6,7 @@
 #include "core/uLastaLayout.h"
 #include "editors/common/uCleanUp.h"
 #include "editors/common/uKeyList.h"
+#include "editors/common/uLineFields.h"
 #include "editors/common/uListPage.h"
 
 namespace zorkan {
@@ -14,8 +15,6 @@ using namespace lasta;
 
 namespace {
 
-constexpr int kStandAloneCode = 255;  // line code that means "no АСОС"
-constexpr int kDefaultLineCode = 100; // code proposed when a code line is chosen
 constexpr int kNotLimitedTime = 255;
 constexpr int kDefaultSoundLength = 30; // also what a stored 0 means
 constexpr std::uint8_t kAutorepairOn = 128;
@@ -100,18 +99,17 @@ void TfrmProgramLastaForm::BindChangeHandlers() {
     for (TumNumberEdit* edit : {ui->ebxLineCode, ui->ebxSoundSygnalLength, ui->ebxConfirmationTime})
         connect(edit, &TumNumberEdit::OnChange, this, [this] { PageControlChange(); });
 
-    connect(ui->rbtnStandAloneMode, &QAbstractButton::toggled, this,
-            guard_.UserChange([this](bool checked) { rbtnStandAloneModeClick(checked); }));
-    connect(ui->rbtnALESYAMode, &QAbstractButton::toggled, this,
-            guard_.UserChange([this](bool checked) { rbtnALESYAModeClick(checked); }));
-    connect(ui->chkNotCodeLineType, &QAbstractButton::toggled, this,
-            guard_.UserChange([this](bool checked) { chkNotCodeLineTypeClick(checked); }));
+    line_ = new TLineFields(
+        {ui->rbtnStandAloneMode,
+         ui->rbtnALESYAMode,
+         ui->ebxLineCode,
+         ui->chkNotCodeLineType,
+         {ui->rbtnFirstDeviceOnLine, ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation}},
+        guard_, this);
     connect(ui->chkAlertTimeNotLimited, &QAbstractButton::toggled, this,
             guard_.UserChange([this](bool checked) { chkAlertTimeNotLimitedClick(checked); }));
     connect(ui->chkConfirmationButtonNotUsed, &QAbstractButton::toggled, this,
             guard_.UserChange([this](bool) { chkConfirmationButtonNotUsedClick(); }));
-    connect(ui->ebxLineCode, &TumNumberEdit::OnChange, this,
-            guard_.UserChange([this](QObject*) { ebxLineCodeChange(); }));
     connect(ui->ebxSoundSygnalLength, &TumNumberEdit::OnChange, this,
             guard_.UserChange([this](QObject*) { ebxSoundSygnalLengthChange(); }));
     connect(ui->ebxConfirmationTime, &TumNumberEdit::OnChange, this,
@@ -133,12 +131,7 @@ void TfrmProgramLastaForm::KeyListLoadedFromFile(TKeyList* list) {
 void TfrmProgramLastaForm::ShowDevicePage() {
     const TCouplingGuard::THold filling(guard_);
     const TRecordSpan record = Record();
-    const int lineCode = record[kLineCode];
-    ui->ebxLineCode->SetValue(lineCode);
-    ui->chkNotCodeLineType->setChecked(lineCode == 0);
-    const bool standAlone = lineCode == kStandAloneCode;
-    (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
-    EnableLineControls(!standAlone);
+    line_->Show(record[kLineCode]);
     zorkan::ShowBits(record[kDeviceFlags], deviceBits_);
     ui->chkLoopAutorepair->setChecked(record[kAutorepair] == kAutorepairOn);
     const int soundLength = record[kSoundLength];
@@ -190,49 +183,10 @@ void TfrmProgramLastaForm::StoreLoopPage(int loop) {
     pageChangedFlag_ = false;
 }
 
-void TfrmProgramLastaForm::EnableLineControls(bool on) {
-    SetEnabled({ui->ebxLineCode, ui->chkNotCodeLineType, ui->rbtnFirstDeviceOnLine,
-                ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation},
-               on);
-}
-
 // ---- couplings (user changes only) -----------------------------------------
 
 void TfrmProgramLastaForm::PageControlChange() {
     pageChangedFlag_ = true;
-}
-
-void TfrmProgramLastaForm::rbtnStandAloneModeClick(bool checked) {
-    if (!checked)
-        return;
-    ui->ebxLineCode->SetValue(kStandAloneCode);
-    ui->chkNotCodeLineType->setChecked(false);
-    EnableLineControls(false);
-}
-
-void TfrmProgramLastaForm::rbtnALESYAModeClick(bool checked) {
-    if (!checked)
-        return;
-    if (ui->ebxLineCode->Value() == kStandAloneCode)
-        ui->ebxLineCode->SetValue(kDefaultLineCode);
-    ui->chkNotCodeLineType->setChecked(false);
-    EnableLineControls(true);
-}
-
-void TfrmProgramLastaForm::chkNotCodeLineTypeClick(bool checked) {
-    ui->ebxLineCode->SetValue(checked ? 0 : kDefaultLineCode);
-}
-
-void TfrmProgramLastaForm::ebxLineCodeChange() {
-    const int code = ui->ebxLineCode->Value();
-    ui->chkNotCodeLineType->setChecked(code == 0);
-    if (code == kStandAloneCode) {
-        ui->rbtnStandAloneMode->setChecked(true);
-        EnableLineControls(false);
-    } else {
-        ui->rbtnALESYAMode->setChecked(true);
-        EnableLineControls(true);
-    }
 }
 
 void TfrmProgramLastaForm::chkAlertTimeNotLimitedClick(bool checked) {

@@ -16,6 +16,7 @@ class TLastaPages;
 namespace zorkan {
 
 class TKeyList;
+class TLineFields;
 class TListPage;
 
 class TfrmProgramLastaForm : public TProgramFrame {
@@ -29,7 +30,6 @@ public:
     // Shows the loop that the loop list selects.
     void ShowLoopPage();
     void StoreLoopPage(int loop);
-    void EnableLineControls(bool on);
 
     int ShownLoop() const;
     bool PageChangedFlag() const { return pageChangedFlag_; }
@@ -42,10 +42,6 @@ private:
 
     // Every change of a control on the device and loop pages.
     void PageControlChange();
-    void rbtnStandAloneModeClick(bool checked);
-    void rbtnALESYAModeClick(bool checked);
-    void chkNotCodeLineTypeClick(bool checked);
-    void ebxLineCodeChange();
     void chkAlertTimeNotLimitedClick(bool checked);
     void ebxSoundSygnalLengthChange();
     void chkConfirmationButtonNotUsedClick();
@@ -57,6 +53,7 @@ private:
     std::vector<TBitField> loopBits_;   // bytes 0 and 1
     TCouplingGuard guard_;
     TListPage* loops_ = nullptr;
+    TLineFields* line_ = nullptr;
     bool pageChangedFlag_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "editors/common/uCleanUp.h"
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
+#include "editors/common/uLineFields.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
 #include "editors/uFourLoopPage.h"
@@ -31,9 +32,6 @@ constexpr std::uint8_t kConfirmationTimeMask = 0x0F;
 constexpr std::uint8_t kConfirmationKeptBits = 0xC0;
 constexpr int kConfirmationItems = 16;
 // Byte 16.
-constexpr int kStandAloneCode = 255;
-constexpr int kNotCodeLine = 0;
-constexpr int kDefaultLineCode = 100;
 // Byte 18: a value outside 0-15 shows as the default split.
 constexpr int kLastKeySplit = 15;
 constexpr int kDefaultKeySplit = 8;
@@ -128,12 +126,13 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     };
 
     // Device page.
-    onChecked(ui->rbtnStandAloneMode, [this] { rbtnStandAloneModeClick(); });
-    onChecked(ui->rbtnALESYAMode, [this] { rbtnALESYAModeClick(); });
-    connect(ui->chkNotCodeLineType, &QCheckBox::toggled, this,
-            guard_.UserChange([this](bool checked) { chkNotCodeLineTypeClick(checked); }));
-    connect(ui->ebxLineCode, &TumNumberEdit::OnChange, this,
-            guard_.UserChange([this](QObject*) { ebxLineCodeChange(); }));
+    line_ = new TLineFields(
+        {ui->rbtnStandAloneMode,
+         ui->rbtnALESYAMode,
+         ui->ebxLineCode,
+         ui->chkNotCodeLineType,
+         {ui->rbtnFirstDeviceOnLine, ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation}},
+        guard_, this);
     connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
             guard_.UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
     connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
@@ -208,14 +207,9 @@ void TfrmProgramOrvelForm::ShowDevicePage() {
     ui->udKeyToZone->setValue(split);
     ShowKeySplit(split);
 
-    const int code = r[kLineCode];
-    ui->ebxLineCode->SetValue(DirectionNumberToShown(static_cast<std::uint8_t>(code)));
+    line_->Show(DirectionNumberToShown(r[kLineCode]));
     (TestBit(r[kLineFlags], 0) ? ui->rbtnSecondDeviceOnLine : ui->rbtnFirstDeviceOnLine)
         ->setChecked(true);
-    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
-    const bool standAlone = code == kStandAloneCode;
-    (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
-    EnableLineControls(!standAlone);
 
     const std::uint8_t button = r[kConfirmationButton];
     const int time = button & kConfirmationTimeMask;
@@ -262,12 +256,6 @@ void TfrmProgramOrvelForm::StoreDevicePage() {
     r[kLoopAutorepair] = ui->chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
 }
 
-void TfrmProgramOrvelForm::EnableLineControls(bool on) {
-    SetEnabled({ui->ebxLineCode, ui->chkNotCodeLineType, ui->rbtnFirstDeviceOnLine,
-                ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation},
-               on);
-}
-
 void TfrmProgramOrvelForm::EnableConfirmationZones(bool on) {
     SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, on);
 }
@@ -283,31 +271,6 @@ void TfrmProgramOrvelForm::ShowKeySplit(int p) {
         second = QStringLiteral("№№ %1 - 15").arg(p + 1);
     ui->lblKeysFirstZone->setText(first);
     ui->lblKeysSecondZone->setText(second);
-}
-
-void TfrmProgramOrvelForm::rbtnStandAloneModeClick() {
-    ui->ebxLineCode->SetValue(kStandAloneCode);
-    ui->chkNotCodeLineType->setChecked(false);
-    EnableLineControls(false);
-}
-
-void TfrmProgramOrvelForm::rbtnALESYAModeClick() {
-    if (ui->ebxLineCode->Value() == kStandAloneCode)
-        ui->ebxLineCode->SetValue(kDefaultLineCode);
-    ui->chkNotCodeLineType->setChecked(false);
-    EnableLineControls(true);
-}
-
-void TfrmProgramOrvelForm::chkNotCodeLineTypeClick(bool checked) {
-    ui->ebxLineCode->SetValue(checked ? kNotCodeLine : kDefaultLineCode);
-}
-
-void TfrmProgramOrvelForm::ebxLineCodeChange() {
-    const int code = ui->ebxLineCode->Value();
-    const bool standAlone = code == kStandAloneCode;
-    (standAlone ? ui->rbtnStandAloneMode : ui->rbtnALESYAMode)->setChecked(true);
-    ui->chkNotCodeLineType->setChecked(code == kNotCodeLine);
-    EnableLineControls(!standAlone);
 }
 
 void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {

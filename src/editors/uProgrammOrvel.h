@@ -18,6 +18,7 @@ namespace fourloop {
 class TLoopPage;
 }
 class TDecimalField;
+class TLineFields;
 class TListPage;
 
 // Item texts of the pick lists, generated from their rules.
@@ -38,12 +39,7 @@ private:
     // Device page.
     void ShowDevicePage();
     void StoreDevicePage();
-    void EnableLineControls(bool on);
     void ShowKeySplit(int p);
-    void rbtnStandAloneModeClick();
-    void rbtnALESYAModeClick();
-    void chkNotCodeLineTypeClick(bool checked);
-    void ebxLineCodeChange();
     void cbxConfirmationButtonTimeSelect(int index);
     void EnableConfirmationZones(bool on);
 
@@ -61,6 +57,7 @@ private:
     std::unique_ptr<fourloop::TLoopPage> loops_;
     TCouplingGuard guard_;
     TDecimalField* accessCode_ = nullptr;
+    TLineFields* line_ = nullptr;
     TListPage* loopList_ = nullptr;
     TListPage* relayList_ = nullptr;
     TListPage* soundList_ = nullptr;
