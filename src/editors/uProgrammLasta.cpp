@@ -99,13 +99,7 @@ void TfrmProgramLastaForm::BindChangeHandlers() {
     for (TumNumberEdit* edit : {ui->ebxLineCode, ui->ebxSoundSygnalLength, ui->ebxConfirmationTime})
         connect(edit, &TumNumberEdit::OnChange, this, [this] { PageControlChange(); });
 
-    line_ = new TLineFields(
-        {ui->rbtnStandAloneMode,
-         ui->rbtnALESYAMode,
-         ui->ebxLineCode,
-         ui->chkNotCodeLineType,
-         {ui->rbtnFirstDeviceOnLine, ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation}},
-        guard_, this);
+    line_ = new TLineFields(LineControls(*ui), guard_, this);
     connect(ui->chkAlertTimeNotLimited, &QAbstractButton::toggled, this,
             guard_.UserChange([this](bool checked) { chkAlertTimeNotLimitedClick(checked); }));
     connect(ui->chkConfirmationButtonNotUsed, &QAbstractButton::toggled, this,

@@ -126,13 +126,7 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     };
 
     // Device page.
-    line_ = new TLineFields(
-        {ui->rbtnStandAloneMode,
-         ui->rbtnALESYAMode,
-         ui->ebxLineCode,
-         ui->chkNotCodeLineType,
-         {ui->rbtnFirstDeviceOnLine, ui->rbtnSecondDeviceOnLine, ui->chkAlarmLimitation}},
-        guard_, this);
+    line_ = new TLineFields(LineControls(*ui), guard_, this);
     connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
             guard_.UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
     connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);

@@ -22,6 +22,15 @@ struct TLineControls {
     std::vector<QWidget*> lineOnly; // enabled with the mode, like lineCode and notCodeLine
 };
 
+// The line controls of a form; both forms name them alike.
+template <typename TUi> TLineControls LineControls(const TUi& ui) {
+    return {ui.rbtnStandAloneMode,
+            ui.rbtnALESYAMode,
+            ui.ebxLineCode,
+            ui.chkNotCodeLineType,
+            {ui.rbtnFirstDeviceOnLine, ui.rbtnSecondDeviceOnLine, ui.chkAlarmLimitation}};
+}
+
 class TLineFields : public QObject {
     Q_OBJECT
 public:
