@@ -2,8 +2,9 @@
 # Builds the benchmarks (Release, no sanitizers) and runs them against the pacing
 # simulator: the link layer alone, and with replies held as by a USB converter's
 # latency timer; the Read command and the write button through the real windows; the
-# start-up against a bare Qt window. The window and start-up figures are taken on the
-# offscreen platform and on xcb under Xvfb (installed when missing). Arguments go to
+# start-up against a bare Qt window. The window figures are taken on the offscreen
+# platform and on xcb under Xvfb (installed when missing), the start-up on xcb (the
+# offscreen platform has no window system to wait for). Arguments go to
 # every benchmark (--runs N, --check); the exit status is 1 when one fails.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,6 @@ run() {
 run "$bench" link "$@"
 run "$bench" link --reply-delay 16 "$@"
 run env QT_QPA_PLATFORM=offscreen "$bench" window "$@" 2>/dev/null
-run env QT_QPA_PLATFORM=offscreen "$bench" startup "$@"
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     sudo=""

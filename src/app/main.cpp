@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     if (toolkitTexts.load(QStringLiteral("qtbase_ru"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
+    // Later starts are heard once the first window is up: setting up the socket need
+    // not hold up the window.
     zorkan::TInstanceChannel channel;
-    channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow);
-    return zorkan::RunStartup();
+    return zorkan::RunStartup(
+        [&channel] { channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow); });
 }

@@ -52,7 +52,7 @@ QString InstanceName() {
     return QStringLiteral("Zorkan Configuration Manager 1.0");
 }
 
-int RunStartup() {
+int RunStartup(const std::function<void()>& sideWork) {
     // The title stands in for an empty caption (the failed write's message box).
     QCoreApplication::setApplicationName(ApplicationTitle());
     QApplication::setWindowIcon(AppIcon());
@@ -62,9 +62,15 @@ int RunStartup() {
     if (mainForm.OpenPort()) {
         // The windows that list the serial ports are not needed before the main window
         // shows, and listing the ports takes longer than showing it.
-        new TAfterFirstPaint(&mainForm, [&mainForm] { MakeAuxiliaryWindows(mainForm); });
+        new TAfterFirstPaint(&mainForm, [&mainForm, sideWork] {
+            MakeAuxiliaryWindows(mainForm);
+            if (sideWork)
+                sideWork();
+        });
     } else {
         MakeAuxiliaryWindows(mainForm);
+        if (sideWork)
+            sideWork();
         TfrmCommPortLocked portFailureForm(mainForm.PortName());
         // Without the adapter the main window still opens, with the port closed, if asked.
         if (portFailureForm.exec() != TfrmCommPortLocked::kWorkWithoutAdapter)
