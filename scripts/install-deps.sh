@@ -20,6 +20,7 @@ packages=(
     poppler-utils       # the report tests read the PDF's text
     dpkg-dev            # CPack's .deb takes its dependencies from dpkg-shlibdeps
     file
+    clang-format        # the test command checks the sources against .clang-format
 )
 
 missing=()

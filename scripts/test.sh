@@ -6,6 +6,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-test"
 
 "$root/scripts/install-deps.sh"
+# Every tracked source follows .clang-format.
+"$root/scripts/check-format.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORKAN_SANITIZE=ON
 cmake --build "$build"
 

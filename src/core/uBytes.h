@@ -15,7 +15,9 @@ std::uint8_t SwapNibbles(std::uint8_t value);
 // Cut to n characters or pad with leading "0" up to n.
 std::string PadLeftZeros(std::string_view text, std::size_t count);
 
-constexpr bool TestBit(unsigned value, unsigned bit) { return ((value >> bit) & 1u) != 0; }
+constexpr bool TestBit(unsigned value, unsigned bit) {
+    return ((value >> bit) & 1u) != 0;
+}
 constexpr std::uint8_t SetBit(std::uint8_t value, unsigned bit) {
     return static_cast<std::uint8_t>(value | (1u << bit));
 }

@@ -12,7 +12,9 @@ TMessageHook& Hook() {
 }
 } // namespace
 
-void SetMessageHook(TMessageHook hook) { Hook() = std::move(hook); }
+void SetMessageHook(TMessageHook hook) {
+    Hook() = std::move(hook);
+}
 
 void ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon, QWidget* parent) {
     if (Hook()) {

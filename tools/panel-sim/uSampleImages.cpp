@@ -36,13 +36,13 @@ struct TSample {
 // 8 automatic restoring; 6-byte keys at 11 (owner), 101 (response team), 173 (technician).
 const TSample kLasta{ptLasta,
                      {
-                         {0, 0x20},  // loop 1: guard, 250 ms, sounder intermittent
-                         {1, 0x82},  // loop 2: alarm, 60 ms
-                         {4, 255},   // stand-alone mode
-                         {5, 30},    // sounding time 30 s
-                         {6, 15},    // disarm confirmation within 15 s
-                         {7, 0x08},  // sound confirmation of arming the guard zone
-                         {8, 128},   // loops restored automatically
+                         {0, 0x20}, // loop 1: guard, 250 ms, sounder intermittent
+                         {1, 0x82}, // loop 2: alarm, 60 ms
+                         {4, 255},  // stand-alone mode
+                         {5, 30},   // sounding time 30 s
+                         {6, 15},   // disarm confirmation within 15 s
+                         {7, 0x08}, // sound confirmation of arming the guard zone
+                         {8, 128},  // loops restored automatically
                      },
                      {
                          {11, "0000123A4B5C01"},
@@ -72,10 +72,10 @@ const TSample kOrvel{ptOrvel,
 // Мелорн: loop bytes as Орвел, relays at 12-15; keys at 31, 151, 231.
 const TSample kMelorn{ptMelorn,
                       {
-                          {2, 0x34}, // loops 1, 2 guard; loop 3 alarm
-                          {3, 0x80}, // loop 4 heat fire
-                          {4, 0x02}, // loop 2 in guard zone 2
-                          {7, 0x21}, // loop 1: entry delay 30 s, exit delay 15 s
+                          {2, 0x34},  // loops 1, 2 guard; loop 3 alarm
+                          {3, 0x80},  // loop 4 heat fire
+                          {4, 0x02},  // loop 2 in guard zone 2
+                          {7, 0x21},  // loop 1: entry delay 30 s, exit delay 15 s
                           {12, 0x13}, // relay 1 on alarm of loops 1 and 2
                           {16, 0x04}, // loops restored automatically
                       },
@@ -91,18 +91,18 @@ const TSample kMelorn{ptMelorn,
 // 335 + 8k, response team at 591 + 8k, technicians at 719 + 8k.
 std::vector<TByte> EightLoopBytes() {
     std::vector<TByte> bytes = {
-        {4, 0x00},  {5, 0x05}, // loop 1: guard, 250 ms, entry/exit delay 1
-        {6, 0x00},  {7, 0x01}, // loop 2: guard, 250 ms
-        {8, 0x01},  {9, 0x01}, // loop 3: twenty-four-hour
-        {10, 0x02}, {11, 0x00}, // loop 4: alarm button, 50 ms
-        {12, 0x03}, {13, 0x02}, // loop 5: fire, 500 ms
-        {14, 0x15}, {15, 0x02}, // loop 6: two-wire smoke, four states, 500 ms
-        {16, 0x00}, {17, 0x01}, // loop 7: guard
-        {18, 0x07},             // loop 8: switched off
-        {68, 0x01}, {69, 0x43}, // zone 0: disarm button; loops 1, 2, 7
-        {74, 0x0C},             // zone 1: loops 3, 4
-        {79, 0x30},             // zone 2: loops 5, 6
-        {239, 0},   {240, 0},  {241, 1}, // owner keys 0, 1 in zone 0, key 2 in zone 1
+        {4, 0x00},  {5, 0x05},            // loop 1: guard, 250 ms, entry/exit delay 1
+        {6, 0x00},  {7, 0x01},            // loop 2: guard, 250 ms
+        {8, 0x01},  {9, 0x01},            // loop 3: twenty-four-hour
+        {10, 0x02}, {11, 0x00},           // loop 4: alarm button, 50 ms
+        {12, 0x03}, {13, 0x02},           // loop 5: fire, 500 ms
+        {14, 0x15}, {15, 0x02},           // loop 6: two-wire smoke, four states, 500 ms
+        {16, 0x00}, {17, 0x01},           // loop 7: guard
+        {18, 0x07},                       // loop 8: switched off
+        {68, 0x01}, {69, 0x43},           // zone 0: disarm button; loops 1, 2, 7
+        {74, 0x0C},                       // zone 1: loops 3, 4
+        {79, 0x30},                       // zone 2: loops 5, 6
+        {239, 0},   {240, 0},   {241, 1}, // owner keys 0, 1 in zone 0, key 2 in zone 1
     };
     for (int loop = 9; loop <= 16; ++loop)
         bytes.push_back({4 + 2 * (loop - 1), 0x07}); // switched off
@@ -157,9 +157,9 @@ QByteArray SampleImage(int adapterType) {
     QByteArray memory(kMemorySize, '\0');
     if (const TSample* sample = SampleOf(adapterType)) {
         const auto record = SampleRecord(*sample);
-        RecordToPanelImage(sample->panelTypeCode, record,
-                           std::span(reinterpret_cast<std::uint8_t*>(memory.data()),
-                                     std::size_t(memory.size())));
+        RecordToPanelImage(
+            sample->panelTypeCode, record,
+            std::span(reinterpret_cast<std::uint8_t*>(memory.data()), std::size_t(memory.size())));
     }
     return memory;
 }
