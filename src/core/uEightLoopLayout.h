@@ -133,4 +133,52 @@ constexpr bool IsSorma(TVariant variant) {
     return variant == TVariant::SormaConsole || variant == TVariant::SormaKeyboard;
 }
 
+// ---- Key lists ----
+enum class TKeyListKind { Owner, Response, Technician };
+
+struct TKeyListLayout {
+    std::size_t offset; // first byte of the list's slots
+    int rows;
+    int slotSize;
+    int firstNumber;        // number in the first row's name
+    const char* namePrefix; // row names: prefix + number, UTF-8
+    const char* listName;   // list control object name
+    const char* pageCaption;
+    const char* groupCaption;
+};
+
+// The owner rows are numbered from the variant's first owner key number.
+constexpr TKeyListLayout KeyListLayout(TKeyListKind kind, TVariant variant) {
+    switch (kind) {
+    case TKeyListKind::Owner:
+        return {kOwnerKeyTable,
+                kOwnerKeyCount,
+                static_cast<int>(kKeySlotSize),
+                VariantInfo(variant).firstOwnerKeyNumber,
+                "Ключ \"Хозяин\" №",
+                IsSorma(variant) ? "sgMasterKeyList" : "vleMasterKeyList",
+                "Ключи \"Хозяин\"",
+                " Список ключей \"Хозяин\" "};
+    case TKeyListKind::Response:
+        return {kResponseKeyTable,
+                kResponseKeyCount,
+                static_cast<int>(kKeySlotSize),
+                0,
+                "Ключ \"ГЗ\" №",
+                "vleGZKeyList",
+                "Ключи \"ГЗ\"",
+                " Список ключей \"Группа задержания\" "};
+    case TKeyListKind::Technician:
+        break;
+    }
+    return {kTechnicianKeyTable,
+            kTechnicianKeyCount,
+            static_cast<int>(kKeySlotSize),
+            0,
+            "Ключ \"Монтер\" №",
+            "vleElectricKeyList",
+            "Ключи \"Монтер\"",
+            " Список ключей \"Монтер\" "};
+}
+
 } // namespace zorkan::eightloop

@@ -119,10 +119,11 @@ public:
         if (!edit)
             return;
         const QString text = edit->text();
-        if (text == index.data(Qt::EditRole).toString())
+        const QString before = index.data(Qt::EditRole).toString();
+        if (text == before)
             return;
         model->setData(index, text, Qt::EditRole);
-        list_->NoteEdited(index.row(), index.column());
+        list_->NoteEdited(index.row(), index.column(), before);
     }
 
 private:
@@ -242,22 +243,38 @@ void TKeyList::StoreKeyList(TRecordSpan record) const {
 
 bool TKeyList::CheckKeyList() {
     CommitEdit();
-    for (int row = 0; row < rowCount(); ++row) {
-        const QString text = CodeText(row);
-        if (text.isEmpty())
-            continue;
-        if (text.at(0) != QLatin1Char('0')) {
-            SetRowCells(row, QString());
-            continue;
-        }
-        if (text.size() < kKeyCodeLength) {
-            ShowMessageBox(kKeyLengthMessage, kErrorCaption, TMsgIcon::Error, this);
-            setCurrentCell(row, kCodeColumn);
-            setFocus();
+    for (int row = 0; row < rowCount(); ++row)
+        if (!CheckRow(row))
             return false;
-        }
-    }
     return true;
+}
+
+bool TKeyList::CheckRow(int row) {
+    const QString text = CodeText(row);
+    if (text.isEmpty())
+        return true;
+    if (text.at(0) != QLatin1Char('0')) {
+        SetRowCells(row, QString());
+        return true;
+    }
+    return CheckCodeLength(row, text);
+}
+
+bool TKeyList::CheckCodeLength(int row, const QString& code) {
+    if (code.size() >= kKeyCodeLength)
+        return true;
+    RefuseRow(row, kCodeColumn, kKeyLengthMessage);
+    return false;
+}
+
+void TKeyList::ShowDallasTypeMessage() {
+    ShowMessageBox(kDallasTypeMessage, kErrorCaption, TMsgIcon::Error, this);
+}
+
+void TKeyList::RefuseRow(int row, int column, const QString& message) {
+    ShowMessageBox(message, kErrorCaption, TMsgIcon::Error, this);
+    setCurrentCell(row, column);
+    setFocus();
 }
 
 void TKeyList::ClearKeyList(TRecordSpan record) {
@@ -366,9 +383,10 @@ QChar TKeyList::FilterKeyChar(const QString& cellText, QChar typed, bool numberM
     return {};
 }
 
-void TKeyList::NoteEdited(int row, int column) {
+void TKeyList::NoteEdited(int row, int column, const QString& before) {
     pendingRow_ = row;
     pendingColumn_ = column;
+    pendingBefore_ = before;
     emit KeyListEdited();
 }
 
@@ -389,14 +407,14 @@ void TKeyList::RunPendingCheck() {
         return;
     checking_ = true;
     const QTableWidgetItem* cell = item(row, column);
-    ValidateCell(row, column, cell ? cell->text() : QString());
+    ValidateCell(row, column, pendingBefore_, cell ? cell->text() : QString());
     checking_ = false;
 }
 
-bool TKeyList::ValidateCell(int row, int column, const QString& text) {
+bool TKeyList::ValidateCell(int row, int column, const QString&, const QString& text) {
     if (column != kCodeColumn || text.isEmpty() || text.at(0) == QLatin1Char('0'))
         return true;
-    ShowMessageBox(kDallasTypeMessage, kErrorCaption, TMsgIcon::Error, this);
+    ShowDallasTypeMessage();
     if (QTableWidgetItem* cell = item(row, column))
         cell->setText(QString());
     emit KeyListEdited();

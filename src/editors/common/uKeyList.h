@@ -36,7 +36,7 @@ public:
     void StoreKeyList(TRecordSpan record) const;
     // Page check: empties rows not starting with "0" silently; refuses (message, row
     // selected) a row starting with "0" that is shorter than 14 characters.
-    virtual bool CheckKeyList();
+    bool CheckKeyList();
     // Zeroes the area and refills the list.
     void ClearKeyList(TRecordSpan record);
 
@@ -74,8 +74,17 @@ protected:
     virtual void StoreRow(int row, TRecordSpan slot) const;
     // Code column := code, further columns emptied.
     void SetRowCells(int row, const QString& code);
-    // The cell check on leaving an edited code cell; true when the text stays.
-    virtual bool ValidateCell(int row, int column, const QString& text);
+    // The cell check on leaving an edited cell (`before` is its text when the edit
+    // began); true when the text stays.
+    virtual bool ValidateCell(int row, int column, const QString& before, const QString& text);
+    // One row of the page check; false stops the walk, the row refused and selected.
+    virtual bool CheckRow(int row);
+    // The length rule of a key code: false, after the message, for a short one.
+    bool CheckCodeLength(int row, const QString& code);
+    // The message for a code that does not begin with "0".
+    void ShowDallasTypeMessage();
+    // Shows the error and makes the cell current.
+    void RefuseRow(int row, int column, const QString& message);
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,7 +94,7 @@ private:
     TRecordSpan Area(TRecordSpan record, int row) const;
     void SetRowNames();
     // Called by the code delegate when an edit changed a cell.
-    void NoteEdited(int row, int column);
+    void NoteEdited(int row, int column, const QString& before);
     void RunPendingCheck();
     friend class TKeyCodeDelegate;
 
@@ -93,6 +102,7 @@ private:
     // Cell whose edited text awaits the cell check once its editor is closed.
     int pendingRow_ = -1;
     int pendingColumn_ = -1;
+    QString pendingBefore_;
     bool checking_ = false;
     bool forwarding_ = false;
 };

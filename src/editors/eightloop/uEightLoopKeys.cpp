@@ -1,17 +1,249 @@
+#include "core/uKeyCodes.h"
+#include "core/uPinCodes.h"
+#include "editors/common/uKeyList.h"
 #include "editors/eightloop/uEightLoopPage.h"
+#include "ui_uEightLoopKeys.h"
+
+#include <QHeaderView>
 
 namespace zorkan {
 
+namespace {
+
+using namespace eightloop;
+
+constexpr int kNameColumn = 0;
+constexpr int kCodeColumn = 1;
+constexpr int kPinColumn = 2;
+constexpr int kConsoleCodeColumnWidth = 396;
+
+bool BeginsWithZero(const QString& text) {
+    return text.startsWith(QLatin1Char('0'));
+}
+
+// A PIN text the panel cannot take would be stored as bytes that read back as
+// something else: the page is refused instead.
+QString PinMessage(const QString& rowName) {
+    return QStringLiteral("Внимание! %1: PIN-код должен состоять только из цифр и не может "
+                          "начинаться с \"0\".")
+        .arg(rowName);
+}
+
+// Leading PIN rule of the page checks: cut to seven characters; false (refused) for
+// a text the panel cannot take as a PIN code.
+bool CutPin(QString& pin) {
+    pin = pin.left(kMaxPinLength);
+    return pin.isEmpty() || IsPinText(pin);
+}
+
+// Response-team and technician lists of the keyboard variant: a cell holds a key code
+// (beginning with "0") or a PIN code.
+class TPinKeyList : public TKeyList {
+protected:
+    QString SlotText(TConstRecordSpan slot) const override { return PinOrKeySlotText(slot); }
+    void StoreSlot(const QString& text, TRecordSpan slot) const override {
+        if (BeginsWithZero(text))
+            KeyTextToSlot(text, slot);
+        else
+            PinTextToSlot(text, slot);
+    }
+    bool CheckRow(int row) override {
+        const QString text = CodeText(row);
+        if (text.isEmpty())
+            return true;
+        if (BeginsWithZero(text))
+            return CheckCodeLength(row, text);
+        QString pin = text;
+        if (!CutPin(pin)) {
+            RefuseRow(row, kCodeColumn, PinMessage(item(row, kNameColumn)->text()));
+            return false;
+        }
+        if (pin != text)
+            SetRowCells(row, pin);
+        return true;
+    }
+};
+
+// The Сорма owner grid: key codes only (console), or a key code and a PIN code column of
+// which a row holds one (keyboard).
+class TOwnerKeyGrid : public TKeyList {
+public:
+    explicit TOwnerKeyGrid(bool keyboard) : keyboard_(keyboard) {}
+
+    void Setup(TKeyListConfig config) {
+        config.extraColumns = keyboard_ ? 1 : 0;
+        Configure(config);
+        if (keyboard_) {
+            setHorizontalHeaderLabels({QStringLiteral("Наименование ключа"),
+                                       QStringLiteral("Код ключа"), QStringLiteral("PinCode")});
+        } else {
+            horizontalHeader()->setStretchLastSection(false);
+            setColumnWidth(kCodeColumn, kConsoleCodeColumnWidth);
+        }
+    }
+
+    // A key from the reader voids the PIN code of its row.
+    void TakeReaderCode(const QString& code) override {
+        TKeyList::TakeReaderCode(code);
+        const int row = CurrentKeyRow();
+        if (keyboard_ && row >= 0 && row < rowCount())
+            SetPinText(row, QString());
+    }
+
+protected:
+    void FillRow(int row, TConstRecordSpan slot) override {
+        if (!keyboard_) {
+            TKeyList::FillRow(row, slot);
+            return;
+        }
+        const QString text = PinOrKeySlotText(slot);
+        const bool keyCode = BeginsWithZero(text.trimmed());
+        SetRowCells(row, keyCode ? text : QString());
+        if (!keyCode)
+            SetPinText(row, text);
+    }
+
+    void StoreRow(int row, TRecordSpan slot) const override {
+        const QString code = CodeText(row).trimmed();
+        if (!keyboard_ || BeginsWithZero(code)) {
+            KeyTextToSlot(code, slot);
+            return;
+        }
+        // Both cells empty store zeros as well.
+        PinTextToSlot(PinText(row).trimmed(), slot);
+    }
+
+    bool ValidateCell(int row, int column, const QString& before, const QString& text) override {
+        if (!keyboard_)
+            return TKeyList::ValidateCell(row, column, before, text);
+        const QString now = text.trimmed();
+        if (now == before.trimmed() || column == kNameColumn)
+            return true;
+        if (column == kPinColumn) {
+            SetCodeText(row, QString());
+            return true;
+        }
+        if (!now.isEmpty() && !BeginsWithZero(now)) {
+            ShowDallasTypeMessage();
+            SetCodeText(row, before);
+            return false;
+        }
+        SetPinText(row, QString());
+        return true;
+    }
+
+    bool CheckRow(int row) override {
+        const QString code = CodeText(row).trimmed();
+        const QString pin = keyboard_ ? PinText(row).trimmed() : QString();
+        if (code.isEmpty() && pin.isEmpty())
+            return true;
+        if (BeginsWithZero(code))
+            return CheckCodeLength(row, code);
+        if (!keyboard_) {
+            SetRowCells(row, QString());
+            return true;
+        }
+        QString cut = pin;
+        if (!CutPin(cut)) {
+            RefuseRow(row, kPinColumn, PinMessage(item(row, kNameColumn)->text()));
+            return false;
+        }
+        if (cut != PinText(row))
+            SetPinText(row, cut);
+        return true;
+    }
+
+    // Tab passes over the name column.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex next = TKeyList::moveCursor(action, modifiers);
+        if (!next.isValid() || next.column() != kNameColumn)
+            return next;
+        if (action == MoveNext)
+            return model()->index(next.row(), kCodeColumn);
+        if (action == MovePrevious)
+            return next.row() > 0 ? model()->index(next.row() - 1, columnCount() - 1)
+                                  : currentIndex();
+        return next;
+    }
+
+private:
+    QString PinText(int row) const {
+        const QTableWidgetItem* cell = item(row, kPinColumn);
+        return cell ? cell->text() : QString();
+    }
+    void SetPinText(int row, const QString& text) {
+        if (QTableWidgetItem* cell = item(row, kPinColumn))
+            cell->setText(text);
+    }
+
+    bool keyboard_;
+};
+
+class TKeyPage : public TEightLoopPage {
+public:
+    TKeyPage(TEightLoopContext& context, TKeyListKind kind)
+        : TEightLoopPage(context), kind_(kind), layout_(KeyListLayout(kind, Variant())) {
+        ui_.setupUi(this);
+        static constexpr const char* kGroupNames[] = {"gbxMasterKeys", "gbxGZKeys",
+                                                      "gbxElectricKeys"};
+        ui_.gbxKeys->setObjectName(QLatin1String(kGroupNames[static_cast<int>(kind)]));
+        ui_.gbxKeys->setTitle(QString::fromUtf8(layout_.groupCaption));
+
+        TKeyListConfig config;
+        config.rows = layout_.rows;
+        config.namePrefix = QString::fromUtf8(layout_.namePrefix);
+        config.firstNumber = layout_.firstNumber;
+        config.recordOffset = static_cast<int>(layout_.offset);
+        config.slotSize = layout_.slotSize;
+        config.numberMode = true;
+        const bool pins = Info().hasPinCodes;
+        if (kind == TKeyListKind::Owner && IsSorma(Variant())) {
+            auto* grid = new TOwnerKeyGrid(pins);
+            grid->Setup(config);
+            list_ = grid;
+        } else {
+            list_ = pins ? new TPinKeyList : new TKeyList;
+            // The keyboard variant checks nothing when a cell is left.
+            config.cellCheck = !pins;
+            list_->Configure(config);
+        }
+        list_->setObjectName(QLatin1String(layout_.listName));
+        ui_.layKeys->addWidget(list_);
+    }
+
+    QString Caption() const override { return QString::fromUtf8(layout_.pageCaption); }
+    void ShowPage() override { list_->FillKeyList(Record()); }
+    bool LeavePage() override {
+        if (!list_->CheckKeyList())
+            return false;
+        list_->StoreKeyList(Record());
+        return true;
+    }
+    void CleanUpPage() override { list_->ClearKeyList(Record()); }
+    TKeyList* KeyList() const override { return list_; }
+    bool WithKeyListMenu() const override {
+        return IsSorma(Variant()) && kind_ != TKeyListKind::Owner;
+    }
+
+private:
+    Ui::EightLoopKeysPage ui_;
+    TKeyListKind kind_;
+    TKeyListLayout layout_;
+    TKeyList* list_ = nullptr;
+};
+
+} // namespace
+
 std::unique_ptr<TEightLoopPage> CreateOwnerKeyPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Ключи \"Хозяин\""));
+    return std::make_unique<TKeyPage>(context, TKeyListKind::Owner);
 }
 
 std::unique_ptr<TEightLoopPage> CreateResponseKeyPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Ключи \"ГЗ\""));
+    return std::make_unique<TKeyPage>(context, TKeyListKind::Response);
 }
 
 std::unique_ptr<TEightLoopPage> CreateTechnicianKeyPage(TEightLoopContext& context) {
-    return CreatePlaceholderPage(context, QStringLiteral("Ключи \"Монтер\""));
+    return std::make_unique<TKeyPage>(context, TKeyListKind::Technician);
 }
 
 } // namespace zorkan

@@ -49,6 +49,8 @@ TEightLoopWindow::TEightLoopWindow(IProgramHost& host, eightloop::TVariant varia
         if (TKeyList* list = page->KeyList())
             AddKeyPage(index, list, page->WithKeyListMenu());
     }
+    // The eight-loop windows name the menu's clearing item after the response-team list.
+    ClearKeyListAction()->setObjectName(QStringLiteral("ClearGZList"));
     InitFrame(pageControl);
 }
 
