@@ -4,6 +4,7 @@
 // distinguishes the variants. The block map, the default record, the windows and the
 // tests all take their offsets from here.
 
+#include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
 
 #include <array>
@@ -136,49 +137,13 @@ constexpr bool IsSorma(TVariant variant) {
 // ---- Key lists ----
 enum class TKeyListKind { Owner, Response, Technician };
 
-struct TKeyListLayout {
-    std::size_t offset; // first byte of the list's slots
-    int rows;
-    int slotSize;
-    int firstNumber;        // number in the first row's name
-    const char* namePrefix; // row names: prefix + number, UTF-8
-    const char* listName;   // list control object name
-    const char* pageCaption;
-    const char* groupCaption;
-};
-
-// The owner rows are numbered from the variant's first owner key number.
-constexpr TKeyListLayout KeyListLayout(TKeyListKind kind, TVariant variant) {
-    switch (kind) {
-    case TKeyListKind::Owner:
-        return {kOwnerKeyTable,
-                kOwnerKeyCount,
-                static_cast<int>(kKeySlotSize),
-                VariantInfo(variant).firstOwnerKeyNumber,
-                "Ключ \"Хозяин\" №",
-                IsSorma(variant) ? "sgMasterKeyList" : "vleMasterKeyList",
-                "Ключи \"Хозяин\"",
-                " Список ключей \"Хозяин\" "};
-    case TKeyListKind::Response:
-        return {kResponseKeyTable,
-                kResponseKeyCount,
-                static_cast<int>(kKeySlotSize),
-                0,
-                "Ключ \"ГЗ\" №",
-                "vleGZKeyList",
-                "Ключи \"ГЗ\"",
-                " Список ключей \"Группа задержания\" "};
-    case TKeyListKind::Technician:
-        break;
-    }
-    return {kTechnicianKeyTable,
-            kTechnicianKeyCount,
-            static_cast<int>(kKeySlotSize),
-            0,
-            "Ключ \"Монтер\" №",
-            "vleElectricKeyList",
-            "Ключи \"Монтер\"",
-            " Список ключей \"Монтер\" "};
+// Owner, response-team and technician lists, in page order; the owner rows are numbered
+// from the variant's first owner key number.
+constexpr std::array<TKeyListLayout, 3> KeyLists(TVariant variant) {
+    return {{{kOwnerKeyTable, kOwnerKeyCount, kKeySlotSize,
+              VariantInfo(variant).firstOwnerKeyNumber, kOwnerKeyCaption},
+             {kResponseKeyTable, kResponseKeyCount, kKeySlotSize, 0, kResponseKeyCaption},
+             {kTechnicianKeyTable, kTechnicianKeyCount, kKeySlotSize, 0, kTechnicianKeyCaption}}};
 }
 
 } // namespace zorkan::eightloop

@@ -130,6 +130,16 @@ private:
     TKeyList* list_;
 };
 
+TKeyListConfig KeyListConfigOf(const TKeyListLayout& layout) {
+    TKeyListConfig config;
+    config.rows = layout.rows;
+    config.namePrefix = QString::fromUtf8(layout.caption);
+    config.firstNumber = layout.firstNumber;
+    config.recordOffset = static_cast<int>(layout.offset);
+    config.slotSize = static_cast<int>(layout.slotSize);
+    return config;
+}
+
 TKeyList::TKeyList(QWidget* parent) : QTableWidget(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setItemDelegate(new TKeyCodeDelegate(this));

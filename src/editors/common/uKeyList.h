@@ -4,6 +4,7 @@
 // the 128-byte key-list file image.
 
 #include "core/uKeyCodes.h"
+#include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
 
 #include <QByteArray>
@@ -22,6 +23,9 @@ struct TKeyListConfig {
     int extraColumns = 0;    // further editable columns (the three-column owner grid)
     bool cellCheck = true;   // leaving an edited code cell refuses texts not starting with "0"
 };
+
+// The configuration of a list from its record layout's table row.
+TKeyListConfig KeyListConfigOf(const TKeyListLayout& layout);
 
 class TKeyList : public QTableWidget {
     Q_OBJECT

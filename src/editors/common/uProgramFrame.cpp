@@ -142,14 +142,7 @@ void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu
 void TProgramFrame::AddKeyPages(int firstPage, const std::array<TKeyList*, 3>& lists,
                                 std::span<const TKeyListLayout, 3> layouts) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const TKeyListLayout& layout = layouts[i];
-        TKeyListConfig config;
-        config.rows = layout.rows;
-        config.namePrefix = QString::fromUtf8(layout.caption);
-        config.firstNumber = layout.firstNumber;
-        config.recordOffset = static_cast<int>(layout.offset);
-        config.slotSize = static_cast<int>(layout.slotSize);
-        lists[i]->Configure(config);
+        lists[i]->Configure(KeyListConfigOf(layouts[i]));
         AddKeyPage(firstPage + static_cast<int>(i), lists[i], i > 0);
     }
 }

@@ -179,39 +179,49 @@ private:
     bool keyboard_;
 };
 
+// Names and captions of the three key pages, in page order.
+struct TKeyPageTexts {
+    const char* caption;
+    const char* group;
+    const char* groupName;
+    const char* listName;
+};
+constexpr TKeyPageTexts kKeyPageTexts[] = {
+    {"Ключи \"Хозяин\"", " Список ключей \"Хозяин\" ", "gbxMasterKeys", "vleMasterKeyList"},
+    {"Ключи \"ГЗ\"", " Список ключей \"Группа задержания\" ", "gbxGZKeys", "vleGZKeyList"},
+    {"Ключи \"Монтер\"", " Список ключей \"Монтер\" ", "gbxElectricKeys", "vleElectricKeyList"},
+};
+
 class TKeyPage : public TEightLoopPage {
 public:
     TKeyPage(TEightLoopContext& context, TKeyListKind kind)
-        : TEightLoopPage(context), kind_(kind), layout_(KeyListLayout(kind, Variant())) {
+        : TEightLoopPage(context), kind_(kind),
+          texts_(kKeyPageTexts[static_cast<std::size_t>(kind)]) {
         ui_.setupUi(this);
-        static constexpr const char* kGroupNames[] = {"gbxMasterKeys", "gbxGZKeys",
-                                                      "gbxElectricKeys"};
-        ui_.gbxKeys->setObjectName(QLatin1String(kGroupNames[static_cast<int>(kind)]));
-        ui_.gbxKeys->setTitle(QString::fromUtf8(layout_.groupCaption));
+        ui_.gbxKeys->setObjectName(QLatin1String(texts_.groupName));
+        ui_.gbxKeys->setTitle(QString::fromUtf8(texts_.group));
 
-        TKeyListConfig config;
-        config.rows = layout_.rows;
-        config.namePrefix = QString::fromUtf8(layout_.namePrefix);
-        config.firstNumber = layout_.firstNumber;
-        config.recordOffset = static_cast<int>(layout_.offset);
-        config.slotSize = layout_.slotSize;
+        TKeyListConfig config =
+            KeyListConfigOf(KeyLists(Variant())[static_cast<std::size_t>(kind)]);
         config.numberMode = true;
         const bool pins = Info().hasPinCodes;
-        if (kind == TKeyListKind::Owner && IsSorma(Variant())) {
-            auto* grid = new TOwnerKeyGrid(pins);
-            grid->Setup(config);
-            list_ = grid;
+        const bool grid = kind == TKeyListKind::Owner && IsSorma(Variant());
+        if (grid) {
+            auto* owners = new TOwnerKeyGrid(pins);
+            owners->Setup(config);
+            list_ = owners;
         } else {
             list_ = pins ? new TPinKeyList : new TKeyList;
             // The keyboard variant checks nothing when a cell is left.
             config.cellCheck = !pins;
             list_->Configure(config);
         }
-        list_->setObjectName(QLatin1String(layout_.listName));
+        list_->setObjectName(grid ? QStringLiteral("sgMasterKeyList")
+                                  : QLatin1String(texts_.listName));
         ui_.layKeys->addWidget(list_);
     }
 
-    QString Caption() const override { return QString::fromUtf8(layout_.pageCaption); }
+    QString Caption() const override { return QString::fromUtf8(texts_.caption); }
     void ShowPage() override { list_->FillKeyList(Record()); }
     bool LeavePage() override {
         if (!list_->CheckKeyList())
@@ -228,7 +238,7 @@ public:
 private:
     Ui::EightLoopKeysPage ui_;
     TKeyListKind kind_;
-    TKeyListLayout layout_;
+    TKeyPageTexts texts_;
     TKeyList* list_ = nullptr;
 };
 
