@@ -10,6 +10,7 @@
 #include "editors/eightloop/uProgrammTimbra.h"
 #include "editors/eightloop/uProgrammTimbra2.h"
 #include "platform/uPageControl.h"
+#include "uEightLoopDriver.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uUserActions.h"
@@ -49,50 +50,17 @@ const QString kLengthMessage =
     QStringLiteral("Внимание! Вводимый номер ключа должен быть длиной 14 символов.\n"
                    "Пожалуйста повторите ввод номера ключа.");
 
-std::unique_ptr<TEightLoopWindow> MakeWindow(test::TTestHost& host) {
-    switch (host.code) {
-    case ptTimbra:
-        return std::make_unique<TfrmProgramTimbraForm>(host);
-    case ptTimbra2:
-        return std::make_unique<TfrmProgramTimbra2Form>(host);
-    default:
-        return std::make_unique<TfrmProgramSormaForm>(host);
-    }
-}
-
 // The window of one variant over a record (zero-filled when none is given).
-struct TWindow {
-    test::TTestHost host;
-    std::unique_ptr<TEightLoopWindow> form;
+struct TWindow : test::TEightLoop {
+    explicit TWindow(int code, const TBytes& record = {}) : TEightLoop(code, record) {}
 
-    explicit TWindow(int code, const TBytes& record = {}) : host(code) {
-        if (!record.empty())
-            host.record = record;
-        form = MakeWindow(host);
-        form->show();
-    }
-
-    template <class T> T* Get(const char* name) const { return test::Find<T>(form.get(), name); }
-    bool Has(const char* name) const {
-        return form->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr;
-    }
-    std::uint8_t Byte(std::size_t offset) const { return host.record[offset]; }
-    TBytes Bytes(std::size_t offset, std::size_t count) const {
-        return TBytes(host.record.begin() + static_cast<std::ptrdiff_t>(offset),
-                      host.record.begin() + static_cast<std::ptrdiff_t>(offset + count));
-    }
-    TPageControl* Pages() const { return form->PageControl(); }
-    // The page control's request, as a click on a tab makes it (a tab may be scrolled away).
+    // The page control's request, as a click on a tab makes it.
     void GoToPage(int index) const {
         Pages()->SetActivePage(index);
         QCOMPARE(Pages()->currentIndex(), index);
     }
     // Stores the active page by leaving it; the page stays when its check refuses.
     void LeaveActivePage() const { Pages()->SetActivePage(pgDevice); }
-    void SelectRow(const char* list, int row) const {
-        test::SelectRow(Get<QListWidget>(list), row);
-        QCOMPARE(Get<QListWidget>(list)->currentRow(), row);
-    }
     TCheckListBox* ZoneLines() const {
         return Get<TCheckListBox>(host.code == ptTimbra2 ? "rgZones" : "clbxZoneListInKeys");
     }
@@ -226,7 +194,7 @@ private slots:
         // Clean-up: every key in zone 0, key 0 shown.
         w.GoToPage(pgKeyZones);
         w.SelectRow("lbxKeyList", 5);
-        test::Click(w.Get<QPushButton>("btnCleanUp"));
+        w.Click("btnCleanUp");
         QCOMPARE(w.Bytes(kKeyZoneMap, kOwnerKeyCount), TBytes(kOwnerKeyCount, 0));
         QCOMPARE(w.Get<QListWidget>("lbxKeyList")->currentRow(), 0);
         QCOMPARE(w.ZoneLines()->MarkedLine(), 0);
@@ -238,7 +206,7 @@ private slots:
         const TWindow w(ptTimbra2, record);
         w.GoToPage(pgKeyZones);
         w.SelectRow("lbxKeyList", 6);
-        test::Click(w.Get<QPushButton>("btnKeysNoZone"));
+        w.Click("btnKeysNoZone");
         QCOMPARE(w.Bytes(kKeyZoneMap, kOwnerKeyCount), TBytes(kOwnerKeyCount, 8));
         QCOMPARE(w.Get<QListWidget>("lbxKeyList")->currentRow(), 0);
         QCOMPARE(w.ZoneLines()->MarkedLine(), 8);
@@ -282,7 +250,7 @@ private slots:
         QCOMPARE(w.Bytes(kAgreementTable + 6, 2), (TBytes{0x25, 0x01}));
         // The sort discards the numbers on screen and numbers key 1 on card 1.
         test::Pick(w.Get<QComboBox>(cards[1]), 9);
-        test::Click(w.Get<QPushButton>("btnAutoSort"));
+        w.Click("btnAutoSort");
         TBytes table(kAgreementSize * kOwnerKeyCount, 0);
         table[2] = 0x01;
         QCOMPARE(w.Bytes(kAgreementTable, table.size()), table);
@@ -293,7 +261,7 @@ private slots:
         // Clean-up zeroes the table.
         w.GoToPage(pgSorter);
         w.host.record[kAgreementTable + 63] = 0x77;
-        test::Click(w.Get<QPushButton>("btnCleanUp"));
+        w.Click("btnCleanUp");
         QCOMPARE(w.Bytes(kAgreementTable, table.size()), TBytes(table.size(), 0));
     }
 
@@ -580,7 +548,7 @@ private slots:
         test::TDialogScript dialogs;
         dialogs.answers << path;
         for (int round = 0; round < 2; ++round) {
-            test::Click(w.Get<QPushButton>("btnLoadConfig"));
+            w.Click("btnLoadConfig");
             dialogs.answers << path;
         }
         QCOMPARE(grid->rowCount(), 32);
