@@ -1,7 +1,7 @@
 // The eight-loop panels end to end, one case per variant: the real main window reads
 // the simulated panel over a pseudo-terminal, the programming window edits the device,
-// loop and zone pages and writes the record back, and the whole panel memory is compared
-// with the block map's projection of the edited record; the saved file then reopens with
+// loop, zone and response-team key pages and writes the record back, and the whole panel memory is
+// compared with the block map's projection of the edited record; the saved file then reopens with
 // the same values.
 
 #include "core/uBlockMap.h"
@@ -26,7 +26,7 @@ TBytes Apply(TBytes record, const TByteList& bytes) {
     return record;
 }
 
-enum { pgDevice, pgLoops, pgZones };
+enum { pgDevice, pgLoops, pgZones, pgGZKeys = 9 };
 
 constexpr int kLoop2 = int(el::LoopOffset(1));
 constexpr int kZone1 = int(el::ZoneOffset(1));
@@ -133,6 +133,11 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
         c.panel[el::kLoops + std::size_t(i)] = std::uint8_t(i % 2 == 0 ? 0 : i);
     for (int i = 0; i < 10; ++i)
         c.panel[el::kZones + std::size_t(i)] = std::uint8_t(i == 6 ? 0x02 : 0);
+    // The response-team list holds one key, in its last slot.
+    const TBytes key{0x01, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x0F, 0x00};
+    const auto gz = c.panel.begin() + el::kResponseKeyTable;
+    std::fill(gz, gz + el::kResponseKeyCount * el::kKeySlotSize, std::uint8_t{0});
+    std::copy(key.begin(), key.end(), gz + 15 * el::kKeySlotSize);
     c.panel = Apply(c.panel, v.device);
     // The keyboard code fills 847-853; the others carry bytes after theirs.
     if (code != ptSormaKeyboard)
@@ -142,6 +147,9 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
     // and its disarm button.
     c.edited = test::With(Apply(c.panel, v.deviceAfter),
                           {{kLoop2, 0x13}, {kLoop2 + 1, 0x03}, {kZone1, 0x01}, {kZone1 + 1, 0x03}});
+    // And the first response-team key is typed in.
+    const TBytes typed{0x01, 0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 0x00};
+    std::copy(typed.begin(), typed.end(), c.edited.begin() + el::kResponseKeyTable);
 
     const QString formName = QString::fromLatin1(v.formName);
     const QString shownCode = QString::fromLatin1(v.shownCode);
@@ -164,6 +172,11 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
         loops->setCurrentRow(0);
         QTest::keyClick(loops, Qt::Key_Space);
         w.Click("chkResetButton1");
+
+        w.GoToPage(pgGZKeys);
+        auto* keys = w.Get<TKeyList>("vleGZKeyList");
+        test::TypeKeyCode(keys, 0, "0a0b0c0d0e0f01");
+        QCOMPARE(keys->CodeText(0), QString("0A0B0C0D0E0F01"));
     };
     c.reopened = [flag](TEndToEndRun& run) {
         const test::TWidgetDriver& w = run.window;
@@ -177,6 +190,8 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
         const auto* loops = w.Get<TCheckListBox>("clbxLoopListInZone");
         QVERIFY(loops->IsChecked(0) && loops->IsChecked(1) && !loops->IsChecked(2));
         QVERIFY(w.Checked("chkResetButton1"));
+        QCOMPARE(w.Get<TKeyList>("vleGZKeyList")->CodeText(0), QString("0A0B0C0D0E0F01"));
+        QCOMPARE(w.Get<TKeyList>("vleGZKeyList")->CodeText(15), QString("0FEEDDCCBBAA01"));
     };
     return c;
 }
