@@ -73,13 +73,13 @@ public:
     void Setup(TKeyListConfig config) {
         config.extraColumns = keyboard_ ? 1 : 0;
         Configure(config);
-        if (keyboard_) {
+        if (keyboard_)
             setHorizontalHeaderLabels({QStringLiteral("Наименование ключа"),
                                        QStringLiteral("Код ключа"), QStringLiteral("PinCode")});
-        } else {
+        else
             horizontalHeader()->setStretchLastSection(false);
-            setColumnWidth(kCodeColumn, kConsoleCodeColumnWidth);
-        }
+        // A whole key code shows in both variants; the PIN column takes the rest.
+        setColumnWidth(kCodeColumn, kConsoleCodeColumnWidth);
     }
 
     // A key from the reader voids the PIN code of its row.
