@@ -550,12 +550,12 @@ void TFrameTest::keyListMenu() {
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 4);
     QCOMPARE(actions.at(0)->objectName(), QStringLiteral("SaveKeyListInFile"));
-    QCOMPARE(actions.at(0)->text(), QStringLiteral("Сохранить список ключей в файл"));
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("&Сохранить список ключей в файл"));
     QCOMPARE(actions.at(1)->objectName(), QStringLiteral("LoadKeyListFromFile"));
-    QCOMPARE(actions.at(1)->text(), QStringLiteral("Загрузить список ключей из файла"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("&Загрузить список ключей из файла"));
     QVERIFY(actions.at(2)->isSeparator());
     QCOMPARE(actions.at(3)->objectName(), QStringLiteral("ClearKeyList"));
-    QCOMPARE(actions.at(3)->text(), QStringLiteral("Очистить список ключей"));
+    QCOMPARE(actions.at(3)->text(), QStringLiteral("&Очистить список ключей"));
     // Attached to the response-team and technician pages only.
     QCOMPARE(window_->pages->widget(2)->contextMenuPolicy(), Qt::DefaultContextMenu);
     QCOMPARE(window_->pages->widget(3)->contextMenuPolicy(), Qt::CustomContextMenu);

@@ -1,6 +1,22 @@
 #include "uTestUtil.h"
 
+#include <QRegularExpression>
+#include <QTest>
+
 namespace zorkan::test {
+
+void FailOnQtWarnings() {
+    // What the toolkit prints on the offscreen platform and no program can avoid.
+    static const QStringList allowed{
+        QStringLiteral("This plugin does not support raise()"),
+        QStringLiteral("This plugin does not support propagateSizeHints()"),
+    };
+    QStringList escaped;
+    for (const QString& text : allowed)
+        escaped << QRegularExpression::escape(text);
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!(%1)$)").arg(escaped.join(QLatin1Char('|')))));
+}
 
 TMessageCapture::TMessageCapture() {
     SetMessageHook([this](const TMessage& message) { messages.append(message); });

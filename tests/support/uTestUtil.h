@@ -9,6 +9,11 @@
 
 namespace zorkan::test {
 
+// From here to the end of the running test function every Qt warning is a failure,
+// except the offscreen platform's notes on what it cannot do. Call it in init() (the
+// list is cleared after each test function); the window drivers call it themselves.
+void FailOnQtWarnings();
+
 // Records every message box while alive, instead of showing it.
 class TMessageCapture {
 public:

@@ -42,6 +42,19 @@ bool IsCycleKey(const QKeyEvent* event) {
     }
 }
 
+bool EndsAnEdit(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The in-cell editor of the code columns: every typed character goes through the
 // entry filter, pasted text too.
 class TKeyCodeEdit : public QLineEdit {
@@ -153,6 +166,13 @@ TKeyList::TKeyList(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the list; the arrow keys move between its cells.
+    setTabKeyNavigation(false);
+    // The names are not a place to be: the cursor stays in the row's code cell.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (column == kNameColumn && row >= 0 && columnCount() > kCodeColumn)
+            setCurrentCell(row, kCodeColumn);
+    });
     Configure(config_);
 }
 
@@ -177,7 +197,7 @@ void TKeyList::SetRowNames() {
     for (int row = 0; row < rowCount(); ++row) {
         auto* name =
             new QTableWidgetItem(config_.namePrefix + QString::number(config_.firstNumber + row));
-        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        name->setFlags(Qt::ItemIsEnabled);
         setItem(row, kNameColumn, name);
     }
 }
@@ -438,8 +458,11 @@ void TKeyList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Typing that reaches the list while a cell is being edited belongs to that cell's
-    // editor (a key the editor does not take comes back here: no second forward).
-    if (state() == QAbstractItemView::EditingState && !forwarding_ && !event->text().isEmpty()) {
+    // editor (a key the editor does not take comes back here: no second forward). The
+    // keys that end an edit have been through the editor's delegate already: sent again,
+    // a second commit would come for an editor that is gone by then.
+    if (state() == QAbstractItemView::EditingState && !forwarding_ && !event->text().isEmpty() &&
+        !EndsAnEdit(event)) {
         if (QWidget* editor = indexWidget(currentIndex())) {
             forwarding_ = true;
             QCoreApplication::sendEvent(editor, event);

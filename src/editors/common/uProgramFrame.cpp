@@ -11,17 +11,23 @@
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QTabBar>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,6 +77,8 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     // The pages scroll rather than push the window off a small screen.
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own: Tab goes from the pages' controls straight to the buttons.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("frameContent"));
@@ -92,8 +100,15 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(btnClose_);
 
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("lblStatus"));
+    status_->setTextFormat(Qt::PlainText);
+    // Its line is there from the start: a status never moves the pages.
+    status_->setMinimumHeight(status_->fontMetrics().height());
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll_, 1);
+    layout->addWidget(status_);
     layout->addLayout(buttons);
     buttons_ = buttons;
 
@@ -105,12 +120,12 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
 
     keyListMenu_ = new QMenu(this);
     keyListMenu_->setObjectName(QStringLiteral("mnuLoadKeyListFromFile"));
-    QAction* save = keyListMenu_->addAction(QStringLiteral("Сохранить список ключей в файл"));
+    QAction* save = keyListMenu_->addAction(QStringLiteral("&Сохранить список ключей в файл"));
     save->setObjectName(QStringLiteral("SaveKeyListInFile"));
-    QAction* load = keyListMenu_->addAction(QStringLiteral("Загрузить список ключей из файла"));
+    QAction* load = keyListMenu_->addAction(QStringLiteral("&Загрузить список ключей из файла"));
     load->setObjectName(QStringLiteral("LoadKeyListFromFile"));
     keyListMenu_->addSeparator();
-    clearKeyListAction_ = keyListMenu_->addAction(QStringLiteral("Очистить список ключей"));
+    clearKeyListAction_ = keyListMenu_->addAction(QStringLiteral("&Очистить список ключей"));
     clearKeyListAction_->setObjectName(QStringLiteral("ClearKeyList"));
     connect(save, &QAction::triggered, this, &TProgramFrame::SaveKeyListInFileClick);
     connect(load, &QAction::triggered, this, &TProgramFrame::LoadKeyListFromFileClick);
@@ -155,6 +170,8 @@ void TProgramFrame::FillKeyPages() {
 
 void TProgramFrame::InitFrame(TPageControl* pages) {
     filePath_ = host_.ConfigFilePath();
+    if (!filePath_.isEmpty())
+        ShowStatus(QFileInfo(filePath_).fileName());
     pages_ = pages;
     if (!pages_)
         return;
@@ -171,8 +188,105 @@ void TProgramFrame::InitFrame(TPageControl* pages) {
             AttachKeyListMenu(list);
     }
     ShowAllPages();
+    SetTabOrder();
+    FocusFirstControl(pages_->currentIndex());
     resize(WantedSize());
     FitToScreen();
+}
+
+QString TProgramFrame::StatusText() const {
+    return status_->text();
+}
+
+void TProgramFrame::ShowStatus(const QString& text) {
+    status_->setText(text);
+}
+
+namespace {
+
+bool IsTabStop(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+}
+
+void CollectStops(QWidget* widget, QList<QWidget*>& stops);
+
+void CollectStops(QLayout* layout, QList<QWidget*>& stops) {
+    QList<QLayoutItem*> items;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        QList<std::pair<std::pair<int, int>, QLayoutItem*>> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            cells.append({{row, column}, grid->itemAt(i)});
+        }
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& cell : cells)
+            items.append(cell.second);
+    } else {
+        for (int i = 0; i < layout->count(); ++i)
+            items.append(layout->itemAt(i));
+    }
+    for (QLayoutItem* item : items) {
+        if (QWidget* widget = item->widget())
+            CollectStops(widget, stops);
+        else if (QLayout* inner = item->layout())
+            CollectStops(inner, stops);
+    }
+}
+
+// A control is one stop: its inner parts (a spin box's edit, a list's viewport) are its own.
+void CollectStops(QWidget* widget, QList<QWidget*>& stops) {
+    if (widget->isWindow() || stops.contains(widget))
+        return;
+    if (IsTabStop(widget)) {
+        stops.append(widget);
+        return;
+    }
+    if (QLayout* layout = widget->layout())
+        CollectStops(layout, stops);
+    // Children placed outside the layout, by their place on the screen.
+    QList<QWidget*> rest;
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !stops.contains(child))
+            rest.append(child);
+    std::stable_sort(rest.begin(), rest.end(), [](const QWidget* a, const QWidget* b) {
+        const QPoint pa = a->pos(), pb = b->pos();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (QWidget* child : rest)
+        CollectStops(child, stops);
+}
+
+} // namespace
+
+QList<QWidget*> TProgramFrame::TabStops(QWidget* page) {
+    QList<QWidget*> stops;
+    if (page)
+        CollectStops(page, stops);
+    return stops;
+}
+
+void TProgramFrame::SetTabOrder() {
+    // The arrows that scroll a long row of tabs are for the mouse; the keyboard has the
+    // arrow keys on the tabs.
+    for (auto* arrow : pages_->tabBar()->findChildren<QAbstractButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
+    QList<QWidget*> chain{pages_->tabBar()};
+    for (int i = 0; i < pages_->count(); ++i)
+        chain += TabStops(pages_->widget(i));
+    chain += {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_, btnClose_};
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void TProgramFrame::FocusFirstControl(int pageIndex) {
+    for (QWidget* stop : TabStops(pages_->widget(pageIndex))) {
+        if (stop->isVisibleTo(pages_->widget(pageIndex)) && stop->isEnabled()) {
+            stop->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QSize TProgramFrame::WantedSize() const {
@@ -180,9 +294,10 @@ QSize TProgramFrame::WantedSize() const {
     const QSize pagesSize = content_->sizeHint().expandedTo(content_->minimumSizeHint());
     const QSize buttonsSize = buttons_->sizeHint();
     const QMargins margins = layout()->contentsMargins();
+    const int statusHeight = status_->minimumHeight() + layout()->spacing();
     return {std::max(pagesSize.width(), buttonsSize.width()) + margins.left() + margins.right(),
-            pagesSize.height() + layout()->spacing() + buttonsSize.height() + margins.top() +
-                margins.bottom()};
+            pagesSize.height() + statusHeight + layout()->spacing() + buttonsSize.height() +
+                margins.top() + margins.bottom()};
 }
 
 void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
@@ -276,6 +391,10 @@ void TProgramFrame::PageChanged(int /*index*/) {
     // The active page rather than the signalled one: a change undone while the signal
     // was being delivered leaves the old page active.
     host_.SetKeyCheckTimerEnabled(IsKeyPage(pages_->currentIndex()));
+    // Focus must not stay on a control of the page that went away; a user moving along
+    // the tabs with the arrow keys keeps the tabs.
+    if (!pages_->tabBar()->hasFocus())
+        FocusFirstControl(pages_->currentIndex());
 }
 
 void TProgramFrame::btnSaveConfigClick() {
@@ -288,6 +407,7 @@ void TProgramFrame::btnSaveConfigClick() {
     host_.SetFileTypeCode(code);
     if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
         filePath_ = path;
+        ShowStatus(QFileInfo(path).fileName());
         ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
                        TMsgIcon::Information, this);
     } else {
@@ -326,13 +446,17 @@ void TProgramFrame::btnLoadConfigClick() {
     host_.SetFileTypeCode(code);
     image.CopyInto(record);
     filePath_ = path;
+    ShowStatus(QFileInfo(path).fileName());
     ShowAllPages();
 }
 
 void TProgramFrame::btnWriteConfigClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
-    host_.WriteConfiguration();
+    // A failed write says so in its own message; the line keeps what it said before.
+    if (host_.WriteConfiguration())
+        ShowStatus(QStringLiteral("Конфигурация записана в прибор в %1")
+                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 void TProgramFrame::btnCleanUpClick() {

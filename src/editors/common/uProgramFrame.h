@@ -18,6 +18,7 @@
 
 class QAction;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QMenu;
 class QScrollArea;
@@ -48,6 +49,13 @@ public:
     // The key-list popup menu and its clearing item (the eight-loop windows rename it).
     QMenu* KeyListMenu() const { return keyListMenu_; }
     QAction* ClearKeyListAction() const { return clearKeyListAction_; }
+
+    // The line under the pages: what the last write, save or load did.
+    QString StatusText() const;
+
+    // The controls of a page that Tab visits, in reading order: its layouts item by item
+    // (grids row by row), so the controls of a group stay together.
+    static QList<QWidget*> TabStops(QWidget* page);
 
 public slots:
     void btnSaveConfigClick();
@@ -119,6 +127,10 @@ private:
     void PageChanged(int index);
     TKeyList* PopupTargetList() const;
     QPushButton* AddButton(const char* name, const QString& caption, const QString& hint);
+    // Tab order: the tabs, the active page's controls in reading order, then the buttons.
+    void SetTabOrder();
+    void FocusFirstControl(int pageIndex);
+    void ShowStatus(const QString& text);
     void AttachKeyListMenu(QWidget* widget);
     void FitToScreen();
     QSize WantedSize() const;
@@ -127,6 +139,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
+    QLabel* status_ = nullptr;
     TPageControl* pages_ = nullptr;
     QMap<int, TKeyList*> keyPages_;
     std::map<int, TPageRoutines> plainPages_;
