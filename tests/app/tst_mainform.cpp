@@ -81,7 +81,10 @@ void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) 
 class TestMainForm : public QObject {
     Q_OBJECT
 private slots:
-    void init() { settings_ = std::make_unique<test::TPrivateSettings>(); }
+    void init() {
+        test::FailOnQtWarnings();
+        settings_ = std::make_unique<test::TPrivateSettings>();
+    }
     void cleanup() { test::CloseEverything(); }
 
     void windowLayout() {

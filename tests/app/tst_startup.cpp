@@ -42,6 +42,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void init() {
+        test::FailOnQtWarnings();
         settings_ = std::make_unique<test::TPrivateSettings>();
         SetPortListHook([] { return QStringList{"COM1", "COM2"}; });
     }

@@ -43,6 +43,7 @@ class TestWindows : public QObject {
     Q_OBJECT
 private slots:
     void init() {
+        test::FailOnQtWarnings();
         settings_ = std::make_unique<test::TPrivateSettings>();
         SetPortListHook([] { return QStringList{"COM3", "COM10", "COM1", "COM2"}; });
     }

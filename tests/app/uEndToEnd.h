@@ -75,6 +75,7 @@ inline void SelectPanelType(TfrmMainForm& main, int panelTypeCode) {
 }
 
 inline void RunEndToEnd(const TEndToEndCase& c) {
+    FailOnQtWarnings();
     TPrivateSettings settings;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("panel.dat"));

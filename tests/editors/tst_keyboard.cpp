@@ -65,13 +65,41 @@ TPageChains EightLoopChains(int code) {
     QStringList zones{"lbxZoneList", "clbxLoopListInZone", "chkResetButton1"};
     if (sorma)
         zones << "chkResetButton2";
+    // The second siren of the Сорма, the fourth line's break of the Тимбра (версия 2).
+    const auto variant = [&](const char* sormaName, const char* timbra2Name) {
+        return sorma                              ? QStringList{sormaName}
+               : code == ptTimbra2 && timbra2Name ? QStringList{timbra2Name}
+                                                  : QStringList{};
+    };
+    const QStringList relays =
+        QStringList{"lbxRelayList",   "rbRelayModeByAlert", "rbNormalLocked",
+                    "chkTamperEvent", "chkTryKeyEvent",     "chkSyren1CutOutEvent"} +
+        variant("chkSyren2CutOutEvent", "chkLine4Break") +
+        QStringList{"chkForceEvent", "chkPowerLowEvent", "chkBatteryLowEvent",
+                    "clbxLoopListInRelay"};
+    const QStringList sound =
+        QStringList{"lbxAlarmDeviceList", "chkDeviceTamper", "chkKeyTry", "chkAlarm1Cutout"} +
+        variant("chkAlarm2Cutout", "chkLine4BreakSir") +
+        QStringList{"chkUseForce", "chkPowerOff", "chkBatteryOff", "btnAlarmAutoConfig",
+                    "clbxLoopListInAlarmDevice"};
+    const QStringList times = QStringList{"ebxBeeperSoundLength", "ebxAlarm1SoundLength"} +
+                              variant("ebxAlarm2SoundLength", nullptr) +
+                              QStringList{"ebxConfirmationTimeSmokeSensor",
+                                          "ebxDelayFireAutomatics",
+                                          "ebxActivationFireAutomatics",
+                                          "ebxExit1Delay",
+                                          "ebxEntrance1Delay",
+                                          "ebxExit2Delay",
+                                          "ebxEntrance2Delay",
+                                          "ebxConfirmationTime1"} +
+                              variant("ebxConfirmationTime2", nullptr);
     return {device,
             QStringList{"lbxLoopList", "rbGuardLoopType", "rb3StateLoop", "chkDelay1", "chkDelay2",
                         "rbLoopReaction50"},
             zones,
-            std::nullopt,
-            std::nullopt,
-            std::nullopt,
+            relays,
+            sound,
+            times,
             std::nullopt,
             std::nullopt,
             std::nullopt,

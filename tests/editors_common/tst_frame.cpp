@@ -13,10 +13,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -143,6 +146,7 @@ private slots:
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
     void writeConfiguration();
+    void statusLine();
     void cleanUp();
     void closingStoresNothing();
     void windowFitsTheScreen();
@@ -169,6 +173,7 @@ private:
 };
 
 void TFrameTest::init() {
+    test::FailOnQtWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     host_ = std::make_unique<test::TTestHost>(ptOrvel);
     for (std::size_t i = 0; i < host_->record.size(); ++i)
@@ -487,6 +492,57 @@ void TFrameTest::writeConfiguration() {
     QCOMPARE(host_->writeCalls, 1);
     QCOMPARE(messages_->Texts(), QStringList{kLengthMessage});
     QCOMPARE(window_->technician->CurrentKeyRow(), 2);
+}
+
+// One line under the pages says what the last write, save or load did; a failed or
+// refused one leaves it as it was. No box, no caption change.
+void TFrameTest::statusLine() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto* status = window_->findChild<QLabel*>("lblStatus");
+    QVERIFY(status);
+    QVERIFY(status->isVisible());
+    QVERIFY(status->geometry().top() >= window_->findChild<QScrollArea*>()->geometry().bottom());
+    QVERIFY(status->geometry().bottom() <= Button("btnWriteConfig")->geometry().top());
+    const QString caption = window_->windowTitle();
+    QCOMPARE(window_->StatusText(), QString()); // read from the panel: no file
+
+    const QRegularExpression written(
+        QStringLiteral("^Конфигурация записана в прибор в \\d\\d:\\d\\d:\\d\\d$"));
+    QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
+    QVERIFY2(written.match(status->text()).hasMatch(), qPrintable(status->text()));
+    const QString afterWrite = status->text();
+
+    host_->onWrite = [] { return false; };
+    QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
+    QCOMPARE(host_->writeCalls, 2);
+    QCOMPARE(status->text(), afterWrite);
+
+    // Save and load name their file; the save dialog then proposes it.
+    dialogs_->answers << Path("a.dat");
+    window_->btnSaveConfigClick();
+    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+    dialogs_->answers << Path("b.dat");
+    window_->btnSaveConfigClick();
+    QCOMPARE(dialogs_->specs.at(1).startPath, Path("a.dat"));
+    QCOMPARE(status->text(), QStringLiteral("b.dat"));
+    dialogs_->answers << Path("a.dat");
+    window_->btnLoadConfigClick();
+    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+    dialogs_->answers << QString();
+    window_->btnSaveConfigClick();
+    QCOMPARE(dialogs_->specs.at(3).startPath, Path("a.dat"));
+    // A refused write (short key on the active key page) changes nothing either.
+    QVERIFY(window_->pages->SetActivePage(4));
+    window_->technician->SetCodeText(2, QStringLiteral("0F"));
+    QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
+    QCOMPARE(host_->writeCalls, 2);
+    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+
+    QCOMPARE(window_->windowTitle(), caption);
+    QCOMPARE(messages_->Texts(),
+             (QStringList{"Конфигурация прибора успешно сохранена.",
+                          "Конфигурация прибора успешно сохранена.", kLengthMessage}));
 }
 
 void TFrameTest::cleanUp() {

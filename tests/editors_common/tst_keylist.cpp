@@ -5,11 +5,14 @@
 
 #include "uTestUtil.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -48,6 +51,7 @@ Q_DECLARE_METATYPE(TBytes)
 class TKeyListTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { test::FailOnQtWarnings(); }
     void slotConversions_data();
     void slotConversions();
     void lastaAreaConversions_data();
@@ -55,6 +59,7 @@ private slots:
     void entryFilter_data();
     void entryFilter();
     void typingIntoACell();
+    void keyboardAndMouseMoves();
     void cellCheckOnLeavingAnEditedCell();
     void cellCheckUnderARealMessageBox_data();
     void cellCheckUnderARealMessageBox();
@@ -170,6 +175,42 @@ void TKeyListTest::entryFilter() {
     QFETCH(QString, passed);
     const QChar result = TKeyList::FilterKeyChar(cell, typed.at(0), numberMode);
     QCOMPARE(result.isNull() ? QString() : QString(result), passed);
+}
+
+// Tab leaves the list, the arrow keys move between cells, and the cursor never rests on
+// a row name, whether the arrows or the mouse try to put it there.
+void TKeyListTest::keyboardAndMouseMoves() {
+    QWidget window;
+    auto* list = new TKeyList(&window);
+    TKeyListConfig config = OrvelGZ();
+    config.extraColumns = 1;
+    list->Configure(config);
+    auto* after = new QPushButton(QStringLiteral("next"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setCurrentCell(3, 1);
+    QTest::keyClick(list, Qt::Key_Left);
+    QCOMPARE(list->currentColumn(), 1);
+    QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(list->currentColumn(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 4);
+    QTest::keyClick(list, Qt::Key_Left);
+    QTest::keyClick(list, Qt::Key_Left);
+    QCOMPARE(list->currentColumn(), 1);
+    const QRect name = list->visualItemRect(list->item(6, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, name.center());
+    QCOMPARE(list->currentRow(), 6);
+    QCOMPARE(list->currentColumn(), 1);
+    QVERIFY(!list->item(6, 0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), list);
 }
 
 void TKeyListTest::typingIntoACell() {

@@ -37,6 +37,7 @@ struct TEightLoop : TWidgetDriver {
 
     TEightLoop(int code, const TBytes& record)
         : TWidgetDriver(nullptr, PagesName(code)), host(code) {
+        FailOnQtWarnings();
         if (!record.empty())
             host.record = record;
         Reopen();

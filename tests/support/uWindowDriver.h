@@ -4,6 +4,7 @@
 
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
+#include "uTestUtil.h"
 #include "uUserActions.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,7 @@ template <class TForm> struct TWindowDriver : TWidgetDriver {
     // An empty record leaves the host's zero-filled one.
     TWindowDriver(int panelTypeCode, const char* pages, const TBytes& record)
         : TWidgetDriver(nullptr, pages), host(panelTypeCode) {
+        FailOnQtWarnings();
         if (!record.empty())
             host.record = record;
         form = std::make_unique<TForm>(host);
