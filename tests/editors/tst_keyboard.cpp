@@ -93,6 +93,15 @@ TPageChains EightLoopChains(int code) {
                                           "ebxEntrance2Delay",
                                           "ebxConfirmationTime1"} +
                               variant("ebxConfirmationTime2", nullptr);
+    const QStringList keyZones = code == ptTimbra2
+                                     ? QStringList{"lbxKeyList", "rgZones", "btnKeysNoZone"}
+                                     : QStringList{"lbxKeyList", "clbxZoneListInKeys"};
+    const QStringList sorter{"lbxMasterKeyList", "cbxCardCode1", "cbxCardCode2",
+                             "cbxCardCode3",     "cbxCardCode4", "btnAutoSort"};
+    // The Сорма owner grid is a grid: Tab walks its 32 rows' editable cells before it leaves.
+    const QStringList owners =
+        sorma ? QStringList(code == ptSormaKeyboard ? 64 : 32, QStringLiteral("sgMasterKeyList"))
+              : kKeyPage1;
     return {device,
             QStringList{"lbxLoopList", "rbGuardLoopType", "rb3StateLoop", "chkDelay1", "chkDelay2",
                         "rbLoopReaction50"},
@@ -100,11 +109,11 @@ TPageChains EightLoopChains(int code) {
             relays,
             sound,
             times,
-            std::nullopt,
-            std::nullopt,
-            std::nullopt,
-            std::nullopt,
-            std::nullopt};
+            keyZones,
+            sorter,
+            owners,
+            kKeyPage2,
+            kKeyPage3};
 }
 
 } // namespace

@@ -211,6 +211,14 @@ void TKeyListTest::keyboardAndMouseMoves() {
     QCOMPARE(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), list);
+    // Tab in a cell being edited commits it and leaves the list too.
+    QTest::keyClicks(list, "0A");
+    auto* editor = list->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(list->CodeText(6), QStringLiteral("0A"));
+    QCOMPARE(QApplication::focusWidget(), after);
+    QCOMPARE(list->currentRow(), 6);
 }
 
 void TKeyListTest::typingIntoACell() {

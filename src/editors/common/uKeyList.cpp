@@ -42,17 +42,9 @@ bool IsCycleKey(const QKeyEvent* event) {
     }
 }
 
+// Return reaches the list after the editor's delegate has queued its commit.
 bool EndsAnEdit(const QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 // The in-cell editor of the code columns: every typed character goes through the
@@ -421,9 +413,33 @@ void TKeyList::NoteEdited(int row, int column, const QString& before) {
 }
 
 void TKeyList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab in a cell commits it; where Tab does not walk on, the focus then leaves the list.
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem ||
+                        hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool leave = tabbed && TabLeaves(hint == QAbstractItemDelegate::EditNextItem);
     // The editor goes first: the check's message box must not find it still open.
-    QTableWidget::closeEditor(editor, hint);
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     RunPendingCheck();
+    if (leave && hasFocus())
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+bool TKeyList::TabLeaves(bool next) {
+    if (!tabKeyNavigation())
+        return true;
+    // A list that Tab walks lets Tab go at its ends rather than start over.
+    const QModelIndex current = currentIndex();
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    return !to.isValid() || to == current ||
+           (next ? to.row() < current.row() : to.row() > current.row());
+}
+
+bool TKeyList::focusNextPrevChild(bool next) {
+    if (!TabLeaves(next))
+        return QTableWidget::focusNextPrevChild(next);
+    // Leaving by Tab takes along what is being typed.
+    CommitEdit();
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TKeyList::RunPendingCheck() {
@@ -458,9 +474,9 @@ void TKeyList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Typing that reaches the list while a cell is being edited belongs to that cell's
-    // editor (a key the editor does not take comes back here: no second forward). The
-    // keys that end an edit have been through the editor's delegate already: sent again,
-    // a second commit would come for an editor that is gone by then.
+    // editor (a key the editor does not take comes back here: no second forward).
+    // Return has been through the editor's delegate already: sent again, a second commit
+    // would come for an editor that is gone by then.
     if (state() == QAbstractItemView::EditingState && !forwarding_ && !event->text().isEmpty() &&
         !EndsAnEdit(event)) {
         if (QWidget* editor = indexWidget(currentIndex())) {

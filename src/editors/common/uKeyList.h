@@ -91,6 +91,9 @@ protected:
     void RefuseRow(int row, int column, const QString& message);
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
+    // Whether Tab (next) or Shift+Tab takes the focus out of the list from the current cell.
+    bool TabLeaves(bool next);
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

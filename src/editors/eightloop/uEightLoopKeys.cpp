@@ -68,7 +68,8 @@ protected:
 // which a row holds one (keyboard).
 class TOwnerKeyGrid : public TKeyList {
 public:
-    explicit TOwnerKeyGrid(bool keyboard) : keyboard_(keyboard) {}
+    // Tab walks the grid's cells, unlike the key lists that Tab leaves.
+    explicit TOwnerKeyGrid(bool keyboard) : keyboard_(keyboard) { setTabKeyNavigation(true); }
 
     void Setup(TKeyListConfig config) {
         config.extraColumns = keyboard_ ? 1 : 0;
