@@ -473,6 +473,21 @@ private slots:
         QCOMPARE(grid->currentColumn(), 2);
     }
 
+    // A key read while the row's PIN is still being typed wins over the typed PIN.
+    void readerCodeWhilePinIsTyped() {
+        TWindow w(ptSormaKeyboard);
+        w.GoToPage(pgMasterKeys);
+        auto* grid = w.Get<TKeyList>("sgMasterKeyList");
+        TypeIntoCell(grid, 4, 2, QStringLiteral("1234"));
+        QVERIFY(grid->indexWidget(grid->model()->index(4, 2)) != nullptr); // still typing
+        grid->TakeReaderCode(kKeyText);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(Cell(grid, 4, 1), kKeyText);
+        QCOMPARE(Cell(grid, 4, 2), QString());
+        w.LeaveActivePage();
+        QCOMPARE(w.Bytes(kOwnerKeyTable + 4 * kSlot, kSlot), kKeySlot);
+    }
+
     // A PIN cell holding what no PIN code can be refuses the page with the row's name.
     void ownerGridRefusesAPinThatIsNoNumber() {
         TWindow w(ptSormaKeyboard);

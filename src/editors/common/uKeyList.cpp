@@ -358,14 +358,19 @@ QString TKeyList::CodeText(int row) const {
 void TKeyList::SetCodeText(int row, const QString& text) {
     if (row < 0 || row >= rowCount())
         return;
-    // A code from the reader replaces whatever is being typed in that cell.
-    if (QWidget* editor = indexWidget(model()->index(row, kCodeColumn)))
-        QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    DropEditor(row, kCodeColumn);
     if (QTableWidgetItem* cell = item(row, kCodeColumn))
         cell->setText(text);
     else
         setItem(row, kCodeColumn, new QTableWidgetItem(text));
     emit KeyListEdited();
+}
+
+void TKeyList::DropEditor(int row, int column) {
+    // A text set from outside replaces whatever is being typed in that cell; the editor
+    // would otherwise write the typed text back when it closes.
+    if (QWidget* editor = indexWidget(model()->index(row, column)))
+        QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 int TKeyList::CurrentKeyRow() const {

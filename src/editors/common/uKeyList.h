@@ -76,6 +76,8 @@ protected:
     virtual void StoreSlot(const QString& text, TRecordSpan slot) const;
     virtual void FillRow(int row, TConstRecordSpan slot);
     virtual void StoreRow(int row, TRecordSpan slot) const;
+    // Closes the cell's editor, if open, without taking its text.
+    void DropEditor(int row, int column);
     // Code column := code, further columns emptied.
     void SetRowCells(int row, const QString& code);
     // The cell check on leaving an edited cell (`before` is its text when the edit

@@ -173,6 +173,7 @@ private:
         return cell ? cell->text() : QString();
     }
     void SetPinText(int row, const QString& text) {
+        DropEditor(row, kPinColumn);
         if (QTableWidgetItem* cell = item(row, kPinColumn))
             cell->setText(text);
     }
