@@ -275,6 +275,11 @@ private slots:
             << int(ptSormaKeyboard) << TBytes{'9', '8', '7', '6', '5', '4', '3'} << "9876543"
             << ""
             << "" << TBytes(7, 0);
+        // Only digit characters are the code: the store packs them and zeroes the rest.
+        QTest::newRow("клавиатура non-digit bytes")
+            << int(ptSormaKeyboard) << TBytes{'1', 0, '2', 0x41, '3', 0x05, 0} << "123"
+            << "-"
+            << "123" << TBytes{'1', '2', '3', 0, 0, 0, 0};
     }
     void accessCode() {
         QFETCH(int, code);

@@ -187,10 +187,6 @@ private:
         if (el::IsSorma(Variant()) && !Keyboard())
             std::fill_n(r.begin() + el::kCarriedBytes, el::kCarriedSize, std::uint8_t{0});
         const QString text = ui_.nebxAccessCode->text();
-        // A code shown as it came keeps its bytes: halves that are no decimal digits, or
-        // keyboard bytes that are no digit characters, could not be stored back.
-        if (text == AccessCodeText())
-            return;
         if (Keyboard()) {
             for (std::size_t j = 0; j < el::kKeyboardAccessCodeSize; ++j) {
                 const int i = static_cast<int>(j);
@@ -200,6 +196,10 @@ private:
             }
             return;
         }
+        // A code shown as it came keeps its bytes: halves that are no decimal digits
+        // could not be stored back.
+        if (text == AccessCodeText())
+            return;
         const std::string code = PadLeftZeros(text.toStdString(), 4);
         if (StoreDecimalBytes(code, r.subspan(el::kAccessCode, 2)))
             ui_.nebxAccessCode->setText(QString::fromStdString(code));
