@@ -206,18 +206,18 @@ bool TfrmMainForm::KeyCheckTimerEnabled() const {
     return keyCheckTimer_->isActive();
 }
 
-TCheckResult TfrmMainForm::CheckAdapter() {
-    const TCheckResult result = link_.CheckAdapter();
+TCheckResult TfrmMainForm::CheckAdapter(const TWhileOnLine& whileOnLine) {
+    const TCheckResult result = link_.CheckAdapter(whileOnLine);
     const QString warning = CheckAdapterWarning(result);
     if (!warning.isEmpty())
         ShowMessageBox(warning, QStringLiteral("Предупреждение"), TMsgIcon::Warning);
     return result;
 }
 
-bool TfrmMainForm::OpenPort() {
+bool TfrmMainForm::OpenPort(const TWhileOnLine& whileProbing) {
     port_.Close();
     port_.SetPortName(portName_);
-    if (port_.Open() && CheckAdapter() != TCheckResult::PortError)
+    if (port_.Open() && CheckAdapter(whileProbing) != TCheckResult::PortError)
         return true;
     port_.Close();
     return false;

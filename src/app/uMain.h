@@ -73,10 +73,10 @@ public:
     void SetProgramWindowFactory(TProgramWindowFactory factory);
 
     // The start-up probe of the adapter and the panel, with its warnings.
-    TCheckResult CheckAdapter();
+    TCheckResult CheckAdapter(const TWhileOnLine& whileOnLine = {});
     // Closes the port, opens the one named by PortName and runs CheckAdapter. False on a
     // system-level port error; the port is then closed.
-    bool OpenPort();
+    bool OpenPort(const TWhileOnLine& whileProbing = {});
     // Fills PortName from the setting, creating it with "COM1" on a first run.
     void LoadPortSetting();
     // One poll of the key reader into the active key list of the open window.

@@ -59,7 +59,9 @@ int RunStartup(const std::function<void()>& sideWork) {
 
     TfrmMainForm mainForm;
     TComPort& port = mainForm.ComPort();
-    if (mainForm.OpenPort()) {
+    // The window system's part of the main window is made while the probe is on the
+    // line; the window shows only after the check, as before.
+    if (mainForm.OpenPort([&mainForm] { mainForm.winId(); })) {
         // The windows that list the serial ports are not needed before the main window
         // shows, and listing the ports takes longer than showing it.
         new TAfterFirstPaint(&mainForm, [&mainForm, sideWork] {

@@ -74,11 +74,11 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
     return written;
 }
 
-TCheckResult TAdapterLink::CheckAdapter() {
+TCheckResult TAdapterLink::CheckAdapter(const TWhileOnLine& whileOnLine) {
     if (!port_.IsOpen())
         return TCheckResult::PortError;
 
-    int written = Exchange(QByteArray(1, kCmdProbe), 1, kReplyTimeoutMs);
+    int written = Exchange(QByteArray(1, kCmdProbe), 1, kReplyTimeoutMs, whileOnLine);
     if (written < 0)
         return TCheckResult::PortError;
     if (written < 1 || reply_.size() < 1 || reply_[0] != kAck) {

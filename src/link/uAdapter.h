@@ -34,7 +34,8 @@ public:
     TComPort& Port() { return port_; }
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
-    TCheckResult CheckAdapter();
+    // whileOnLine runs while the presence probe is on the line.
+    TCheckResult CheckAdapter(const TWhileOnLine& whileOnLine = {});
     // Command 0x02 with AdapterTypeCode of the code, then a 200 ms wait that takes the
     // adapter's "O" off the line when it comes within it, so that it cannot end up in
     // front of a later reply. The reply decides nothing: with the port open the result
