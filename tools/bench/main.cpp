@@ -14,16 +14,17 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zorkan-transfer-bench [link|window|startup] [options]\n"
-                 "  link      the link layer alone, paced at 9600 baud (the default)\n"
-                 "  window    the Read command and the write button through the real main\n"
-                 "            and progress windows, on the platform of QT_QPA_PLATFORM\n"
-                 "  startup   time to the main window shown and resident memory, against a\n"
-                 "            bare Qt main window\n"
-                 "  --runs N         repetitions of each measurement (default 3, startup 11)\n"
-                 "  --reply-delay MS link: every reply held MS ms, as by a latency timer\n"
-                 "  --check          exit with 1 when a goal is missed\n");
+    std::fprintf(
+        stderr,
+        "usage: zorkan-transfer-bench [link|window|startup] [options]\n"
+        "  link      the link layer alone, paced at 9600 baud (the default)\n"
+        "  window    the Read command and the write button through the real main\n"
+        "            and progress windows, on the platform of QT_QPA_PLATFORM\n"
+        "  startup   time to the main window shown and resident memory, against a\n"
+        "            bare Qt main window\n"
+        "  --runs N         repetitions of each measurement (default 3, window 5, startup 11)\n"
+        "  --reply-delay MS link: every reply held MS ms, as by a latency timer\n"
+        "  --check          exit with 1 when a goal is missed\n");
     return 2;
 }
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.runs == 0)
-        args.runs = mode == "startup" ? 11 : 3;
+        args.runs = mode == "startup" ? 11 : mode == "window" ? 5 : 3;
 
     std::unique_ptr<QCoreApplication> app;
     if (mode == "window")
