@@ -1,8 +1,8 @@
 // The eight-loop panels end to end, one case per variant: the real main window reads
 // the simulated panel over a pseudo-terminal, the programming window edits the device,
-// loop, zone and response-team key pages and writes the record back, and the whole panel memory is
-// compared with the block map's projection of the edited record; the saved file then reopens with
-// the same values.
+// loop, zone, time and response-team key pages and writes the record back, and the whole panel
+// memory is compared with the block map's projection of the edited record; the saved file then
+// reopens with the same values.
 
 #include "core/uBlockMap.h"
 #include "core/uEightLoopLayout.h"
@@ -26,7 +26,7 @@ TBytes Apply(TBytes record, const TByteList& bytes) {
     return record;
 }
 
-enum { pgDevice, pgLoops, pgZones, pgGZKeys = 9 };
+enum { pgDevice, pgLoops, pgZones, pgTimes = 5, pgGZKeys = 9 };
 
 constexpr int kLoop2 = int(el::LoopOffset(1));
 constexpr int kZone1 = int(el::ZoneOffset(1));
@@ -138,6 +138,9 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
     const auto gz = c.panel.begin() + el::kResponseKeyTable;
     std::fill(gz, gz + el::kResponseKeyCount * el::kKeySlotSize, std::uint8_t{0});
     std::copy(key.begin(), key.end(), gz + 15 * el::kKeySlotSize);
+    // The Тимбра windows write 0 into the Сорма's two extra time bytes.
+    c.panel[el::kTimeSettings + 2] = 0;
+    c.panel[el::kTimeSettings + 8] = 0;
     c.panel = Apply(c.panel, v.device);
     // The keyboard code fills 847-853; the others carry bytes after theirs.
     if (code != ptSormaKeyboard)
@@ -150,6 +153,9 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
     // And the first response-team key is typed in.
     const TBytes typed{0x01, 0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 0x00};
     std::copy(typed.begin(), typed.end(), c.edited.begin() + el::kResponseKeyTable);
+    // The buzzer sounds 77 min and the first exit delay is 120 s.
+    c.edited[el::kTimeSettings] = 77;
+    c.edited[el::kTimeSettings + 3] = 120;
 
     const QString formName = QString::fromLatin1(v.formName);
     const QString shownCode = QString::fromLatin1(v.shownCode);
@@ -173,6 +179,10 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
         QTest::keyClick(loops, Qt::Key_Space);
         w.Click("chkResetButton1");
 
+        w.GoToPage(pgTimes);
+        w.Type("ebxBeeperSoundLength", "77");
+        w.Type("ebxExit1Delay", "120");
+
         w.GoToPage(pgGZKeys);
         auto* keys = w.Get<TKeyList>("vleGZKeyList");
         test::TypeKeyCode(keys, 0, "0a0b0c0d0e0f01");
@@ -190,6 +200,9 @@ test::TEndToEndCase EightLoopCase(const TVariantCase& v) {
         const auto* loops = w.Get<TCheckListBox>("clbxLoopListInZone");
         QVERIFY(loops->IsChecked(0) && loops->IsChecked(1) && !loops->IsChecked(2));
         QVERIFY(w.Checked("chkResetButton1"));
+        w.GoToPage(pgTimes);
+        QCOMPARE(w.Text("ebxBeeperSoundLength"), QString("77"));
+        QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
         QCOMPARE(w.Get<TKeyList>("vleGZKeyList")->CodeText(0), QString("0A0B0C0D0E0F01"));
         QCOMPARE(w.Get<TKeyList>("vleGZKeyList")->CodeText(15), QString("0FEEDDCCBBAA01"));
     };
