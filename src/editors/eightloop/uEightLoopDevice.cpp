@@ -3,6 +3,7 @@
 
 #include "core/uBytes.h"
 #include "core/uPageRules.h"
+#include "core/uPinCodes.h"
 #include "editors/common/uPageFields.h"
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
@@ -31,10 +32,6 @@ const QString kDigits = QStringLiteral("0123456789");
 // A one-character text gets a leading "0".
 QString PadToTwoDigits(const QString& text) {
     return text.size() == 1 ? QStringLiteral("0") + text : text;
-}
-
-bool IsDigitByte(std::uint8_t b) {
-    return b >= '0' && b <= '9';
 }
 
 class TEightLoopDevicePage : public TEightLoopPage {
@@ -118,13 +115,8 @@ private:
     // The access code as the show routine puts it into the box.
     QString AccessCodeText() const {
         const TRecordSpan r = Record();
-        if (Keyboard()) {
-            QString text;
-            for (std::size_t i = 0; i < el::kKeyboardAccessCodeSize; ++i)
-                if (IsDigitByte(r[el::kAccessCode + i]))
-                    text += QChar(r[el::kAccessCode + i]);
-            return text;
-        }
+        if (Keyboard())
+            return DigitCodesText(r.subspan(el::kAccessCode, el::kKeyboardAccessCodeSize));
         return QString::fromStdString(DecimalBytesText(r.subspan(el::kAccessCode, 2)));
     }
 
@@ -188,12 +180,8 @@ private:
             std::fill_n(r.begin() + el::kCarriedBytes, el::kCarriedSize, std::uint8_t{0});
         const QString text = ui_.nebxAccessCode->text();
         if (Keyboard()) {
-            for (std::size_t j = 0; j < el::kKeyboardAccessCodeSize; ++j) {
-                const int i = static_cast<int>(j);
-                const char16_t c = i < text.size() ? text.at(i).unicode() : u'\0';
-                r[el::kAccessCode + j] =
-                    c >= u'0' && c <= u'9' ? static_cast<std::uint8_t>(c) : std::uint8_t{0};
-            }
+            // The box takes digits only, so the whole text goes in.
+            StoreDigitCodes(text, r.subspan(el::kAccessCode, el::kKeyboardAccessCodeSize));
             return;
         }
         // A code shown as it came keeps its bytes: halves that are no decimal digits
