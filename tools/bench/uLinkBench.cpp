@@ -52,7 +52,7 @@ int RunLinkBench(const TArgs& args) {
                     args.replyDelayMs);
     else
         std::printf("link layer\n");
-    // The turnaround columns are the floor the window path is held against.
+    // The turnaround columns: the link layer without the windows around it.
     std::printf("%-11s %-5s %6s %11s %11s %7s %13s %10s %9s\n", "record", "dir", "blocks",
                 "measured s", "wire s", "ratio", "", "median ms", "worst ms");
     bool allMet = true;

@@ -1,7 +1,8 @@
 // Through the real main window and progress window: the user's Read command, then the
 // programming window's write button, against the simulator pacing at 9600 baud. The
 // simulator's exchange times give the program's own turnaround between a block's
-// reply and the next block's command.
+// reply and the next block's command. A minimal client run on the same line between
+// the window's runs shows what the line and the machine allow at all.
 
 #include "uBench.h"
 
@@ -11,6 +12,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "platform/uMessages.h"
+#include "uMinimalClient.h"
 #include "uPanelSim.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -118,9 +121,13 @@ int RunWindowBench(const TArgs& args) {
 
     std::printf("window path, platform %s, %d runs each\n",
                 qPrintable(QGuiApplication::platformName()), args.runs);
-    std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s\n", "record", "dir", "blocks", "median ms",
-                "worst ms", "start ms", "ratio", "worst");
+    std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s   %-17s\n", "record", "dir", "blocks",
+                "median ms", "worst ms", "start ms", "ratio", "worst", "floor: median ratio");
     bool allMet = true;
+    double floorMedianMax = 0;
+    double floorRatioMax = 0;
+    double overMedianMax = -1e9;
+    double overRatioMax = -1e9;
     bool allCorrect = true;
     for (const TKind& kind : kKinds) {
         const int row = RowOf(list, kind.code);
@@ -131,6 +138,8 @@ int RunWindowBench(const TArgs& args) {
             steps << step.block;
         TTransferTimes read;
         TTransferTimes write;
+        TTransferTimes floorRead;
+        TTransferTimes floorWrite;
         for (int run = 0; run < args.runs; ++run) {
             const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
             sim.SetMemory(AdapterTypeCode(kind.code), memory);
@@ -146,16 +155,40 @@ int RunWindowBench(const TArgs& args) {
                 allCorrect = false;
             }
             CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, read, write);
+
+            // The floor, with the program's port closed so that the client alone reads.
+            mainForm.ComPort().Close();
+            sim.ClearCommands();
+            {
+                TMinimalClient client(sim.SlavePath());
+                if (!client.IsOpen() || !client.Transfer(kind.code, false, memory) ||
+                    !client.Transfer(kind.code, true, memory)) {
+                    std::fprintf(stderr, "%s: the minimal client's transfer failed\n", kind.name);
+                    allCorrect = false;
+                }
+            }
+            CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, floorRead, floorWrite);
+            if (!mainForm.ComPort().Open()) {
+                std::fprintf(stderr, "cannot open %s again\n", qPrintable(sim.SlavePath()));
+                return 1;
+            }
         }
         for (const bool isWrite : {false, true}) {
             const TTransferTimes& t = isWrite ? write : read;
+            const TTransferTimes& f = isWrite ? floorWrite : floorRead;
             const double median = Median(t.turnaroundsMs);
             const double ratio = Median(t.ratios);
+            const double floorMedian = Median(f.turnaroundsMs);
+            const double floorRatio = Median(f.ratios);
             allMet = allMet && median <= kTurnaroundGoalMs && ratio <= kRatioGoal;
-            std::printf("%s %-5s %6d %10.3f %9.3f %8.2f %7.4f %7.4f\n",
+            floorMedianMax = std::max(floorMedianMax, floorMedian);
+            floorRatioMax = std::max(floorRatioMax, floorRatio);
+            overMedianMax = std::max(overMedianMax, median - floorMedian);
+            overRatioMax = std::max(overRatioMax, ratio - floorRatio);
+            std::printf("%s %-5s %6d %10.3f %9.3f %8.2f %7.4f %7.4f   %6.3f  %7.4f\n",
                         Padded(kind.name, 11).constData(), isWrite ? "write" : "read",
                         StepCount(kind.code), median, Max(t.turnaroundsMs), Median(t.startsMs),
-                        ratio, Max(t.ratios));
+                        ratio, Max(t.ratios), floorMedian, floorRatio);
         }
     }
     standIns.removeDuplicates();
@@ -164,6 +197,9 @@ int RunWindowBench(const TArgs& args) {
                     qPrintable(standIns.join(", ")));
     std::printf("goal: median turnaround <= %.2f ms and ratio <= %.2f for every transfer: %s\n",
                 kTurnaroundGoalMs, kRatioGoal, allMet ? "met" : "NOT met");
+    std::printf("the minimal client on the same line: median turnaround up to %.3f ms, ratio up "
+                "to %.4f; the program over it: median %+.3f ms, ratio %+.4f at most\n",
+                floorMedianMax, floorRatioMax, overMedianMax, overRatioMax);
     mainForm.ComPort().Close();
     mainForm.close();
     sim.Stop();
