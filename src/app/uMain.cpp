@@ -77,9 +77,34 @@ private:
 
 } // namespace
 
-TfrmMainForm::TfrmMainForm(QWidget* parent)
+TfrmMainForm::TfrmMainForm(QWidget* parent) : TfrmMainForm(parent, nullptr) {}
+
+TfrmMainForm::TfrmMainForm(TCheckAtStart& check, QWidget* parent) : TfrmMainForm(parent, &check) {}
+
+TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()), link_(port_),
       windowFactory_(CreateProgramWindow) {
+    if (!check) {
+        BuildWindow();
+        return;
+    }
+    // The check's two commands take 6 ms of line time: the widgets are made while the
+    // first is on the line, the native window while the second is. Nothing shows before
+    // the check ends, so the order of messages and port use is that of a window built
+    // first. FormCreate reads the setting again, to the same name.
+    LoadPortSetting();
+    int exchange = 0;
+    check->portOpened = OpenPort([this, &exchange] {
+        if (exchange++ == 0)
+            BuildWindow();
+        else
+            winId();
+    });
+    if (exchange == 0)
+        BuildWindow();
+}
+
+void TfrmMainForm::BuildWindow() {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

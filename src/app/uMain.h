@@ -53,6 +53,13 @@ public:
     static constexpr int kTransferIntervalTimeoutMs = 2000;
 
     explicit TfrmMainForm(QWidget* parent = nullptr);
+    // Start-up: opens the port named in the setting and runs CheckAdapter, building the
+    // window while the check's commands are on the line. portOpened is what OpenPort
+    // returned.
+    struct TCheckAtStart {
+        bool portOpened = false;
+    };
+    explicit TfrmMainForm(TCheckAtStart& check, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
     TComPort& ComPort() { return port_; }
@@ -114,6 +121,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TfrmMainForm(QWidget* parent, TCheckAtStart* check);
+    void BuildWindow();
     void FormCreate();
     void FillDeviceTypeList();
     void KeepOneEntrySelected();

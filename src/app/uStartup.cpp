@@ -57,11 +57,10 @@ int RunStartup(const std::function<void()>& sideWork) {
     QCoreApplication::setApplicationName(ApplicationTitle());
     QApplication::setWindowIcon(AppIcon());
 
-    TfrmMainForm mainForm;
+    TfrmMainForm::TCheckAtStart check;
+    TfrmMainForm mainForm(check);
     TComPort& port = mainForm.ComPort();
-    // The window system's part of the main window is made while the probe is on the
-    // line; the window shows only after the check, as before.
-    if (mainForm.OpenPort([&mainForm] { mainForm.winId(); })) {
+    if (check.portOpened) {
         // The windows that list the serial ports are not needed before the main window
         // shows, and listing the ports takes longer than showing it.
         new TAfterFirstPaint(&mainForm, [&mainForm, sideWork] {

@@ -87,7 +87,8 @@ TCheckResult TAdapterLink::CheckAdapter(const TWhileOnLine& whileOnLine) {
     }
 
     // The first list entry (Ласта) is selected at start-up.
-    written = Exchange(Command(kCmdSelect, AdapterTypeCode(ptLasta)), 1, kReplyTimeoutMs);
+    written =
+        Exchange(Command(kCmdSelect, AdapterTypeCode(ptLasta)), 1, kReplyTimeoutMs, whileOnLine);
     if (written < 0)
         return TCheckResult::PortError;
     if (written != 3 || reply_.isEmpty())

@@ -34,7 +34,8 @@ public:
     TComPort& Port() { return port_; }
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
-    // whileOnLine runs while the presence probe is on the line.
+    // whileOnLine runs while each of its two commands is on the line (the presence probe,
+    // then the type selection that follows a reply).
     TCheckResult CheckAdapter(const TWhileOnLine& whileOnLine = {});
     // Command 0x02 with AdapterTypeCode of the code, then a 200 ms wait that takes the
     // adapter's "O" off the line when it comes within it, so that it cannot end up in
