@@ -313,7 +313,8 @@ void TfrmMainForm::mnuMainMenu_Action_LoadConfigClick() {
 
 void TfrmMainForm::ReadConfiguration() {
     const std::optional<int> code = SelectedCode();
-    if (!link_.SelectDeviceType(code)) {
+    TTransferEngine engine(link_, Progress());
+    if (!link_.SelectDeviceType(code, [&engine, &code] { engine.ShowProgress(*code); })) {
         ShowMessageBox(QStringLiteral("Ошибка в процессе считывания конфигурации."), kErrorCaption,
                        TMsgIcon::Error);
         return;
@@ -322,10 +323,10 @@ void TfrmMainForm::ReadConfiguration() {
     try {
         record_.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
     } catch (const std::bad_alloc&) {
+        engine.HideProgress();
         ShowNoMemory();
         return;
     }
-    TTransferEngine engine(link_, Progress());
     bool read = false;
     {
         const TFlagHold transfer(&transferRunning_);
@@ -346,11 +347,11 @@ bool TfrmMainForm::WriteConfiguration() {
     {
         const TTransferTimeouts timeouts(port_);
         const std::optional<int> code = SelectedCode();
-        if (!link_.SelectDeviceType(code)) {
+        TTransferEngine engine(link_, Progress());
+        if (!link_.SelectDeviceType(code, [&engine, &code] { engine.ShowProgress(*code); })) {
             ShowMessageBox(QStringLiteral("Ошибка в процессе записи конфигурации."), kErrorCaption,
                            TMsgIcon::Error);
         } else {
-            TTransferEngine engine(link_, Progress());
             {
                 const TFlagHold transfer(&transferRunning_);
                 written = engine.WriteImage(*code, record_);

@@ -32,9 +32,13 @@ void TfrmProgress::Begin(int maximum) {
 }
 
 void TfrmProgress::Advance() {
-    if (ui->pbProgress->value() < ui->pbProgress->maximum())
-        ui->pbProgress->setValue(ui->pbProgress->value() + 1);
-    Repaint();
+    QProgressBar* bar = ui->pbProgress;
+    if (bar->value() >= bar->maximum())
+        return;
+    // The bar would paint itself at once; the engine chooses when to paint.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(bar->value() + 1);
+    bar->setUpdatesEnabled(true);
 }
 
 void TfrmProgress::End() {

@@ -1,6 +1,6 @@
 #pragma once
 // Progress of a read or write transfer: shown without being modal over the active
-// window and repainted after every block while the transfer blocks the GUI thread.
+// window and repainted when the engine asks while the transfer blocks the GUI thread.
 
 #include "link/uTransfer.h"
 
@@ -21,14 +21,13 @@ public:
 
     void Begin(int maximum) override;
     void Advance() override;
+    void Repaint() override;
     void End() override;
 
     int Position() const;
     int Maximum() const;
 
 private:
-    void Repaint();
-
     std::unique_ptr<Ui::TfrmProgress> ui;
 };
 

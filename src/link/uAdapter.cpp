@@ -99,7 +99,8 @@ TCheckResult TAdapterLink::CheckAdapter(const TWhileOnLine& whileOnLine) {
     return TCheckResult::NoPanel;
 }
 
-bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode) {
+bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode,
+                                    const std::function<void()>& whilePausing) {
     if (!port_.IsOpen() || !panelTypeCode)
         return false;
     QElapsedTimer clock;
@@ -108,6 +109,8 @@ bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode) {
     // next purge and shift that command's reply by one character.
     if (Exchange(Command(kCmdSelect, AdapterTypeCode(*panelTypeCode)), 1, selectReplyWaitMs_) < 0)
         return false;
+    if (whilePausing)
+        whilePausing();
     const qint64 left = selectPauseMs_ - clock.elapsed();
     if (left > 0)
         QThread::msleep(static_cast<unsigned long>(left));

@@ -40,8 +40,10 @@ public:
     // Command 0x02 with AdapterTypeCode of the code, then a 200 ms wait that takes the
     // adapter's "O" off the line when it comes within it, so that it cannot end up in
     // front of a later reply. The reply decides nothing: with the port open the result
-    // is true. Nothing selected (no code) gives false.
-    bool SelectDeviceType(std::optional<int> panelTypeCode);
+    // is true. Nothing selected (no code) gives false. whilePausing runs once the reply
+    // wait is over, within the 200 ms.
+    bool SelectDeviceType(std::optional<int> panelTypeCode,
+                          const std::function<void()>& whilePausing = {});
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
     bool ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine = {});
     // data is 32 hex characters.

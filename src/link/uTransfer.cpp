@@ -5,7 +5,7 @@
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
 
-#include <QThread>
+#include <QElapsedTimer>
 
 #include <string_view>
 
@@ -14,52 +14,94 @@ namespace zorkan {
 namespace {
 
 // A written command is still in the kernel, which hands it on in work of its own (a
-// pseudo-terminal's or a USB driver's, maybe on this processor): a paint waits this
-// long, a small part of the shortest reply's 36 ms, rather than compete with that work.
-constexpr unsigned long kHandOverUs = 500;
+// pseudo-terminal's or a USB driver's, maybe on this processor): the paint waits up to
+// this long, a small part of the shortest reply's 36 ms at 9600 baud, rather than
+// compete with that work.
+constexpr int kHandOverUs = 500;
+// A reply already in when the hand-over wait ends means a line faster than painting
+// (no real adapter at 9600 baud is): the window is then painted at most this often, so
+// that painting does not hold the line idle after every block.
+constexpr qint64 kFastLinePaintMs = 25;
 
-// The progress window of one transfer. Painting is put off until the next command is
-// on the line, so that it never holds the line idle between a reply and the next
+// The progress window of one transfer. The steps of the blocks done are taken and
+// painted while the next command is on the line, never between a reply and the next
 // command; the window closes however the transfer ends.
 class TProgressScope {
 public:
-    TProgressScope(ITransferProgress& progress, int maximum)
-        : progress_(progress), maximum_(maximum) {}
+    // shown: the window is already shown (ahead of the transfer); false once it closed.
+    TProgressScope(ITransferProgress& progress, TComPort& port, int maximum, bool& shown)
+        : progress_(progress), port_(port), maximum_(maximum), shown_(shown) {
+        if (shown_)
+            sincePaint_.start();
+    }
     ~TProgressScope() {
-        Paint();
+        TakeSteps();
         progress_.End();
+        shown_ = false;
     }
     TProgressScope(const TProgressScope&) = delete;
     TProgressScope& operator=(const TProgressScope&) = delete;
 
     void BlockDone() { ++stepsOwed_; }
-    // Shows the window the first time, then one step for every block done since.
-    void Paint() {
-        if (!shown_) {
-            shown_ = true;
-            progress_.Begin(maximum_);
-        }
-        for (; stepsOwed_ > 0; --stepsOwed_)
-            progress_.Advance();
-    }
     TWhileOnLine Painter() {
-        return [this] {
-            QThread::usleep(kHandOverUs);
-            Paint();
-        };
+        return [this] { WhileOnLine(); };
     }
 
 private:
+    // Shows the window (painted) the first time, then one step for every block done since.
+    void TakeSteps() {
+        if (!shown_) {
+            shown_ = true;
+            progress_.Begin(maximum_);
+            sincePaint_.start();
+        }
+        for (; stepsOwed_ > 0; --stepsOwed_) {
+            progress_.Advance();
+            unpainted_ = true;
+        }
+    }
+    void WhileOnLine() {
+        const bool replyIn = port_.WaitReadable(kHandOverUs);
+        TakeSteps();
+        if (!unpainted_ || (replyIn && !sincePaint_.hasExpired(kFastLinePaintMs)))
+            return;
+        progress_.Repaint();
+        unpainted_ = false;
+        sincePaint_.start();
+    }
+
     ITransferProgress& progress_;
+    TComPort& port_;
     const int maximum_;
-    bool shown_ = false;
+    bool& shown_;
     int stepsOwed_ = 0;
+    bool unpainted_ = false;
+    QElapsedTimer sincePaint_;
 };
 
 } // namespace
 
 TTransferEngine::TTransferEngine(TAdapterLink& link, ITransferProgress& progress)
     : link_(link), progress_(progress) {}
+
+TTransferEngine::~TTransferEngine() {
+    HideProgress();
+}
+
+void TTransferEngine::ShowProgress(int panelTypeCode) {
+    const TBlockMap* map = FindBlockMap(panelTypeCode);
+    if (progressShown_ || !map)
+        return;
+    progress_.Begin(static_cast<int>(TransferSteps(*map).size()));
+    progressShown_ = true;
+}
+
+void TTransferEngine::HideProgress() {
+    if (!progressShown_)
+        return;
+    progress_.End();
+    progressShown_ = false;
+}
 
 // Why the block that just failed did.
 TTransferFailure TTransferEngine::BlockFailure() const {
@@ -75,6 +117,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     const TBlockMap* map = FindBlockMap(panelTypeCode);
     if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
         failure_ = TTransferFailure::NoTransfer;
+        HideProgress();
         return false;
     }
     const std::vector<TBlockStep> steps = TransferSteps(*map);
@@ -84,11 +127,10 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
         image.assign(kPanelMemorySize, 0);
 
     bool ok = true;
-    TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    TProgressScope scope(progress_, link_.Port(), static_cast<int>(steps.size()), progressShown_);
     const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
         const bool read = link_.ReadBlock(step.block, paint);
-        scope.Paint(); // when the command never got onto the line
         if (!read || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
@@ -118,18 +160,18 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     const TBlockMap* map = FindBlockMap(panelTypeCode);
     if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
         failure_ = TTransferFailure::NoTransfer;
+        HideProgress();
         return false;
     }
     const std::vector<TBlockStep> steps = TransferSteps(*map);
 
     bool ok = true;
-    TProgressScope scope(progress_, static_cast<int>(steps.size()));
+    TProgressScope scope(progress_, link_.Port(), static_cast<int>(steps.size()), progressShown_);
     const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
         const QByteArray text =
             QByteArray::fromStdString(EncodeBlockText(EncodeBlock(*map, step.block, record)));
         const bool written = link_.WriteBlock(step.block, text, paint);
-        scope.Paint(); // when the command never got onto the line
         if (!written || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));

@@ -36,13 +36,22 @@ class ITransferProgress {
 public:
     virtual ~ITransferProgress() = default;
     virtual void Begin(int maximum) = 0; // shown without being modal, repainted, position 0
-    virtual void Advance() = 0;          // one block done; repaint
+    virtual void Advance() = 0;          // one block done, shown by the next Repaint
+    virtual void Repaint() {}            // what Advance changed, painted now
     virtual void End() = 0;              // closed in every case
 };
 
 class TTransferEngine {
 public:
     TTransferEngine(TAdapterLink& link, ITransferProgress& progress);
+    ~TTransferEngine(); // hides a progress window shown ahead of a transfer that never ran
+    TTransferEngine(const TTransferEngine&) = delete;
+    TTransferEngine& operator=(const TTransferEngine&) = delete;
+
+    // Shows the progress window of this panel type's transfer ahead of it (in the type
+    // selection's pause), so that showing it does not hold up the first block.
+    void ShowProgress(int panelTypeCode);
+    void HideProgress();
 
     bool ReadLastaImage(TRecordSpan record);
     bool WriteLastaImage(TConstRecordSpan record);
@@ -67,6 +76,7 @@ private:
 
     TAdapterLink& link_;
     ITransferProgress& progress_;
+    bool progressShown_ = false;
     TTransferFailure failure_ = TTransferFailure::None;
     QString failureText_;
 };

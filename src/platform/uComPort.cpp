@@ -5,10 +5,17 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#include <time.h>
+#else
+#include <QThread>
 #endif
 
 namespace zorkan {
@@ -153,6 +160,27 @@ int TComPort::Read(char* buffer, int count, int timeoutMs) {
             return -1;
         }
     }
+}
+
+bool TComPort::WaitReadable(int timeoutUs) {
+    if (!port_->isOpen())
+        return false;
+    if (port_->bytesAvailable() > 0)
+        return true;
+#ifdef Q_OS_UNIX
+    // The toolkit waits in whole milliseconds; this wait is shorter than one.
+    pollfd device{int(port_->handle()), POLLIN, 0};
+    const timespec limit{timeoutUs / 1'000'000, long(timeoutUs % 1'000'000) * 1000};
+    int ready = 0;
+    do {
+        ready = ::ppoll(&device, 1, &limit, nullptr);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (device.revents & POLLIN);
+#else
+    QThread::usleep(static_cast<unsigned long>(std::max(timeoutUs, 0)));
+    port_->waitForReadyRead(0);
+    return port_->bytesAvailable() > 0;
+#endif
 }
 
 bool TComPort::LastCallFailed() const {

@@ -44,6 +44,10 @@ public:
     // Bytes read, -1 on a system-level error.
     int Read(char* buffer, int count, int timeoutMs = kTotalTimeout);
 
+    // Waits at most timeoutUs for received bytes without taking them; true when some
+    // are waiting. False at once when the port is closed.
+    bool WaitReadable(int timeoutUs);
+
     // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
     // limit itself give a simulator on a loaded machine more time.
     void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }

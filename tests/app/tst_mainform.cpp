@@ -4,6 +4,7 @@
 
 #include "app/uAbout.h"
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "app/uSetPortForm.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
@@ -28,6 +29,23 @@ using namespace zorkan;
 Q_DECLARE_METATYPE(zorkan::sim::TFaults)
 
 namespace {
+
+// Counts the commands the panel had received each time the watched window was shown.
+class TShowSpy : public QObject {
+public:
+    TShowSpy(QWidget* watched, const sim::TPanelSimulator& sim) : sim_(sim) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            commandsAtShow << int(sim_.Commands().size());
+        return false;
+    }
+    QList<int> commandsAtShow;
+
+private:
+    const sim::TPanelSimulator& sim_;
+};
 
 // A programming window with a device page and one key page (page 1).
 class TStubWindow : public TProgramFrame {
@@ -332,11 +350,16 @@ private slots:
                 throw std::bad_alloc();
             return editor == "window" ? std::make_unique<TStubWindow>(host, parent, 0) : nullptr;
         });
+        // Shown in the pause after the type selection, before the first block's command,
+        // and closed before any message.
+        fixture.sim.ClearCommands();
+        const TShowSpy progressShown(&main.Progress(), fixture.sim);
         QList<TMessage> messages;
         QList<int> timeoutAtMessage;
         SetMessageHook([&](const TMessage& m) {
             messages << m;
             timeoutAtMessage << main.ComPort().ReadIntervalTimeout();
+            QVERIFY(!main.Progress().isVisible());
         });
         bool shown = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
@@ -352,6 +375,7 @@ private slots:
         SetMessageHook({});
 
         QCOMPARE(shown, windowShown);
+        QCOMPARE(progressShown.commandsAtShow, portOpen ? QList<int>{1} : QList<int>{});
         QStringList seenTexts;
         for (const auto& m : messages) {
             seenTexts << m.text;

@@ -27,6 +27,7 @@ public:
         if (onAdvance)
             onAdvance(int(events.count("Advance")));
     }
+    void Repaint() override { ++repaints; }
     void End() override { events << "End"; }
 
     static QStringList Expected(int maximum, int advances) {
@@ -38,6 +39,7 @@ public:
     }
     QStringList events;
     std::function<void(int)> onAdvance; // called with the number of blocks done
+    int repaints = 0;
 };
 
 // A transfer against the simulator with the panel type selected as the Read command does.
@@ -436,6 +438,49 @@ private slots:
         QCOMPARE(rig.progress.events,
                  TProgressLog::Expected(27, 0) + TProgressLog::Expected(27, 0));
         QVERIFY(rig.f.sim.Commands().isEmpty());
+    }
+
+    // At 9600 baud every block's step is painted while the next command is on the line;
+    // a line that answers at once, faster than the window paints, still gets one step
+    // per block (how seldom it is painted then is the benchmark's to show).
+    void paintingFollowsTheLine_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("baud");
+        QTest::newRow("Ласта at 9600 baud") << int(ptLasta) << 9600;
+        QTest::newRow("Тимбра answered at once") << int(ptTimbra) << 0;
+    }
+    void paintingFollowsTheLine() {
+        QFETCH(int, code);
+        QFETCH(int, baud);
+        TTransferRig rig(code);
+        QVERIFY(rig.Start());
+        rig.SetMemory(RandomMemory(5));
+        rig.f.sim.SetBaudRate(baud);
+        TBytes record(static_cast<std::size_t>(RecordSizeOf(code)), 0);
+        QVERIFY(rig.engine.ReadImage(code, record));
+        const int steps = StepCount(code);
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(steps, steps));
+        if (baud > 0)
+            QCOMPARE(rig.progress.repaints, steps - 1); // the last step closes the window
+    }
+
+    // Shown in the type selection's pause, the window is not shown again by the
+    // transfer; one that never ran is closed with the engine.
+    void progressShownAhead() {
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        rig.SetMemory(RandomMemory(6));
+        TBytes record(kOrvelRecordSize, 0);
+        rig.engine.ShowProgress(ptOrvel);
+        QCOMPARE(rig.progress.events, QStringList{"Begin 27"});
+        QVERIFY(rig.engine.ReadImage(ptOrvel, record));
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(27, 27));
+        rig.progress.events.clear();
+        {
+            TTransferEngine unused(rig.f.link, rig.progress);
+            unused.ShowProgress(ptOrvel);
+        }
+        QCOMPARE(rig.progress.events, TProgressLog::Expected(27, 0));
     }
 
     // A code without a transfer, or a record of the wrong size, touches nothing.
