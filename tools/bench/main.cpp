@@ -24,6 +24,8 @@ int Usage() {
         "            bare Qt main window\n"
         "  --runs N         repetitions of each measurement (default 3, window 5, startup 11)\n"
         "  --reply-delay MS link: every reply held MS ms, as by a latency timer\n"
+        "  --at-once        window: the simulator answers at once (no pacing), so that\n"
+        "                   the figures are the program's own turnaround\n"
         "  --check          exit with 1 when a goal is missed\n");
     return 2;
 }
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             args.replyDelayMs = std::atoi(argv[++i]);
             if (args.replyDelayMs < 0 || args.replyDelayMs > 1000)
                 return Usage();
+        } else if (!std::strcmp(argv[i], "--at-once")) {
+            args.atOnce = true;
         } else if (!std::strcmp(argv[i], "--check")) {
             args.check = true;
         } else {

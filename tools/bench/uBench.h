@@ -60,6 +60,7 @@ struct TArgs {
     int runs = 0;
     bool check = false;
     int replyDelayMs = 0;
+    bool atOnce = false; // window: the simulator answers at once instead of pacing
 };
 
 int RunLinkBench(const TArgs& args);

@@ -60,7 +60,7 @@ int RowOf(QListWidget* list, int panelTypeCode) {
 }
 
 // Clicks the write button and then the close button of the programming window once
-// it is the active modal window.
+// it is the active modal window and painted, as a user would see it before clicking.
 void WriteAndCloseWhenShown(bool& wrote) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, &wrote] {
@@ -69,6 +69,9 @@ void WriteAndCloseWhenShown(bool& wrote) {
             return;
         timer->stop();
         timer->deleteLater();
+        if (!QTest::qWaitForWindowExposed(frame))
+            std::fprintf(stderr, "the programming window was not shown\n");
+        QTest::qWait(50);
         if (auto* button = frame->findChild<QPushButton*>("btnWriteConfig")) {
             QTest::mouseClick(button, Qt::LeftButton);
             wrote = true;
@@ -92,7 +95,7 @@ int RunWindowBench(const TArgs& args) {
         std::fprintf(stderr, "no pseudo-terminal for the simulator\n");
         return 1;
     }
-    sim.SetBaudRate(kBaud);
+    sim.SetBaudRate(args.atOnce ? 0 : kBaud);
 
     TfrmMainForm mainForm;
     mainForm.ComPort().SetPortName(sim.SlavePath());
@@ -119,8 +122,9 @@ int RunWindowBench(const TArgs& args) {
     if (!list || !readButton)
         return 1;
 
-    std::printf("window path, platform %s, %d runs each\n",
-                qPrintable(QGuiApplication::platformName()), args.runs);
+    std::printf("window path, platform %s, %s, %d runs each\n",
+                qPrintable(QGuiApplication::platformName()),
+                args.atOnce ? "replies at once" : "replies paced at 9600 baud", args.runs);
     std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s   %-17s\n", "record", "dir", "blocks",
                 "median ms", "worst ms", "start ms", "ratio", "worst", "floor: median ratio");
     bool allMet = true;
