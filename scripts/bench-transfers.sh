@@ -1,11 +1,12 @@
 #!/bin/sh
-# Builds the benchmarks (Release, no sanitizers) and runs them against the pacing
-# simulator: the link layer alone, and with replies held as by a USB converter's
-# latency timer; the Read command and the write button through the real windows; the
-# start-up against a bare Qt window. The window figures are taken on the offscreen
-# platform and on xcb under Xvfb (installed when missing), the start-up on xcb (the
-# offscreen platform has no window system to wait for). Arguments go to
-# every benchmark (--runs N, --check); the exit status is 1 when one fails.
+# Builds the benchmarks (Release, no sanitizers) and runs them against the simulator:
+# the link layer alone, and with replies held as by a USB converter's latency timer;
+# the Read command and the write button through the real windows, with replies paced
+# at 9600 baud and answered at once; the start-up against a bare Qt window. The window
+# figures are taken on the offscreen platform and on xcb under Xvfb (installed when
+# missing), the start-up on xcb (the offscreen platform has no window system to wait
+# for). Arguments go to every benchmark (--runs N, --check); the exit status is 1 when
+# one fails.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
@@ -24,6 +25,7 @@ run() {
 run "$bench" link "$@"
 run "$bench" link --reply-delay 16 "$@"
 run env QT_QPA_PLATFORM=offscreen "$bench" window "$@" 2>/dev/null
+run env QT_QPA_PLATFORM=offscreen "$bench" window --at-once "$@" 2>/dev/null
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     sudo=""
@@ -53,5 +55,6 @@ if [ ! -s "$displayFile" ]; then
 fi
 display=":$(cat "$displayFile")"
 run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" window "$@"
+run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" window --at-once "$@"
 run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" startup "$@"
 exit "$status"
