@@ -311,10 +311,18 @@ void TfrmMainForm::mnuMainMenu_Action_LoadConfigClick() {
     ReadConfiguration();
 }
 
+// In the type selection's pause; showing lets window-system events through, and a
+// close among them must wait as during the transfer.
+void TfrmMainForm::ShowProgressAhead(TTransferEngine& engine, int panelTypeCode) {
+    const TFlagHold transfer(&transferRunning_);
+    engine.ShowProgress(panelTypeCode);
+}
+
 void TfrmMainForm::ReadConfiguration() {
     const std::optional<int> code = SelectedCode();
     TTransferEngine engine(link_, Progress());
-    if (!link_.SelectDeviceType(code, [&engine, &code] { engine.ShowProgress(*code); })) {
+    if (!link_.SelectDeviceType(code,
+                                [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
         ShowMessageBox(QStringLiteral("Ошибка в процессе считывания конфигурации."), kErrorCaption,
                        TMsgIcon::Error);
         return;
@@ -348,7 +356,8 @@ bool TfrmMainForm::WriteConfiguration() {
         const TTransferTimeouts timeouts(port_);
         const std::optional<int> code = SelectedCode();
         TTransferEngine engine(link_, Progress());
-        if (!link_.SelectDeviceType(code, [&engine, &code] { engine.ShowProgress(*code); })) {
+        if (!link_.SelectDeviceType(code,
+                                    [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
             ShowMessageBox(QStringLiteral("Ошибка в процессе записи конфигурации."), kErrorCaption,
                            TMsgIcon::Error);
         } else {

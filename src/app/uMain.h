@@ -23,6 +23,7 @@ class TfrmMainForm;
 }
 
 class TfrmProgress;
+class TTransferEngine;
 class TProgramFrame;
 
 // True exactly while the programming window of that type is shown. PollKeyReader
@@ -123,6 +124,7 @@ protected:
 private:
     TfrmMainForm(QWidget* parent, TCheckAtStart* check);
     void BuildWindow();
+    void ShowProgressAhead(TTransferEngine& engine, int panelTypeCode);
     void FormCreate();
     void FillDeviceTypeList();
     void KeepOneEntrySelected();

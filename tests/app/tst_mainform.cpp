@@ -37,11 +37,15 @@ public:
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             commandsAtShow << int(sim_.Commands().size());
+            if (onShow)
+                onShow();
+        }
         return false;
     }
     QList<int> commandsAtShow;
+    std::function<void()> onShow;
 
 private:
     const sim::TPanelSimulator& sim_;
@@ -353,7 +357,10 @@ private slots:
         // Shown in the pause after the type selection, before the first block's command,
         // and closed before any message.
         fixture.sim.ClearCommands();
-        const TShowSpy progressShown(&main.Progress(), fixture.sim);
+        TShowSpy progressShown(&main.Progress(), fixture.sim);
+        // A close that comes in while the window shows waits, as during the transfer.
+        bool closedAtShow = false;
+        progressShown.onShow = [&] { closedAtShow = closedAtShow || main.close(); };
         QList<TMessage> messages;
         QList<int> timeoutAtMessage;
         SetMessageHook([&](const TMessage& m) {
@@ -376,6 +383,7 @@ private slots:
 
         QCOMPARE(shown, windowShown);
         QCOMPARE(progressShown.commandsAtShow, portOpen ? QList<int>{1} : QList<int>{});
+        QVERIFY(!closedAtShow);
         QStringList seenTexts;
         for (const auto& m : messages) {
             seenTexts << m.text;
