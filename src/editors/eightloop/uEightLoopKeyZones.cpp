@@ -1,5 +1,4 @@
 #include "editors/common/uCheckList.h"
-#include "editors/common/uListPage.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopKeyZones.h"
 
@@ -14,9 +13,9 @@ using namespace eightloop;
 // Тимбра (версия 2): a ninth line for keys that belong to no zone.
 constexpr int kNoZoneLine = 8;
 
-class TKeyZonePage : public TEightLoopPage {
+class TKeyZonePage : public TEightLoopListPage {
 public:
-    explicit TKeyZonePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TKeyZonePage(TEightLoopContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         const TVariantInfo& info = Info();
         for (int key = 0; key < kOwnerKeyCount; ++key)
@@ -38,21 +37,13 @@ public:
         }
         zones_->SetLines(lines);
         zones_->SetChecked(0, true);
-        keys_ = new TListPage(
+        SetList(
             ui_.lbxKeyList, [this](int key) { StoreKeyZonePage(key); },
-            [this](int key) { ShowKeyZonePage(key); }, &Guard());
+            [this](int key) { ShowKeyZonePage(key); }, kKeyZoneMap,
+            kKeyZoneMap + kOwnerKeyCount - 1);
     }
 
     QString Caption() const override { return QStringLiteral("Соответствие \"ключ - зона\""); }
-    void ShowPage() override { keys_->ShowFirst(); }
-    bool LeavePage() override {
-        keys_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        CopyDefaults(kKeyZoneMap, kKeyZoneMap + kOwnerKeyCount - 1);
-        keys_->ShowFirst();
-    }
 
 private:
     std::uint8_t& ZoneByte(int key) const {
@@ -85,12 +76,11 @@ private:
         const TRecordSpan record = Record();
         std::fill_n(record.begin() + kKeyZoneMap, kOwnerKeyCount, std::uint8_t{kNoZoneLine});
         zones_->SetChecked(kNoZoneLine, true);
-        keys_->ShowFirst();
+        List().ShowFirst();
     }
 
     Ui::EightLoopKeyZonesPage ui_;
     TCheckListBox* zones_ = nullptr;
-    TListPage* keys_ = nullptr;
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 // verification, and the enabling that each loop type implies.
 
 #include "core/uBytes.h"
-#include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
@@ -62,18 +61,19 @@ std::size_t RuleIndexOf(std::uint8_t typeValue) {
     return kTypeRules.size() - 1;
 }
 
-class TEightLoopLoopPage : public TEightLoopPage {
+class TEightLoopLoopPage : public TEightLoopListPage {
 public:
-    explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         ui_.lbxLoopList->addItems(LoopLines(Info().loops));
         types_ = {ui_.rbGuardLoopType,  ui_.rbDutyLoopType,        ui_.rbAlertLoopType,
                   ui_.rbFireXXLoopType, ui_.rbSmokeDblWirLoopType, ui_.rbDisabledLoopType};
         reactions_ = {ui_.rbLoopReaction50, ui_.rbLoopReaction250, ui_.rbLoopReaction500,
                       ui_.rbLoopReaction750};
-        list_ = new TListPage(
+        SetList(
             ui_.lbxLoopList, [this](int loop) { StoreLoopPage(loop); },
-            [this](int loop) { ShowLoopPage(loop); }, &Guard());
+            [this](int loop) { ShowLoopPage(loop); }, el::LoopOffset(0),
+            el::LoopOffset(el::kMaxLoops) - 1);
 
         for (std::size_t i = 0; i < types_.size(); ++i)
             connect(types_[i], &QRadioButton::clicked, this,
@@ -95,19 +95,10 @@ public:
     }
 
     QString Caption() const override { return QStringLiteral("Шлейфы"); }
-    void ShowPage() override { list_->ShowFirst(); }
-    bool LeavePage() override {
-        list_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        CopyDefaults(el::LoopOffset(0), el::LoopOffset(el::kMaxLoops) - 1);
-        list_->ShowFirst();
-    }
 
 private:
     // The window applies the link position to the loop on screen.
-    int Current() const { return list_->Shown(); }
+    int Current() const { return List().Shown(); }
 
     bool SmokeSelected() const { return ui_.rbSmokeDblWirLoopType->isChecked(); }
 
@@ -225,7 +216,6 @@ private:
     Ui::TEightLoopLoopPage ui_;
     std::array<QRadioButton*, 6> types_{};
     std::array<QRadioButton*, 4> reactions_{};
-    TListPage* list_ = nullptr;
 };
 
 } // namespace

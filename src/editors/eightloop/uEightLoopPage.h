@@ -6,6 +6,7 @@
 #include "core/uEightLoopLayout.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uCouplingGuard.h"
+#include "editors/common/uListPage.h"
 
 #include <QString>
 #include <QWidget>
@@ -56,6 +57,40 @@ protected:
 
 private:
     TEightLoopContext& context_;
+};
+
+// A page that shows one item of its list at a time (a loop, a zone, a relay, ...):
+// showing and leaving go through its TListPage, and "Очис&тить" restores the bytes
+// of its record range and shows the first item again.
+class TEightLoopListPage : public TEightLoopPage {
+public:
+    using TEightLoopPage::TEightLoopPage;
+
+    void ShowPage() override { list_->ShowFirst(); }
+    bool LeavePage() override {
+        list_->Leave();
+        return true;
+    }
+    void CleanUpPage() override {
+        CopyDefaults(first_, last_);
+        ShowPage();
+    }
+
+protected:
+    // Once the form is built: the list, its item routines and the bytes first..last
+    // that clean-up restores.
+    void SetList(QListWidget* list, TListPage::TItemAction store, TListPage::TItemAction show,
+                 std::size_t first, std::size_t last) {
+        list_ = new TListPage(list, std::move(store), std::move(show), &Guard());
+        first_ = first;
+        last_ = last;
+    }
+    TListPage& List() const { return *list_; }
+
+private:
+    TListPage* list_ = nullptr;
+    std::size_t first_ = 0;
+    std::size_t last_ = 0;
 };
 
 using TEightLoopPageFactory = std::function<std::unique_ptr<TEightLoopPage>(TEightLoopContext&)>;

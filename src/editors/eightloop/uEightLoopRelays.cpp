@@ -2,7 +2,6 @@
 #include "editors/eightloop/uEightLoopPage.h"
 
 #include "core/uBytes.h"
-#include "editors/common/uListPage.h"
 #include "ui_uEightLoopRelays.h"
 
 namespace zorkan {
@@ -30,10 +29,10 @@ constexpr int kRelay4 = 3;
 constexpr std::size_t kRelayEvents = 1;
 constexpr std::size_t kRelayLoopMask = 2;
 
-class TRelayPage : public TEightLoopPage {
+class TRelayPage : public TEightLoopListPage {
 public:
     explicit TRelayPage(TEightLoopContext& context)
-        : TEightLoopPage(context), facts_(OutputFacts(Variant())) {
+        : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
         ui_.setupUi(this);
         DropControl(ui_.rbSZO1, facts_.szo1);
         DropControl(ui_.chkLine4Break, facts_.line4Break);
@@ -49,9 +48,10 @@ public:
             ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(i));
         ui_.clbxLoopListInRelay->SetLines(LoopLines(Info().loops));
 
-        list_ = new TListPage(
+        // Clean-up: all eight relay records and the spare byte, whatever the variant shows.
+        SetList(
             ui_.lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
-            [this](int relay) { ShowRelayPage(relay); }, &Guard());
+            [this](int relay) { ShowRelayPage(relay); }, kRelays, kSpareByte);
 
         for (QAbstractButton* mode : ModeButtons())
             if (mode != nullptr && mode != ui_.rbResetSmokeDetectors)
@@ -64,16 +64,7 @@ public:
     QString Caption() const override { return QStringLiteral("Реле"); }
     void ShowPage() override {
         ui_.clbxLoopListInRelay->setCurrentRow(0);
-        list_->ShowFirst();
-    }
-    bool LeavePage() override {
-        list_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        // All eight relay records and the spare byte, whatever the variant shows.
-        CopyDefaults(kRelays, kSpareByte);
-        ShowPage();
+        TEightLoopListPage::ShowPage();
     }
 
 private:
@@ -186,7 +177,6 @@ private:
     Ui::TEightLoopRelayPage ui_;
     const TOutputFacts& facts_;
     std::vector<TBitField> events_;
-    TListPage* list_ = nullptr;
     int onScreen_ = 0;
 };
 

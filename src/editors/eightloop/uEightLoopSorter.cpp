@@ -1,5 +1,4 @@
 #include "core/uKeySorter.h"
-#include "editors/common/uListPage.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopSorter.h"
 
@@ -11,9 +10,9 @@ namespace {
 
 using namespace eightloop;
 
-class TKeySorterPage : public TEightLoopPage {
+class TKeySorterPage : public TEightLoopListPage {
 public:
-    explicit TKeySorterPage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TKeySorterPage(TEightLoopContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         for (int key = 0; key < kOwnerKeyCount; ++key)
             ui_.lbxMasterKeyList->addItem(
@@ -25,22 +24,14 @@ public:
         for (QComboBox* card : cards_)
             card->addItems(numbers);
         connect(ui_.btnAutoSort, &QPushButton::clicked, this, [this] { btnAutoSortClick(); });
-        keys_ = new TListPage(
+        SetList(
             ui_.lbxMasterKeyList, [this](int key) { StoreKeySorterPage(key); },
-            [this](int key) { ShowKeySorterPage(key); }, &Guard());
+            [this](int key) { ShowKeySorterPage(key); }, kAgreementTable,
+            kAgreementTable + kAgreementSize * kOwnerKeyCount - 1);
     }
 
     QString Caption() const override {
         return QStringLiteral("Сортировщик ключей для режима \"Алеся\"");
-    }
-    void ShowPage() override { keys_->ShowFirst(); }
-    bool LeavePage() override {
-        keys_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        CopyDefaults(kAgreementTable, kAgreementTable + kAgreementSize * kOwnerKeyCount - 1);
-        keys_->ShowFirst();
     }
 
 private:
@@ -71,12 +62,11 @@ private:
     // The numbers on screen are not stored: the sort overwrites the whole table.
     void btnAutoSortClick() {
         AutoSortKeys(Record(), KeySortRuleOf(Variant()));
-        keys_->ShowFirst();
+        List().ShowFirst();
     }
 
     Ui::EightLoopSorterPage ui_;
     std::array<QComboBox*, 4> cards_{};
-    TListPage* keys_ = nullptr;
 };
 
 } // namespace

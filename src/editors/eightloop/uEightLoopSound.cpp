@@ -2,7 +2,6 @@
 #include "editors/eightloop/uEightLoopPage.h"
 
 #include "core/uBytes.h"
-#include "editors/common/uListPage.h"
 #include "ui_uEightLoopSound.h"
 
 namespace zorkan {
@@ -22,10 +21,10 @@ bool IsSteady(int device) {
     return device % 2 == 0;
 }
 
-class TSoundPage : public TEightLoopPage {
+class TSoundPage : public TEightLoopListPage {
 public:
     explicit TSoundPage(TEightLoopContext& context)
-        : TEightLoopPage(context), facts_(OutputFacts(Variant())) {
+        : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
         ui_.setupUi(this);
         DropControl(ui_.chkAlarm2Cutout, facts_.siren2);
         DropControl(ui_.chkLine4BreakSir, facts_.line4Break);
@@ -40,9 +39,9 @@ public:
             ui_.lbxAlarmDeviceList->addItem(QString::fromUtf8(facts_.soundDevices[d]));
         ui_.clbxLoopListInAlarmDevice->SetLines(LoopLines(Info().loops));
 
-        list_ = new TListPage(
+        SetList(
             ui_.lbxAlarmDeviceList, [this](int device) { StoreSoundPage(device); },
-            [this](int device) { ShowSoundPage(device); }, &Guard());
+            [this](int device) { ShowSoundPage(device); }, SoundDeviceOffset(0), kTimeSettings - 1);
         connect(ui_.btnAlarmAutoConfig, &QPushButton::clicked, this,
                 Guard().UserChange([this](bool) { btnAlarmAutoConfigClick(); }));
     }
@@ -50,15 +49,7 @@ public:
     QString Caption() const override { return QStringLiteral("Звуковая сигнализация"); }
     void ShowPage() override {
         ui_.clbxLoopListInAlarmDevice->setCurrentRow(0);
-        list_->ShowFirst();
-    }
-    bool LeavePage() override {
-        list_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        CopyDefaults(SoundDeviceOffset(0), kTimeSettings - 1);
-        ShowPage();
+        TEightLoopListPage::ShowPage();
     }
 
 private:
@@ -108,7 +99,6 @@ private:
     Ui::TEightLoopSoundPage ui_;
     const TOutputFacts& facts_;
     std::vector<TBitField> events_;
-    TListPage* list_ = nullptr;
     int onScreen_ = 0;
 };
 

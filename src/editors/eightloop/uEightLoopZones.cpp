@@ -1,7 +1,6 @@
 // "Зоны": one guard zone at a time; its disarm buttons and the loops it holds.
 
 #include "core/uBytes.h"
-#include "editors/common/uListPage.h"
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopZones.h"
@@ -14,9 +13,9 @@ namespace el = eightloop;
 
 constexpr std::size_t kMaskBytes = el::kZoneSize - 1; // loop masks after the flags byte
 
-class TEightLoopZonePage : public TEightLoopPage {
+class TEightLoopZonePage : public TEightLoopListPage {
 public:
-    explicit TEightLoopZonePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TEightLoopZonePage(TEightLoopContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         const bool sorma = el::IsSorma(Variant());
         DropControl(ui_.chkResetButton2, sorma);
@@ -29,21 +28,13 @@ public:
         ui_.clbxLoopListInZone->setFlow(QListView::TopToBottom);
         ui_.clbxLoopListInZone->setWrapping(true);
         ui_.clbxLoopListInZone->setResizeMode(QListView::Adjust);
-        list_ = new TListPage(
+        SetList(
             ui_.lbxZoneList, [this](int zone) { StoreZonePage(zone); },
-            [this](int zone) { ShowZonePage(zone); }, &Guard());
+            [this](int zone) { ShowZonePage(zone); }, el::ZoneOffset(0),
+            el::ZoneOffset(el::kMaxZones) - 1);
     }
 
     QString Caption() const override { return QStringLiteral("Зоны"); }
-    void ShowPage() override { list_->ShowFirst(); }
-    bool LeavePage() override {
-        list_->Leave();
-        return true;
-    }
-    void CleanUpPage() override {
-        CopyDefaults(el::ZoneOffset(0), el::ZoneOffset(el::kMaxZones) - 1);
-        list_->ShowFirst();
-    }
 
 private:
     QString ZoneName(int zone) const {
@@ -71,7 +62,6 @@ private:
     }
 
     Ui::TEightLoopZonePage ui_;
-    TListPage* list_ = nullptr;
 };
 
 } // namespace
