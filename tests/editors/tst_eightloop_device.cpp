@@ -15,10 +15,12 @@
 #include "uWindowDriver.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -247,6 +249,66 @@ private slots:
         QCOMPARE(w.Byte(1), std::uint8_t(0x13));
         w.Reopen();
         QCOMPARE(w.Text("ebxGroupStartAddress"), QString("03"));
+    }
+
+    // The kept byte of an untouched box is forgotten once byte 1 is written otherwise
+    // (zone-mode store, clean-up, load) or the page is filled again: the box's text is
+    // stored then, also in the saved file.
+    void groupStartAddressForgotten_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("shown"); // byte 1 of the record the window opens with
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("Тимбра zone mode left") << int(ptTimbra) << 0x15 << "zone mode" << 0x05;
+        QTest::newRow("пульт clean-up") << int(ptSormaConsole) << 0x17 << "clean-up" << 0x07;
+        QTest::newRow("Тимбра load") << int(ptTimbra) << 0x16 << "load" << 0x06;
+        // Low half 12 shows "12", which is stored as 12h.
+        QTest::newRow("клавиатура load") << int(ptSormaKeyboard) << 0x1C << "load" << 0x12;
+    }
+    void groupStartAddressForgotten() {
+        QFETCH(int, code);
+        QFETCH(int, shown);
+        QFETCH(QString, between);
+        QFETCH(int, stored);
+        TEightLoop w(code, Record({{0, 0x10}, {1, std::uint8_t(shown)}, {2, 0x05}, {3, 0x06}}));
+        const QString text = QString::number(shown & 0x0F).rightJustified(2, QLatin1Char('0'));
+        QCOMPARE(w.Text("ebxGroupStartAddress"), text);
+        QTemporaryDir folder;
+        const QString loaded = folder.filePath("zone.dat");
+        const QString saved = folder.filePath("saved.dat");
+        test::TDialogScript dialogs;
+        test::TMessageCapture messages;
+        if (between == "zone mode") {
+            w.Click("rbDeviceModeByZone");
+            w.LeaveTo(pgLoops);
+            QCOMPARE(w.Bytes(0, 4), (TBytes{0, 0, 0, 0}));
+            w.LeaveTo(pgDevice);
+        } else if (between == "clean-up") {
+            w.CleanUp();
+        } else {
+            // A zone-mode file whose byte 1 is 0.
+            QFile file(loaded);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1, char(code)) + QByteArray(kEightLoopRecordSize, '\0'));
+            file.close();
+            dialogs.answers << loaded;
+            w.Click("btnLoadConfig");
+        }
+        QCOMPARE(w.Byte(1), std::uint8_t(0));
+        QVERIFY(!w.Enabled("ebxGroupStartAddress"));
+        // The box still holds the text it was shown with.
+        QCOMPARE(w.Text("ebxGroupStartAddress"), text);
+        w.Click("rbDeviceModeByZoneAlesya");
+        dialogs.answers << saved;
+        w.Click("btnSaveConfig");
+        QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+        const TBytes head{0x10, std::uint8_t(stored), 0x05, 0x06};
+        QCOMPARE(w.Bytes(0, 4), head);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.size(), 1 + int(kEightLoopRecordSize));
+        QCOMPARE(TBytes(written.begin() + 1, written.begin() + 5), head);
     }
 
     void accessCode_data() {
