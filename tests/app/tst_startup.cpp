@@ -14,10 +14,12 @@
 #include "uTestUtil.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
@@ -157,7 +159,51 @@ private slots:
         });
         QCOMPARE(RunStartup(), 0);
         QVERIFY(checked);
-        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(QString()));
+        // Nothing was chosen: the value stays missing.
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>());
+    }
+
+    // The adapter unplugged at start-up: its port is not listed, the failure window names
+    // it, and leaving the window without a choice keeps the setting, so that
+    // "Переподключить" finds the adapter once it is plugged in.
+    void unpluggedAdapterKeepsItsPort() {
+        QTemporaryDir folder;
+        const QString port = folder.filePath("ttyUSB0");
+        WritePortSetting(port);
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        QString named;
+        const auto failureWaiter = test::WhenModal<TfrmCommPortLocked>([&](TfrmCommPortLocked* f) {
+            named = f->findChild<QLabel*>("lblPortName")->text();
+            QCOMPARE(f->findChild<QComboBox*>("cbxPortList")->currentIndex(), -1);
+            test::Click(f->findChild<QPushButton*>("btnWorkWithoutAdapter"));
+        });
+        QList<TMessage> messages;
+        SetMessageHook([&](const TMessage& m) { messages << m; });
+        bool checked = false;
+        const auto waiter = test::ScopedWhenReady(
+            [] {
+                const auto* main = test::TopLevel<TfrmMainForm>();
+                return main && main->isVisible() && !QApplication::activeModalWidget();
+            },
+            [&] {
+                auto* main = test::TopLevel<TfrmMainForm>();
+                const auto closeMain = qScopeGuard([main] { main->close(); });
+                QVERIFY(!main->ComPort().IsOpen());
+                QCOMPARE(main->PortName(), port);
+                QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+                // The adapter is plugged in again.
+                QVERIFY(QFile::link(sim.SlavePath(), port));
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+                QVERIFY(main->ComPort().IsOpen());
+                checked = true;
+            });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+        QCOMPARE(named, "Порт: " + port);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
     }
 
     void adapterProbe_data() {
