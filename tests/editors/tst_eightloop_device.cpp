@@ -130,6 +130,12 @@ private slots:
             << int(ptSormaKeyboard) << 0x26 << 2 << 2 << true << false << 0x26;
         QTest::newRow("Сорма B3h")
             << int(ptSormaConsole) << 0xB3 << 3 << 3 << false << true << 0xB3;
+        // Low values 12-15 hold bit 2 but show no buzzer and no count; with no count button
+        // selected the Сорма stores 32 loops.
+        QTest::newRow("Сорма low 0Ch")
+            << int(ptSormaConsole) << 0x0C << -1 << 0 << false << false << 0x03;
+        QTest::newRow("Сорма low 0Fh, trouble")
+            << int(ptSormaKeyboard) << 0xAF << -1 << 2 << false << false << 0xA3;
     }
     void deviceFlags() {
         QFETCH(int, code);
@@ -383,6 +389,77 @@ private slots:
         QVERIFY(w.Checked("rbDeviceModeByZone") && w.Checked("rbDeviceType8"));
         QVERIFY(!w.Checked("chkSoundByAttention") && !w.Enabled("ebxPointNumber"));
         QCOMPARE(w.Text("nebxAccessCode"), code == ptSormaKeyboard ? QString() : QString("1234"));
+    }
+
+    // Only digits reach the access code and the monitoring-system boxes, up to each box's
+    // length.
+    void digitFilters_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Тимбра code") << int(ptTimbra) << "nebxAccessCode"
+                                     << "1a-2 B34"
+                                     << "1234";
+        QTest::newRow("клавиатура code") << int(ptSormaKeyboard) << "nebxAccessCode"
+                                         << "9x8765.4321"
+                                         << "9876543";
+        QTest::newRow("group start") << int(ptTimbra2) << "ebxGroupStartAddress"
+                                     << "a0f9"
+                                     << "09";
+        QTest::newRow("direction") << int(ptSormaConsole) << "ebxPointNumber"
+                                   << "2e5+5"
+                                   << "255";
+        QTest::newRow("direction add") << int(ptTimbra) << "ebxPointNumberAdd"
+                                       << "-1,7/7"
+                                       << "177";
+    }
+    void digitFilters() {
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TEightLoop w(code, Record({{0, 0x10}}));
+        w.Type(qPrintable(box), qPrintable(typed));
+        QCOMPARE(w.Text(qPrintable(box)), shown);
+    }
+
+    // What a click on each loop type enables, from a loop that had everything on.
+    void loopTypeEnabling_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("from"); // byte 0 of the loop before the click
+        // Enabled, in the order of `controls` below.
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("verificationTicked");
+        // From a smoke loop with verification, so that "unticked, off" shows.
+        QTest::newRow("Охранный") << "rbGuardLoopType" << 0x15 << "1111101100" << false;
+        QTest::newRow("24-х часовой") << "rbDutyLoopType" << 0x15 << "1110001100" << false;
+        QTest::newRow("Тревожный") << "rbAlertLoopType" << 0x15 << "1110001100" << false;
+        QTest::newRow("Пожарный") << "rbFireXXLoopType" << 0x00 << "1110001111" << false;
+        QTest::newRow("Дымовой") << "rbSmokeDblWirLoopType" << 0x00 << "0110011111" << true;
+        QTest::newRow("Отключен") << "rbDisabledLoopType" << 0x15 << "0000000000" << false;
+    }
+    void loopTypeEnabling() {
+        QFETCH(QString, type);
+        QFETCH(int, from);
+        QFETCH(QString, enabled);
+        QFETCH(bool, verificationTicked);
+        const std::size_t at = el::LoopOffset(2);
+        TEightLoop w(ptTimbra, Record({{int(at), std::uint8_t(from)}}));
+        w.GoToPage(pgLoops);
+        w.SelectRow("lbxLoopList", 2);
+        w.Click(qPrintable(type));
+        const char* const controls[] = {
+            "rb3StateLoop",    "rb4StateLoop",         "rb5StateLoop",     "chkDelay1",
+            "chkDelay2",       "chkAlertVerification", "rbLoopReaction50", "rbLoopReaction750",
+            "chkLoopLinkNext", "chkLoopLinkPrev"};
+        QString now;
+        for (const char* name : controls)
+            now += w.Enabled(name) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(now, enabled);
+        // Fire and smoke select four states; the others keep the smoke loop's four.
+        QVERIFY(w.Checked("rb4StateLoop"));
+        QCOMPARE(w.Checked("chkAlertVerification"), verificationTicked);
     }
 
     void loopShowAndStore_data() {
