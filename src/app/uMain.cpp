@@ -1,7 +1,9 @@
 #include "app/uMain.h"
 
 #include "app/uAbout.h"
+#include "app/uLineStatus.h"
 #include "app/uProgress.h"
+#include "app/uRecentFiles.h"
 #include "app/uSetPortForm.h"
 #include "app/uWindowPlace.h"
 #include "core/uPanelTypes.h"
@@ -15,8 +17,11 @@
 #include "storage/uOpenCommand.h"
 #include "ui_uMain.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <new>
@@ -26,6 +31,7 @@ namespace zorkan {
 namespace {
 
 const QString kErrorCaption = QStringLiteral("Ошибка");
+const QString kCheckLineText = QStringLiteral("Проверьте подключение адаптера и питание прибора.");
 
 void ShowNoMemory() {
     ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
@@ -148,7 +154,10 @@ void TfrmMainForm::BuildWindow() {
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
 
+    BuildMenuAdditions();
     FormCreate();
+    if (!port_.IsOpen())
+        ShowLineState(TLineState::PortClosed);
 
     ensurePolished();
     setFixedSize(sizeHint());
@@ -156,6 +165,54 @@ void TfrmMainForm::BuildWindow() {
 }
 
 TfrmMainForm::~TfrmMainForm() = default;
+
+void TfrmMainForm::BuildMenuAdditions() {
+    lineStatus_ = new QLabel(this);
+    lineStatus_->setObjectName(QStringLiteral("lblLineStatus"));
+    lineStatus_->setTextFormat(Qt::PlainText);
+    ui->sbStatus->addWidget(lineStatus_, 1);
+
+    QMenu* menu = ui->mnuMainMenu_Action;
+    auto* recent = new QMenu(QStringLiteral("Последние &файлы"), menu);
+    recent->setObjectName(QStringLiteral("mnuMainMenu_Action_RecentFiles"));
+    menu->insertMenu(ui->mnuMainMenu_Action_COMPort, recent);
+    menu->insertSeparator(ui->mnuMainMenu_Action_COMPort);
+    recentFiles_ =
+        new TRecentFilesMenu(recent, [this](const TRecentFile& file) { OpenRecentFile(file); });
+
+    askBeforeWrite_ = new QAction(QStringLiteral("Спрашивать перед &записью"), this);
+    askBeforeWrite_->setObjectName(QStringLiteral("mnuMainMenu_Action_AskBeforeWrite"));
+    askBeforeWrite_->setCheckable(true);
+    askBeforeWrite_->setChecked(AskBeforeWrite());
+    const QString hint = QStringLiteral("Показывать изменения и спрашивать перед записью в прибор");
+    askBeforeWrite_->setToolTip(hint);
+    askBeforeWrite_->setStatusTip(hint);
+    menu->insertAction(ui->mnuMainMenu_Action_Exit, askBeforeWrite_);
+    menu->insertSeparator(ui->mnuMainMenu_Action_Exit);
+    connect(askBeforeWrite_, &QAction::triggered, this, [](bool on) { StoreAskBeforeWrite(on); });
+    // The write question's check box turns it off from inside a programming window.
+    connect(menu, &QMenu::aboutToShow, this,
+            [this] { askBeforeWrite_->setChecked(AskBeforeWrite()); });
+}
+
+void TfrmMainForm::ShowLineState(TLineState state) {
+    if (!lineStatus_)
+        return;
+    const QString name = port_.PortName().isEmpty() ? portName_ : port_.PortName();
+    lineStatus_->setText(LineStatusText(name, state));
+}
+
+void TfrmMainForm::ShowTransferFailure(const QString& text, const QString& caption,
+                                       const QString& informative, bool lineFailure) {
+    TMessage message = MessageOf(text, caption, TMsgIcon::Error);
+    if (lineFailure) {
+        message.informative = informative;
+        message.buttons = {QStringLiteral("OK"), QStringLiteral("&Переподключить")};
+    }
+    // The programming window stays as it is, every edit with it, ready for another try.
+    if (AskMessage(message) == 1)
+        mnuMainMenu_Action_ReconnectClick();
+}
 
 TfrmProgress& TfrmMainForm::Progress() {
     if (!progress_)
@@ -233,6 +290,7 @@ bool TfrmMainForm::KeyCheckTimerEnabled() const {
 
 TCheckResult TfrmMainForm::CheckAdapter(const TWhileOnLine& whileOnLine) {
     const TCheckResult result = link_.CheckAdapter(whileOnLine);
+    ShowLineState(LineStateAfterCheck(result, port_.IsOpen()));
     const QString warning = CheckAdapterWarning(result);
     if (!warning.isEmpty())
         ShowMessageBox(warning, QStringLiteral("Предупреждение"), TMsgIcon::Warning);
@@ -245,6 +303,7 @@ bool TfrmMainForm::OpenPort(const TWhileOnLine& whileProbing) {
     if (port_.Open() && CheckAdapter(whileProbing) != TCheckResult::PortError)
         return true;
     port_.Close();
+    ShowLineState(TLineState::PortClosed);
     return false;
 }
 
@@ -323,8 +382,10 @@ void TfrmMainForm::ReadConfiguration() {
     TTransferEngine engine(link_, Progress());
     if (!link_.SelectDeviceType(code,
                                 [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-        ShowMessageBox(QStringLiteral("Ошибка в процессе считывания конфигурации."), kErrorCaption,
-                       TMsgIcon::Error);
+        if (!port_.IsOpen())
+            ShowLineState(TLineState::PortClosed);
+        ShowTransferFailure(QStringLiteral("Ошибка в процессе считывания конфигурации."),
+                            kErrorCaption, kCheckLineText, !port_.IsOpen());
         return;
     }
     const TRecordRelease release(record_);
@@ -340,9 +401,12 @@ void TfrmMainForm::ReadConfiguration() {
         const TFlagHold transfer(&transferRunning_);
         read = engine.ReadImage(*code, record_);
     }
+    if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
+        ShowLineState(*state);
     if (IsReportedFailure(engine.LastFailure()))
-        ShowMessageBox(QString::fromUtf8(kReadFailedMessage), QString::fromUtf8(kReadFailedCaption),
-                       TMsgIcon::Error);
+        ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
+                            QString::fromUtf8(kReadFailedCaption), kCheckLineText,
+                            IsLineFailure(engine.LastFailure()));
     if (read)
         RunProgramWindow(*code);
 }
@@ -358,15 +422,26 @@ bool TfrmMainForm::WriteConfiguration() {
         TTransferEngine engine(link_, Progress());
         if (!link_.SelectDeviceType(code,
                                     [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-            ShowMessageBox(QStringLiteral("Ошибка в процессе записи конфигурации."), kErrorCaption,
-                           TMsgIcon::Error);
+            if (!port_.IsOpen())
+                ShowLineState(TLineState::PortClosed);
+            ShowTransferFailure(QStringLiteral("Ошибка в процессе записи конфигурации."),
+                                kErrorCaption, kCheckLineText, !port_.IsOpen());
         } else {
             {
                 const TFlagHold transfer(&transferRunning_);
                 written = engine.WriteImage(*code, record_);
             }
+            if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
+                ShowLineState(*state);
             if (IsReportedFailure(engine.LastFailure()))
-                ShowMessageBox(QString::fromUtf8(kWriteFailedMessage), QString(), TMsgIcon::Error);
+                ShowTransferFailure(
+                    QString::fromUtf8(kWriteFailedMessage), QString(),
+                    QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
+                                   "часть новой конфигурации: проверьте подключение и повторите "
+                                   "запись.")
+                        .arg(engine.LastFailedStep())
+                        .arg(engine.LastStepCount()),
+                    IsLineFailure(engine.LastFailure()));
         }
     }
     if (polling)
@@ -375,13 +450,39 @@ bool TfrmMainForm::WriteConfiguration() {
 }
 
 void TfrmMainForm::mnuMainMenu_Action_EditConfigClick() {
+    OpenConfiguration({});
+}
+
+void TfrmMainForm::OpenRecentFile(const TRecentFile& file) {
+    QListWidget* list = ui->lstDeviceType;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(Qt::UserRole).toInt() == file.panelTypeCode) {
+            list->setCurrentRow(row);
+            // The adapter follows the list as after a click.
+            lstDeviceTypeClick();
+            break;
+        }
+    }
+    OpenConfiguration(file.path);
+}
+
+void TfrmMainForm::OpenConfiguration(const QString& chosenPath) {
     const TRecordRelease release(record_);
     const int code = SelectedPanelTypeCode();
-    RunOpenCommand(code, record_, fileTypeCode_, [this, code](const QString& path) {
-        configFilePath_ = path;
-        RunProgramWindow(code);
-        configFilePath_.clear();
-    });
+    RunOpenCommand(
+        code, record_, fileTypeCode_,
+        [this, code](const QString& path) {
+            configFilePath_ = path;
+            ConfigFileUsed(path);
+            RunProgramWindow(code);
+            configFilePath_.clear();
+        },
+        chosenPath);
+}
+
+void TfrmMainForm::ConfigFileUsed(const QString& path) {
+    AddRecentFile(path, SelectedPanelTypeCode());
+    recentFiles_->Rebuild();
 }
 
 void TfrmMainForm::mnuMainMenu_Action_COMPortClick() {

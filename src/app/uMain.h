@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+class QLabel;
 class QTimer;
 
 namespace zorkan {
@@ -25,6 +27,9 @@ class TfrmMainForm;
 class TfrmProgress;
 class TTransferEngine;
 class TProgramFrame;
+class TRecentFilesMenu;
+struct TRecentFile;
+enum class TLineState;
 
 // True exactly while the programming window of that type is shown. PollKeyReader
 // examines them in this order; the windows are modal, so at most one is set.
@@ -99,6 +104,7 @@ public:
     bool KeyCheckTimerEnabled() const override;
     bool WriteConfiguration() override;
     QString ConfigFilePath() const override { return configFilePath_; }
+    void ConfigFileUsed(const QString& path) override;
 
 signals:
     // The window has closed; the program ends.
@@ -108,6 +114,8 @@ public slots:
     void lstDeviceTypeClick();
     void mnuMainMenu_Action_LoadConfigClick();
     void mnuMainMenu_Action_EditConfigClick();
+    // "Последние файлы": the Open command on a listed file, its type selected first.
+    void OpenRecentFile(const TRecentFile& file);
     void mnuMainMenu_Action_COMPortClick();
     // Takes up a replugged adapter or a newly chosen port without a restart.
     void mnuMainMenu_Action_ReconnectClick();
@@ -132,6 +140,13 @@ private:
     // Open flag, modal run and release of the type's window on the current record.
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
+    void OpenConfiguration(const QString& chosenPath);
+    // The status bar's line text.
+    void ShowLineState(TLineState state);
+    // A failed read or write; a failure of the line offers "Переподключить" beside OK.
+    void ShowTransferFailure(const QString& text, const QString& caption,
+                             const QString& informative, bool lineFailure);
+    void BuildMenuAdditions();
     std::optional<int> SelectedCode() const;
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
@@ -146,6 +161,9 @@ private:
     TWindowOpenFlags openFlags_;
     TProgramFrame* programWindow_ = nullptr;
     TProgramWindowFactory windowFactory_;
+    QLabel* lineStatus_ = nullptr;
+    TRecentFilesMenu* recentFiles_ = nullptr;
+    QAction* askBeforeWrite_ = nullptr;
     bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;

@@ -31,4 +31,18 @@ TConfigFileImage ParseConfigFile(const QByteArray& data, int recordSize) {
     return image;
 }
 
+QString ForeignTypeText(int typeCode) {
+    if (const auto info = FindPanelType(typeCode))
+        return QStringLiteral("Файл содержит конфигурацию \"%1\".")
+            .arg(QString::fromUtf8(info->caption));
+    return QStringLiteral("Файл содержит конфигурацию неизвестного типа прибора (код %1).")
+        .arg(typeCode);
+}
+
+QString ShortFileText(int bytesPresent, int recordSize) {
+    return QStringLiteral("Файл содержит %1 из %2 байт конфигурации.")
+        .arg(bytesPresent)
+        .arg(recordSize);
+}
+
 } // namespace zorkan

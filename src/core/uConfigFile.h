@@ -5,6 +5,7 @@
 #include "core/uPanelTypes.h"
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 
 namespace zorkan {
@@ -25,5 +26,10 @@ struct TConfigFileImage {
 QByteArray BuildConfigFile(int typeCode, TConstRecordSpan record);
 
 TConfigFileImage ParseConfigFile(const QByteArray& data, int recordSize);
+
+// Why a file is refused, as the informative text under the refusal: the panel type it
+// holds, or how many of the record bytes it holds.
+QString ForeignTypeText(int typeCode);
+QString ShortFileText(int bytesPresent, int recordSize);
 
 } // namespace zorkan

@@ -111,9 +111,15 @@ TTransferFailure TTransferEngine::BlockFailure() const {
     return port.LastCallFailed() ? TTransferFailure::PortError : TTransferFailure::Line;
 }
 
+void TTransferEngine::NoteFailedStep(const std::vector<TBlockStep>& steps, const TBlockStep& step) {
+    failedStep_ = static_cast<int>(&step - steps.data()) + 1;
+    stepCount_ = static_cast<int>(steps.size());
+}
+
 bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     failure_ = TTransferFailure::None;
     failureText_.clear();
+    failedStep_ = stepCount_ = 0;
     const TBlockMap* map = FindBlockMap(panelTypeCode);
     if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
         failure_ = TTransferFailure::NoTransfer;
@@ -134,6 +140,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
         if (!read || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
+            NoteFailedStep(steps, step);
             ok = false;
             break;
         }
@@ -144,6 +151,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
         } else if (!DecodeBlock(*map, step.block, data, record)) {
             failure_ = TTransferFailure::NoEeprom;
             failureText_ = QString::fromUtf8(kEepromMissingText);
+            NoteFailedStep(steps, step);
             ok = false;
             break;
         }
@@ -157,6 +165,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
 bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     failure_ = TTransferFailure::None;
     failureText_.clear();
+    failedStep_ = stepCount_ = 0;
     const TBlockMap* map = FindBlockMap(panelTypeCode);
     if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
         failure_ = TTransferFailure::NoTransfer;
@@ -175,6 +184,7 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
         if (!written || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
+            NoteFailedStep(steps, step);
             ok = false;
             break;
         }

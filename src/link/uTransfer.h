@@ -6,10 +6,12 @@
 #include "core/uPanelTypes.h"
 
 #include <QString>
+#include <vector>
 
 namespace zorkan {
 
 class TAdapterLink;
+struct TBlockStep;
 
 // What the user is shown after a failed transfer, whatever block failed: a read with
 // the caption "Ошибка", a write with an empty caption, both with the error icon.
@@ -70,15 +72,22 @@ public:
     // 1 и 6"); None and empty after a success. The user only sees the fixed message.
     TTransferFailure LastFailure() const { return failure_; }
     const QString& LastFailureText() const { return failureText_; }
+    // Where the last failed transfer stopped: the failing block's place in the transfer
+    // (from 1) and the transfer's block count; 0 and 0 after a success.
+    int LastFailedStep() const { return failedStep_; }
+    int LastStepCount() const { return stepCount_; }
 
 private:
     TTransferFailure BlockFailure() const;
+    void NoteFailedStep(const std::vector<TBlockStep>& steps, const TBlockStep& step);
 
     TAdapterLink& link_;
     ITransferProgress& progress_;
     bool progressShown_ = false;
     TTransferFailure failure_ = TTransferFailure::None;
     QString failureText_;
+    int failedStep_ = 0;
+    int stepCount_ = 0;
 };
 
 } // namespace zorkan

@@ -14,6 +14,8 @@ const QString kAccessCodeValue = QStringLiteral("Default access code");
 const QString kMailValue = QStringLiteral("Service mail");
 const QString kConfigFolderValue = QStringLiteral("Last folder/Configuration");
 const QString kKeyListFolderValue = QStringLiteral("Last folder/Key lists");
+const QString kAskBeforeWriteValue = QStringLiteral("Ask before write");
+const QString kRecentFilesValue = QStringLiteral("Recent files");
 
 // Defaults of the implementation's settings; the store may override them.
 const QString kDefaultAccessCode = QStringLiteral("1234");
@@ -71,6 +73,26 @@ QString LastFileFolder(TFileKind kind) {
 void StoreLastFileFolder(TFileKind kind, const QString& folder) {
     QSettings settings = UserSettings();
     settings.setValue(FolderValue(kind), folder);
+    settings.sync();
+}
+
+bool AskBeforeWrite() {
+    return UserSettings().value(kAskBeforeWriteValue, true).toBool();
+}
+
+void StoreAskBeforeWrite(bool ask) {
+    QSettings settings = UserSettings();
+    settings.setValue(kAskBeforeWriteValue, ask);
+    settings.sync();
+}
+
+QStringList RecentFileEntries() {
+    return UserSettings().value(kRecentFilesValue).toStringList();
+}
+
+void StoreRecentFileEntries(const QStringList& entries) {
+    QSettings settings = UserSettings();
+    settings.setValue(kRecentFilesValue, entries);
     settings.sync();
 }
 

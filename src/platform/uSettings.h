@@ -4,6 +4,7 @@
 // Elsewhere: the user's configuration folder (XDG_CONFIG_HOME moves it).
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zorkan {
@@ -22,6 +23,15 @@ enum class TFileKind { Configuration, KeyList };
 // Empty when none is stored or the folder is gone.
 QString LastFileFolder(TFileKind kind);
 void StoreLastFileFolder(TFileKind kind, const QString& folder);
+
+// Whether "За&писать" shows what it changes and asks first (on unless the user said no).
+bool AskBeforeWrite();
+void StoreAskBeforeWrite(bool ask);
+
+// The configuration files last used, newest first, as "<type code>|<path>" entries kept
+// by the recent-files list.
+QStringList RecentFileEntries();
+void StoreRecentFileEntries(const QStringList& entries);
 
 // Four decimal digits that new records and clean-ups put into the access code.
 QString DefaultAccessCode();

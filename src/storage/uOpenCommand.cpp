@@ -16,8 +16,23 @@ namespace zorkan {
 
 namespace {
 
-void ShowError(const QString& text) {
-    ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgIcon::Error);
+void ShowError(const QString& text, const QString& informative = {}) {
+    TMessage message = MessageOf(text, QStringLiteral("Ошибка"), TMsgIcon::Error);
+    message.informative = informative;
+    AskMessage(message);
+}
+
+// A mistyped name must not turn into a new configuration behind the user's back.
+bool ConfirmNewFile(const QString& path, int selectedCode) {
+    const auto info = FindPanelType(selectedCode);
+    TMessage question = MessageOf(
+        QStringLiteral("Файл \"%1\" не найден. Создать новую конфигурацию \"%2\"?")
+            .arg(QFileInfo(path).fileName(), info ? QString::fromUtf8(info->caption) : QString()),
+        QStringLiteral("Подтверждение"), TMsgIcon::Question);
+    question.buttons = {QStringLiteral("&Создать"), QStringLiteral("&Отмена")};
+    question.defaultButton = 1;
+    question.escapeButton = 1;
+    return AskMessage(question) == 0;
 }
 
 // Clears and frees the record however the command ends.
@@ -53,7 +68,8 @@ bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::ui
     // A shorter file fills only the leading bytes; the rest keep the defaults.
     image.CopyInto(record);
     if (fileTypeCode != selectedCode) {
-        ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."));
+        ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
+                  ForeignTypeText(fileTypeCode));
         return false;
     }
     return true;
@@ -73,12 +89,17 @@ bool CreateNewFile(const QString& path, int selectedCode, const std::vector<std:
 } // namespace
 
 void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record, int& fileTypeCode,
-                    const std::function<void(const QString& path)>& showWindow) {
+                    const std::function<void(const QString& path)>& showWindow,
+                    const QString& chosenPath) {
     const int recordSize = RecordSizeOf(selectedPanelTypeCode);
     if (recordSize <= 0)
         return;
-    const QString path = RunFileDialog(TFileDialogKind::OpenConfig);
+    const QString path =
+        chosenPath.isEmpty() ? RunFileDialog(TFileDialogKind::OpenConfig) : chosenPath;
     if (path.isEmpty())
+        return;
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && !ConfirmNewFile(path, selectedPanelTypeCode))
         return;
 
     TRecordRelease release(record);
@@ -90,7 +111,7 @@ void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record
     }
     FillNewRecord(selectedPanelTypeCode, record, PackAccessCode(DefaultAccessCode().toStdString()));
 
-    const bool accepted = QFileInfo::exists(path)
+    const bool accepted = exists
                               ? ReadExistingFile(path, selectedPanelTypeCode, record, fileTypeCode)
                               : CreateNewFile(path, selectedPanelTypeCode, record, fileTypeCode);
     if (accepted && showWindow)

@@ -38,6 +38,9 @@ private slots:
         QTemporaryDir folder;
         test::TDialogScript dialogs;
         dialogs.answers << folder.filePath("new.dat");
+        test::TMessageCapture messages;
+        messages.answers << "Создать"
+                         << "Не сохранять";
         bool done = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
             QVERIFY(window->PageControl()->SetActivePage(8));

@@ -175,8 +175,18 @@ private slots:
         }
         auto* menu = main.findChild<QMenu*>("mnuMainMenu_Action");
         QCOMPARE(menu->title(), QString("&Конфигуратор"));
-        QCOMPARE(menu->actions().size(), 7);
-        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[5]->isSeparator());
+        // Between the commands and the port: the recent files; before "Выход" the
+        // write question's switch.
+        QCOMPARE(menu->actions().size(), 11);
+        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[4]->isSeparator() &&
+                menu->actions()[7]->isSeparator() && menu->actions()[9]->isSeparator());
+        auto* recent = main.findChild<QMenu*>("mnuMainMenu_Action_RecentFiles");
+        QCOMPARE(menu->actions()[3], recent->menuAction());
+        QCOMPARE(recent->title(), QString("Последние &файлы"));
+        auto* ask = main.findChild<QAction*>("mnuMainMenu_Action_AskBeforeWrite");
+        QCOMPARE(menu->actions()[8], ask);
+        QCOMPARE(ask->text(), QString("Спрашивать перед &записью"));
+        QVERIFY(ask->isCheckable() && ask->isChecked());
         QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));
 
         auto* timer = main.findChild<QTimer*>("tmrKeyCheckTimer");
@@ -485,6 +495,7 @@ private slots:
         test::TDialogScript dialogs;
         dialogs.answers << folder.filePath("new.dat");
         test::TMessageCapture messages;
+        messages.answers << "Создать";
         bool done = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
             auto* window = static_cast<TStubWindow*>(frame);
@@ -505,7 +516,8 @@ private slots:
         });
         main.findChild<QPushButton*>("btnOpenConfig")->click();
         QVERIFY(done);
-        QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(messages.messages.size(), 1); // the new file's question
+        QVERIFY(messages.answers.isEmpty());
         QVERIFY(!main.HasRecord());
         QVERIFY(!main.OpenFlags().Any());
     }
@@ -521,6 +533,8 @@ private slots:
         QTemporaryDir folder;
         test::TDialogScript dialogs;
         dialogs.answers << folder.filePath("new.dat");
+        test::TMessageCapture messages;
+        messages.answers << "Создать";
         bool done = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
             auto* window = static_cast<TStubWindow*>(frame);
@@ -629,6 +643,7 @@ private slots:
         QTemporaryDir keys;
         test::TDialogScript dialogs;
         test::TMessageCapture messages;
+        messages.answers << "Создать";
         const QString opened = configs.filePath("panel.dat");
         const QString saved = configs.filePath("copy.dat");
         dialogs.answers << opened << saved << keys.filePath("list.kld") << QString() << QString();
@@ -665,7 +680,9 @@ private slots:
         QCOMPARE(dialogs.specs.size(), 2);
         QCOMPARE(dialogs.specs[0].startPath, configs.path());
         QCOMPARE(dialogs.specs[1].startPath, opened);
-        QCOMPARE(messages.Texts(), (QStringList{"Конфигурация прибора успешно сохранена.",
+        QCOMPARE(messages.Texts(), (QStringList{"Файл \"panel.dat\" не найден. Создать новую "
+                                                "конфигурацию \"Панель Ласта\"?",
+                                                "Конфигурация прибора успешно сохранена.",
                                                 "Список ключей успешно сохранен."}));
     }
 

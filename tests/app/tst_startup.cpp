@@ -67,6 +67,7 @@ private slots:
     void cleanup() {
         SetPortListHook({});
         SetMessageHook({});
+        SetAnswerHook({});
         test::CloseEverything();
     }
 
@@ -363,6 +364,8 @@ private slots:
         });
         QList<TMessage> messages;
         SetMessageHook([&](const TMessage& m) { messages << m; });
+        // The new file is wanted; every other question gets its safe answer.
+        SetAnswerHook([](TMessage& m) { return m.text.startsWith("Файл") ? 0 : m.escapeButton; });
         QTemporaryDir folder;
         const QString file = folder.filePath("new.dat");
         test::TDialogScript dialogs;
@@ -389,6 +392,8 @@ private slots:
         for (const TMessage& m : messages)
             texts << m.text;
         QCOMPARE(texts, (QStringList{"Ошибка в процессе считывания конфигурации.",
+                                     "Файл \"new.dat\" не найден. Создать новую конфигурацию "
+                                     "\"Панель Ласта\"?",
                                      "Конфигурация прибора успешно сохранена."}));
         QCOMPARE(QFileInfo(file).size(), 1 + 245);
     }

@@ -148,7 +148,7 @@ private slots:
     void writeConfiguration();
     void statusLine();
     void cleanUp();
-    void closingStoresNothing();
+    void closingLeavesNoTrace();
     void windowFitsTheScreen();
     void keyListMenu();
     void keyListFiles();
@@ -494,8 +494,8 @@ void TFrameTest::writeConfiguration() {
     QCOMPARE(window_->technician->CurrentKeyRow(), 2);
 }
 
-// One line under the pages says what the last write, save or load did; a failed or
-// refused one leaves it as it was. No box, no caption change.
+// One line under the pages says what the last read, write, save or load did and when; a
+// failed or refused one leaves it as it was. The caption names the window's file.
 void TFrameTest::statusLine() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -505,30 +505,40 @@ void TFrameTest::statusLine() {
     QVERIFY(status->geometry().top() >= window_->findChild<QScrollArea*>()->geometry().bottom());
     QVERIFY(status->geometry().bottom() <= Button("btnWriteConfig")->geometry().top());
     const QString caption = window_->windowTitle();
-    QCOMPARE(window_->StatusText(), QString()); // read from the panel: no file
+    const auto timed = [status](const QString& what) {
+        const QRegularExpression pattern(
+            QStringLiteral("^%1 в \\d\\d:\\d\\d:\\d\\d$").arg(QRegularExpression::escape(what)));
+        return pattern.match(status->text()).hasMatch();
+    };
+    // Read from the panel: no file.
+    QVERIFY2(timed("Конфигурация считана из прибора"), qPrintable(status->text()));
 
-    const QRegularExpression written(
-        QStringLiteral("^Конфигурация записана в прибор в \\d\\d:\\d\\d:\\d\\d$"));
     QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
-    QVERIFY2(written.match(status->text()).hasMatch(), qPrintable(status->text()));
+    QVERIFY2(timed("Записано в прибор"), qPrintable(status->text()));
     const QString afterWrite = status->text();
 
     host_->onWrite = [] { return false; };
     QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
     QCOMPARE(host_->writeCalls, 2);
     QCOMPARE(status->text(), afterWrite);
+    QCOMPARE(window_->windowTitle(), caption);
 
-    // Save and load name their file; the save dialog then proposes it.
+    // Save and load name their file, and so does the caption; the save dialog then
+    // proposes it.
     dialogs_->answers << Path("a.dat");
     window_->btnSaveConfigClick();
-    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+    QVERIFY2(timed("Сохранено в a.dat"), qPrintable(status->text()));
+    QCOMPARE(window_->windowTitle(), caption + " — a.dat");
     dialogs_->answers << Path("b.dat");
-    window_->btnSaveConfigClick();
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs_->specs.at(1).startPath, Path("a.dat"));
-    QCOMPARE(status->text(), QStringLiteral("b.dat"));
+    QVERIFY2(timed("Сохранено в b.dat"), qPrintable(status->text()));
+    QCOMPARE(window_->windowTitle(), caption + " — b.dat");
     dialogs_->answers << Path("a.dat");
     window_->btnLoadConfigClick();
-    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+    QVERIFY2(timed("Загружено из a.dat"), qPrintable(status->text()));
+    QCOMPARE(window_->windowTitle(), caption + " — a.dat");
+    const QString afterLoad = status->text();
     dialogs_->answers << QString();
     window_->btnSaveConfigClick();
     QCOMPARE(dialogs_->specs.at(3).startPath, Path("a.dat"));
@@ -537,9 +547,9 @@ void TFrameTest::statusLine() {
     window_->technician->SetCodeText(2, QStringLiteral("0F"));
     QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
     QCOMPARE(host_->writeCalls, 2);
-    QCOMPARE(status->text(), QStringLiteral("a.dat"));
+    QCOMPARE(status->text(), afterLoad);
 
-    QCOMPARE(window_->windowTitle(), caption);
+    QCOMPARE(window_->windowTitle(), caption + " — a.dat");
     QCOMPARE(messages_->Texts(),
              (QStringList{"Конфигурация прибора успешно сохранена.",
                           "Конфигурация прибора успешно сохранена.", kLengthMessage}));
@@ -567,18 +577,20 @@ void TFrameTest::cleanUp() {
     QVERIFY(messages_->messages.isEmpty());
 }
 
-void TFrameTest::closingStoresNothing() {
+void TFrameTest::closingLeavesNoTrace() {
     const auto before = host_->record;
     QVERIFY(window_->pages->SetActivePage(2));
     window_->stored.clear();
     window_->owner->SetCodeText(0, kKeyCode);
     Show();
-    // Escape must not throw the edits away; the close button does, as it should.
+    // Esc closes like the close button; a window made outside the editors' factory has no
+    // descriptions to compare and asks nothing. The page is left as on a page change.
     QTest::keyClick(window_->owner, Qt::Key_Escape);
-    QVERIFY(window_->isVisible());
+    QVERIFY(!window_->isVisible());
+    QVERIFY(host_->record != before);
+    window_->show();
     QTest::mouseClick(Button("btnClose"), Qt::LeftButton);
     QVERIFY(!window_->isVisible());
-    QCOMPARE(host_->record, before);
     QVERIFY(window_->stored.isEmpty());
     QCOMPARE(host_->writeCalls, 0);
     QVERIFY(messages_->messages.isEmpty());

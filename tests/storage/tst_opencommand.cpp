@@ -86,7 +86,20 @@ struct TOpenRun {
         });
     }
     bool RecordReleased() const { return record.empty() && record.capacity() == 0; }
+    // The messages that are no question.
+    QStringList Errors() const {
+        QStringList texts;
+        for (const TMessage& m : messages.messages)
+            if (m.buttons.isEmpty())
+                texts << m.text;
+        return texts;
+    }
 };
+
+QString NewFileQuestion(const QString& name, int code) {
+    return QStringLiteral("Файл \"%1\" не найден. Создать новую конфигурацию \"%2\"?")
+        .arg(name, QString::fromUtf8(FindPanelType(code)->caption));
+}
 
 #ifdef Q_OS_UNIX
 // Files may not grow beyond the limit while alive: writes past it fail even for root.
@@ -134,9 +147,11 @@ private slots:
         const QString path = Path(QStringLiteral("new-%1.dat").arg(code));
         const QStringList terminalsBefore = OpenTerminals();
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         run.Run(code, path);
         QCOMPARE(run.dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::OpenConfig});
-        QCOMPARE(run.messages.Texts(), QStringList());
+        QCOMPARE(run.messages.Texts(),
+                 QStringList{NewFileQuestion(QStringLiteral("new-%1.dat").arg(code), code)});
         const QByteArray file = ReadFile(path);
         QCOMPARE(file.size(), 1 + RecordSizeOf(code));
         QCOMPARE(int(std::uint8_t(file.at(0))), code);
@@ -153,6 +168,7 @@ private slots:
         // The defaults as a reader of the file sees them.
         const QString path = Path(QStringLiteral("orvel.dat"));
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         run.Run(ptOrvel, path);
         const QByteArray file = ReadFile(path);
         QCOMPARE(file.size(), 405);
@@ -169,6 +185,7 @@ private slots:
         settings.sync();
         const QString path = Path(QStringLiteral("code.dat"));
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         run.Run(ptTimbra, path);
         settings.remove(QStringLiteral("Default access code"));
         settings.sync();
@@ -200,6 +217,7 @@ private slots:
             data[i] = char(0x80 + i);
         WriteFile(path, data);
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         run.Run(ptOrvel, path);
         QCOMPARE(run.messages.Texts(), QStringList());
         QCOMPARE(run.windowShown, 1);
@@ -258,7 +276,9 @@ private slots:
         QDir(dir_.path()).mkpath(QStringLiteral("folder.dat"));
         WriteFile(Path(QStringLiteral("plain.dat")), FileOf(ptLasta, DefaultRecord(ptLasta)));
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         run.Run(ptLasta, Path(name));
+        run.messages.messages.removeIf([](const TMessage& m) { return !m.buttons.isEmpty(); });
         QCOMPARE(run.messages.messages.size(), 1);
         QCOMPARE(run.messages.messages[0].text, text);
         QCOMPARE(run.messages.messages[0].caption, QStringLiteral("Ошибка"));
@@ -273,11 +293,12 @@ private slots:
 #else
         const QString path = Path(QStringLiteral("limited.dat"));
         TOpenRun run;
+        run.messages.answers << QStringLiteral("Создать");
         {
             TFileSizeLimit limit(100);
             run.Run(ptTimbra, path);
         }
-        QCOMPARE(run.messages.Texts(), QStringList{kCreateError});
+        QCOMPARE(run.Errors(), QStringList{kCreateError});
         QCOMPARE(run.windowShown, 0);
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("limited*")}, QDir::Files),
@@ -313,6 +334,58 @@ private slots:
         QCOMPARE(run.windowShown, 0);
         QCOMPARE(run.fileTypeCode, -100);
         QVERIFY(run.RecordReleased());
+    }
+
+    // A mistyped name asks before it becomes a new configuration; Esc and "Отмена" leave
+    // no file and show no window.
+    void missingFileAsksFirst_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Отмена") << "Отмена";
+        QTest::newRow("Esc") << "";
+    }
+    void missingFileAsksFirst() {
+        QFETCH(QString, answer);
+        WriteFile(Path(QStringLiteral("timbra1.dat")),
+                  FileOf(ptSormaKeyboard, DefaultRecord(ptSormaKeyboard)));
+        TOpenRun run;
+        if (!answer.isEmpty())
+            run.messages.answers << answer;
+        run.Run(ptSormaKeyboard, Path(QStringLiteral("timbr1.dat")));
+        QCOMPARE(run.messages.messages.size(), 1);
+        const TMessage& question = run.messages.messages[0];
+        QCOMPARE(question.text,
+                 QStringLiteral("Файл \"timbr1.dat\" не найден. Создать новую конфигурацию "
+                                "\"Панель Сорма (клавиатура)\"?"));
+        QCOMPARE(question.caption, QStringLiteral("Подтверждение"));
+        QCOMPARE(question.icon, TMsgIcon::Question);
+        QCOMPARE(question.buttons, (QStringList{"&Создать", "&Отмена"}));
+        QCOMPARE(question.defaultButton, 1);
+        QCOMPARE(question.escapeButton, 1);
+        QCOMPARE(run.windowShown, 0);
+        QCOMPARE(run.fileTypeCode, -100);
+        QVERIFY(run.RecordReleased());
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("timbr1.dat"))));
+    }
+
+    // A refused file says what it holds.
+    void refusalSaysWhatTheFileHolds_data() {
+        QTest::addColumn<int>("typeByte");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("another type")
+            << 5 << "Файл содержит конфигурацию \"Панель Сорма (пульт)\".";
+        QTest::newRow("no such type")
+            << 2 << "Файл содержит конфигурацию неизвестного типа прибора (код 2).";
+    }
+    void refusalSaysWhatTheFileHolds() {
+        QFETCH(int, typeByte);
+        QFETCH(QString, informative);
+        const QString path = Path(QStringLiteral("foreign.dat"));
+        WriteFile(path, FileOf(typeByte, DefaultRecord(ptSormaKeyboard)));
+        TOpenRun run;
+        run.Run(ptSormaKeyboard, path);
+        QCOMPARE(run.messages.Texts(), QStringList{kMismatch});
+        QCOMPARE(run.messages.messages[0].informative, informative);
+        QCOMPARE(run.windowShown, 0);
     }
 
     void noSelectedEntryDoesNothing() {

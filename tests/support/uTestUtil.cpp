@@ -20,10 +20,34 @@ void FailOnQtWarnings() {
 
 TMessageCapture::TMessageCapture() {
     SetMessageHook([this](const TMessage& message) { messages.append(message); });
+    SetAnswerHook([this](TMessage& message) {
+        if (answers.isEmpty())
+            return message.escapeButton;
+        QString answer = answers.takeFirst();
+        if (answer.startsWith(QLatin1Char('+'))) {
+            message.checked = true;
+            answer.remove(0, 1);
+        }
+        for (int i = 0; i < message.buttons.size(); ++i)
+            if (PlainCaption(message.buttons.at(i)) == answer)
+                return i;
+        qWarning("no button %s in the question \"%s\"", qPrintable(answer),
+                 qPrintable(message.text));
+        return message.escapeButton;
+    });
 }
 
 TMessageCapture::~TMessageCapture() {
+    SetAnswerHook({});
     SetMessageHook({});
+}
+
+QList<TMessage> TMessageCapture::Questions() const {
+    QList<TMessage> questions;
+    for (const auto& m : messages)
+        if (!m.buttons.isEmpty())
+            questions << m;
+    return questions;
 }
 
 QStringList TMessageCapture::Texts() const {

@@ -14,14 +14,19 @@ namespace zorkan::test {
 // list is cleared after each test function); the window drivers call it themselves.
 void FailOnQtWarnings();
 
-// Records every message box while alive, instead of showing it.
+// Records every message box while alive, instead of showing it, and answers the
+// questions from a queue of button captions ("Отмена"); a question asked when the queue
+// is empty gets its Esc answer. Ticking the check box: "+" before the caption.
 class TMessageCapture {
 public:
     TMessageCapture();
     ~TMessageCapture();
     QList<TMessage> messages;
+    QStringList answers;
     // Texts in order.
     QStringList Texts() const;
+    // The questions asked (messages with buttons), in order.
+    QList<TMessage> Questions() const;
 };
 
 // Answers file dialogs from a queue (an empty answer is a cancel) while alive.

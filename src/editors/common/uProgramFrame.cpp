@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTime>
@@ -39,8 +40,10 @@ namespace {
 const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kInfoCaption = QStringLiteral("Информация");
 
-void ShowError(const QString& text, QWidget* parent) {
-    ShowMessageBox(text, kErrorCaption, TMsgIcon::Error, parent);
+void ShowError(const QString& text, QWidget* parent, const QString& informative = {}) {
+    TMessage message = MessageOf(text, kErrorCaption, TMsgIcon::Error);
+    message.informative = informative;
+    AskMessage(message, parent);
 }
 
 enum class TReadResult { Read, CannotOpen, ReadFailed };
@@ -117,6 +120,9 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     connect(btnWriteConfig_, &QPushButton::clicked, this, &TProgramFrame::btnWriteConfigClick);
     connect(btnCleanUp_, &QPushButton::clicked, this, &TProgramFrame::btnCleanUpClick);
     connect(btnClose_, &QPushButton::clicked, this, &TProgramFrame::reject);
+    // Beside the button's own Alt mnemonic.
+    auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveShortcut, &QShortcut::activated, this, &TProgramFrame::btnSaveConfigClick);
 
     keyListMenu_ = new QMenu(this);
     keyListMenu_->setObjectName(QStringLiteral("mnuLoadKeyListFromFile"));
@@ -171,7 +177,11 @@ void TProgramFrame::FillKeyPages() {
 void TProgramFrame::InitFrame(TPageControl* pages) {
     filePath_ = host_.ConfigFilePath();
     if (!filePath_.isEmpty())
-        ShowStatus(QFileInfo(filePath_).fileName());
+        ShowTimedStatus(QStringLiteral("Загружено из %1").arg(QFileInfo(filePath_).fileName()));
+    else
+        ShowTimedStatus(QStringLiteral("Конфигурация считана из прибора"));
+    ShowFileInCaption();
+    guard_.Start(host_.SelectedPanelTypeCode(), Record());
     pages_ = pages;
     if (!pages_)
         return;
@@ -200,6 +210,29 @@ QString TProgramFrame::StatusText() const {
 
 void TProgramFrame::ShowStatus(const QString& text) {
     status_->setText(text);
+}
+
+void TProgramFrame::ShowTimedStatus(const QString& what) {
+    ShowStatus(QStringLiteral("%1 в %2").arg(
+        what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+void TProgramFrame::ShowFileInCaption() {
+    QString caption = windowTitle();
+    if (!captionSuffix_.isEmpty() && caption.endsWith(captionSuffix_))
+        caption.chop(captionSuffix_.size());
+    captionSuffix_ = filePath_.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" — %1").arg(QFileInfo(filePath_).fileName());
+    if (caption + captionSuffix_ != windowTitle())
+        setWindowTitle(caption + captionSuffix_);
+}
+
+void TProgramFrame::FileKept(const QString& path) {
+    filePath_ = path;
+    ShowFileInCaption();
+    guard_.Kept(Record());
+    host_.ConfigFileUsed(path);
 }
 
 namespace {
@@ -398,21 +431,26 @@ void TProgramFrame::PageChanged(int /*index*/) {
 }
 
 void TProgramFrame::btnSaveConfigClick() {
+    SaveConfiguration();
+}
+
+bool TProgramFrame::SaveConfiguration() {
     const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, filePath_);
     if (path.isEmpty())
-        return;
+        return false;
     if (pages_ && !LeavePage(pages_->currentIndex()))
-        return;
+        return false;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
-    if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
-        filePath_ = path;
-        ShowStatus(QFileInfo(path).fileName());
-        ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
-                       TMsgIcon::Information, this);
-    } else {
+    if (!SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
         ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
+        return false;
     }
+    FileKept(path);
+    ShowTimedStatus(QStringLiteral("Сохранено в %1").arg(QFileInfo(path).fileName()));
+    ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
+                   TMsgIcon::Information, this);
+    return true;
 }
 
 void TProgramFrame::btnLoadConfigClick() {
@@ -435,28 +473,32 @@ void TProgramFrame::btnLoadConfigClick() {
     const int code = host_.SelectedPanelTypeCode();
     if (*image.typeCode != code) {
         ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
-                  this);
+                  this, ForeignTypeText(*image.typeCode));
         return;
     }
     // A file too short for the record is a failed read: its missing bytes are unknown.
     if (!image.complete) {
-        ShowError(loadError, this);
+        ShowError(loadError, this,
+                  ShortFileText(image.RecordBytesPresent(), static_cast<int>(record.size())));
         return;
     }
     host_.SetFileTypeCode(code);
     image.CopyInto(record);
-    filePath_ = path;
-    ShowStatus(QFileInfo(path).fileName());
     ShowAllPages();
+    FileKept(path);
+    ShowTimedStatus(QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName()));
 }
 
 void TProgramFrame::btnWriteConfigClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
+    if (!guard_.ConfirmWrite(Record(), this))
+        return;
     // A failed write says so in its own message; the line keeps what it said before.
-    if (host_.WriteConfiguration())
-        ShowStatus(QStringLiteral("Конфигурация записана в прибор в %1")
-                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (host_.WriteConfiguration()) {
+        guard_.Written(Record());
+        ShowTimedStatus(QStringLiteral("Записано в прибор"));
+    }
 }
 
 void TProgramFrame::btnCleanUpClick() {
@@ -523,24 +565,32 @@ void TProgramFrame::ClearKeyListClick() {
         list->ClearKeyList(Record());
 }
 
+bool TProgramFrame::CloseAllowed() {
+    // A refused page keeps the window open with its message, as on a page change.
+    if (pages_ && !LeavePage(pages_->currentIndex()))
+        return false;
+    switch (guard_.AskClose(Record(), this)) {
+    case TEditGuard::TCloseAnswer::Close:
+        return true;
+    case TEditGuard::TCloseAnswer::Save:
+        return SaveConfiguration();
+    default:
+        return false;
+    }
+}
+
 void TProgramFrame::reject() {
+    if (!CloseAllowed())
+        return;
     host_.SetKeyCheckTimerEnabled(false);
     QDialog::reject();
 }
 
 void TProgramFrame::closeEvent(QCloseEvent* event) {
-    host_.SetKeyCheckTimerEnabled(false);
+    // The close box goes through reject like "Зак&рыть"; a window still shown stays.
     QDialog::closeEvent(event);
-    event->accept();
-}
-
-void TProgramFrame::keyPressEvent(QKeyEvent* event) {
-    // A stray Escape would close the window and drop every edit not yet saved or written.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (event->isAccepted())
+        host_.SetKeyCheckTimerEnabled(false);
 }
 
 void TProgramFrame::showEvent(QShowEvent* event) {
@@ -557,6 +607,9 @@ void TProgramFrame::showEvent(QShowEvent* event) {
 
 void TProgramFrame::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    // Windows that set their caption on activation get the file's name after it too.
+    if (event->type() == QEvent::WindowTitleChange)
+        ShowFileInCaption();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }

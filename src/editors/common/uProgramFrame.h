@@ -6,6 +6,7 @@
 
 #include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
+#include "editors/common/uEditGuard.h"
 
 #include <QDialog>
 #include <QList>
@@ -50,8 +51,13 @@ public:
     QMenu* KeyListMenu() const { return keyListMenu_; }
     QAction* ClearKeyListAction() const { return clearKeyListAction_; }
 
-    // The line under the pages: what the last write, save or load did.
+    // The line under the pages: what the last read, write, save or load did, and when.
     QString StatusText() const;
+
+    // The questions on close and before a write; they ask once it has a change lister.
+    TEditGuard& EditGuard() { return guard_; }
+    // "&Сохранить" as a step of another command: true when the file was written.
+    bool SaveConfiguration();
 
     // The controls of a page that Tab visits, in reading order: its layouts item by item
     // (grids row by row), so the controls of a group stay together.
@@ -65,7 +71,8 @@ public slots:
     void SaveKeyListInFileClick();
     void LoadKeyListFromFileClick();
     void ClearKeyListClick();
-    // "Зак&рыть" and the title bar's close box: the key-check timer stops, closing is allowed.
+    // "Зак&рыть", Esc and the title bar's close box: the active page is left as on a page
+    // change, and unsaved changes are asked about; then the key-check timer stops.
     void reject() override;
 
 protected:
@@ -118,7 +125,6 @@ protected:
     TRecordSpan Record() const;
 
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -131,6 +137,13 @@ private:
     void SetTabOrder();
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
+    // "<what> в HH:mm:ss" on the status line.
+    void ShowTimedStatus(const QString& what);
+    // The Part's caption, then " — <file name>" while the window has a file.
+    void ShowFileInCaption();
+    // A file now holds the record: caption, the host's recent files, the close question.
+    void FileKept(const QString& path);
+    bool CloseAllowed();
     void AttachKeyListMenu(QWidget* widget);
     void FitToScreen();
     QSize WantedSize() const;
@@ -156,6 +169,8 @@ private:
     bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
+    QString captionSuffix_;
+    TEditGuard guard_;
 };
 
 } // namespace zorkan

@@ -24,6 +24,8 @@ public:
     virtual bool WriteConfiguration() = 0;
     // The configuration file the record came from; empty after a read from the panel.
     virtual QString ConfigFilePath() const { return {}; }
+    // The window saved the record to a configuration file or loaded one.
+    virtual void ConfigFileUsed(const QString& /*path*/) {}
 };
 
 } // namespace zorkan
