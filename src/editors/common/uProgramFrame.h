@@ -132,8 +132,6 @@ private:
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
