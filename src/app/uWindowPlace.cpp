@@ -1,5 +1,7 @@
 #include "app/uWindowPlace.h"
 
+#include "editors/common/uScreenFit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -17,7 +19,8 @@ QRect AvailableArea(const QWidget* window) {
 
 void PlaceCentred(QWidget* window, const QPoint& centre, const QRect& area) {
     window->adjustSize();
-    QRect frame = window->frameGeometry();
+    // Before the first show the window manager's frame is not known yet: its guess.
+    QRect frame(window->pos(), window->size().grownBy(FrameMargins(window)));
     frame.moveCenter(centre);
     if (area.isValid()) {
         frame.moveRight(std::min(frame.right(), area.right()));
@@ -26,6 +29,8 @@ void PlaceCentred(QWidget* window, const QPoint& centre, const QRect& area) {
         frame.moveTop(std::max(frame.top(), area.top()));
     }
     window->move(frame.topLeft());
+    // Once framed, a frame larger than guessed still stays on the screen.
+    KeepOnScreen(window);
 }
 } // namespace
 

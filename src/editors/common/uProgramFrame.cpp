@@ -190,8 +190,7 @@ void TProgramFrame::InitFrame(TPageControl* pages) {
     ShowAllPages();
     SetTabOrder();
     FocusFirstControl(pages_->currentIndex());
-    resize(WantedSize(this, scroll_));
-    FitToScreen(this);
+    KeepOnScreen(this, scroll_, pages_);
 }
 
 QString TProgramFrame::StatusText() const {
@@ -534,13 +533,6 @@ void TProgramFrame::keyPressEvent(QKeyEvent* event) {
 
 void TProgramFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Only now are the pages polished with their real fonts and styles, so the size
-    // they ask for is known; open at that size, then keep the window on the screen.
-    if (!event->spontaneous() && !sizedOnShow_) {
-        sizedOnShow_ = true;
-        resize(WantedSize(this, scroll_).expandedTo(size()));
-    }
-    FitToScreen(this);
     FormActivate();
 }
 
