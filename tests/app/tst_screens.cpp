@@ -163,6 +163,28 @@ void CheckKeyTables(TProgramFrame* window) {
     pages->setCurrentIndex(0);
 }
 
+// A desktop has a task bar: the window manager takes its strip along the bottom out of
+// the available area, which is then less than the screen.
+void ReserveTaskBar(QWidget& bar) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    const int height = 32;
+    bar.setGeometry(whole.left(), whole.bottom() - height + 1, whole.width(), height);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    // The strut is told in the screen's own pixels.
+    const qreal ratio = screen->devicePixelRatio();
+    const QStringList strut{"0", "0", "0", QString::number(qRound(height * ratio)),
+                            "0", "0", "0", "0",
+                            "0", "0", "0", QString::number(qRound(whole.width() * ratio) - 1)};
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(bar.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c",
+                          "-set", "_NET_WM_STRUT_PARTIAL", strut.join(',')});
+    QVERIFY(xprop.waitForFinished());
+    QCOMPARE(xprop.exitCode(), 0);
+    QTRY_COMPARE(screen->availableGeometry().height(), whole.height() - height);
+}
+
 // A display of that size on a private X server with a window manager, for as long as
 // the object lives.
 class TDesktop {
@@ -287,7 +309,8 @@ private slots:
 
     void everyDesktop_data() { Displays(); }
     // The same on an X server of that size with a window manager, which puts a title bar
-    // and borders around every window; half of the scalings come per screen.
+    // and borders around every window, and a task bar; the scalings of the larger screen
+    // come per screen.
     void everyDesktop() {
         if (qEnvironmentVariableIsSet(kChildVariable))
             QSKIP("runs in the parent process");
@@ -338,6 +361,9 @@ private slots:
         test::TPrivateSettings settings;
         SetPortListHook([] { return QStringList{"COM1", "COM2", "COM3"}; });
         const auto unhook = qScopeGuard([] { SetPortListHook({}); });
+        QWidget taskBar(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        if (OnDesktop())
+            ReserveTaskBar(taskBar);
 
         TfrmMainForm main;
         main.show();
