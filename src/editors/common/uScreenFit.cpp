@@ -32,8 +32,12 @@ bool PlatformHasDecorations() {
            platform != QLatin1String("vnc");
 }
 
+// The screen the window's middle lies on (where it was moved to before its first show).
 QScreen* ScreenOf(const QWidget* window) {
-    QScreen* where = window->screen();
+    QScreen* where = QGuiApplication::screenAt(
+        QRect(window->pos(), window->size().grownBy(FrameMargins(window))).center());
+    if (!where)
+        where = window->screen();
     if (!where && window->parentWidget())
         where = window->parentWidget()->screen();
     return where ? where : QGuiApplication::primaryScreen();
