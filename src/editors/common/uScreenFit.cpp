@@ -174,7 +174,7 @@ QMargins FrameMargins(const QWidget* window) {
     const QWindow* own = window->windowHandle();
     if (IsFramed(own))
         return own->frameMargins();
-    if (!PlatformHasDecorations())
+    if (!PlatformHasDecorations() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
     // Windows of one program get the same decorations; dialogs and tool windows at most
     // those of the main window.

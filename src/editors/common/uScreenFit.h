@@ -18,7 +18,8 @@ QSize WantedSize(const QWidget* window, const QScrollArea* scroll, const QTabWid
 
 // The window manager's frame around window: the real one once the window is on the
 // screen; before that the frame of another window on the screen, or a generous guess
-// where no window is framed yet (nothing on a platform without decorations).
+// where no window is framed yet (nothing for a frameless window or on a platform without
+// decorations).
 QMargins FrameMargins(const QWidget* window);
 
 // Keeps window, frame included, inside the available area of its screen from now on: it
