@@ -145,8 +145,6 @@ private:
     void FileKept(const QString& path);
     bool CloseAllowed();
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -166,7 +164,6 @@ private:
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
-    bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
     QString captionSuffix_;
