@@ -29,10 +29,10 @@ TLineState LineStateAfterCheck(TCheckResult result, bool portOpen) {
         return TLineState::NoAdapter;
     case TCheckResult::NoPanel:
     case TCheckResult::Failed:
-        // The adapter took the presence probe; the type selection got no answer.
-        return portOpen ? TLineState::NoPanel : TLineState::NoAdapter;
+        // The adapter took the presence probe; the type selection got no good answer.
+        return TLineState::NoPanel;
     default:
-        return TLineState::PortClosed;
+        return portOpen ? TLineState::NoAdapter : TLineState::PortClosed;
     }
 }
 

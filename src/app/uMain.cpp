@@ -382,10 +382,10 @@ void TfrmMainForm::ReadConfiguration() {
     TTransferEngine engine(link_, Progress());
     if (!link_.SelectDeviceType(code,
                                 [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-        if (!port_.IsOpen())
-            ShowLineState(TLineState::PortClosed);
+        ShowLineState(port_.IsOpen() ? TLineState::NoAdapter : TLineState::PortClosed);
+        // With an entry selected only the line can refuse the type selection.
         ShowTransferFailure(QStringLiteral("Ошибка в процессе считывания конфигурации."),
-                            kErrorCaption, kCheckLineText, !port_.IsOpen());
+                            kErrorCaption, kCheckLineText, code.has_value());
         return;
     }
     const TRecordRelease release(record_);
@@ -422,10 +422,9 @@ bool TfrmMainForm::WriteConfiguration() {
         TTransferEngine engine(link_, Progress());
         if (!link_.SelectDeviceType(code,
                                     [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-            if (!port_.IsOpen())
-                ShowLineState(TLineState::PortClosed);
+            ShowLineState(port_.IsOpen() ? TLineState::NoAdapter : TLineState::PortClosed);
             ShowTransferFailure(QStringLiteral("Ошибка в процессе записи конфигурации."),
-                                kErrorCaption, kCheckLineText, !port_.IsOpen());
+                                kErrorCaption, kCheckLineText, code.has_value());
         } else {
             {
                 const TFlagHold transfer(&transferRunning_);

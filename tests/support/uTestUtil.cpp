@@ -21,6 +21,8 @@ void FailOnQtWarnings() {
 TMessageCapture::TMessageCapture() {
     SetMessageHook([this](const TMessage& message) { messages.append(message); });
     SetAnswerHook([this](TMessage& message) {
+        if (beforeAnswer)
+            beforeAnswer(message);
         if (answers.isEmpty())
             return message.escapeButton;
         QString answer = answers.takeFirst();

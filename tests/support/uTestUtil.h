@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace zorkan::test {
 
@@ -23,6 +24,8 @@ public:
     ~TMessageCapture();
     QList<TMessage> messages;
     QStringList answers;
+    // Runs when a question is about to be answered (the user acting before a reply).
+    std::function<void(const TMessage&)> beforeAnswer;
     // Texts in order.
     QStringList Texts() const;
     // The questions asked (messages with buttons), in order.

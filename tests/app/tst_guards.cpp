@@ -1,0 +1,399 @@
+// What keeps the installer's work and the panel safe, through the real main window and
+// programming windows over the simulator: the question before Open invents a file, the
+// failure boxes that offer "Переподключить" and say what to do, the line in the status
+// bar, the recent files.
+
+#include "app/uMain.h"
+#include "core/uBlockMap.h"
+#include "core/uConfigFile.h"
+#include "core/uDefaultRecords.h"
+#include "core/uEightLoopLayout.h"
+#include "editors/common/uProgramFrame.h"
+#include "platform/uFileIO.h"
+#include "platform/uSettings.h"
+#include "uEndToEnd.h"
+#include "uPanelSim.h"
+#include "uShellTest.h"
+#include "uTestUtil.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace zorkan;
+using test::TBytes;
+
+namespace {
+
+constexpr int kTimbraBank = 4;
+
+TBytes TimbraRecord() {
+    return NewRecord(ptTimbra, PackAccessCode("1234"));
+}
+
+QByteArray PanelImageOf(int code, const TBytes& record) {
+    QByteArray memory(sim::kMemorySize, '\0');
+    RecordToPanelImage(
+        code, record, {reinterpret_cast<std::uint8_t*>(memory.data()), std::size_t(memory.size())});
+    return memory;
+}
+
+TBytes RecordInPanel(int code, const QByteArray& memory) {
+    TBytes record(std::size_t(RecordSizeOf(code)), 0);
+    PanelImageToRecord(
+        code,
+        {reinterpret_cast<const std::uint8_t*>(memory.constData()), std::size_t(memory.size())},
+        record);
+    return record;
+}
+
+int WriteSteps(int code) {
+    return int(TransferSteps(*FindBlockMap(code)).size());
+}
+
+QString LineText(const TfrmMainForm& main) {
+    return test::Find<QLabel>(&main, "lblLineStatus")->text();
+}
+
+// The simulator with a Тимбра panel, the main window on its port, the stored port
+// setting naming it (what "Переподключить" opens).
+struct TRig {
+    test::TPrivateSettings settings;
+    sim::TPanelSimulator sim;
+    std::unique_ptr<TfrmMainForm> main;
+
+    bool Start(bool openPort = true) {
+        if (!sim.Start())
+            return false;
+        sim.SetMemory(kTimbraBank, PanelImageOf(ptTimbra, TimbraRecord()));
+        WritePortSetting(sim.SlavePath());
+        main = std::make_unique<TfrmMainForm>();
+        main->show();
+        if (openPort && !main->OpenPort())
+            return false;
+        main->PortName() = sim.SlavePath();
+        return true;
+    }
+    // The simulator on a new pty, the setting naming it.
+    bool Restart() {
+        sim.Stop();
+        if (!sim.Start())
+            return false;
+        WritePortSetting(sim.SlavePath());
+        return true;
+    }
+    QString Line(const char* what) const {
+        return QStringLiteral("COM порт %1: %2").arg(sim.SlavePath(), QString::fromUtf8(what));
+    }
+};
+
+} // namespace
+
+class TestGuards : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { test::FailOnQtWarnings(); }
+    void cleanup() { test::CloseEverything(); }
+
+    // A typo in "Открыть" asks, on a real box: Esc (the default "Отмена") creates nothing,
+    // the mnemonic of "Создать" makes the file and opens it.
+    void openTypoAsksOnARealBox() {
+        test::TPrivateSettings settings;
+        TfrmMainForm main;
+        main.show();
+        test::SelectPanelType(main, ptSormaKeyboard);
+        QTemporaryDir dir;
+        const QString typo = dir.filePath("timbr1.dat");
+        test::TDialogScript dialogs;
+        dialogs.answers << typo;
+        bool asked = false;
+        const auto escape = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            QCOMPARE(box->windowTitle(), QString("Подтверждение"));
+            QCOMPARE(box->text(), QString("Файл \"timbr1.dat\" не найден. Создать новую "
+                                          "конфигурацию \"Панель Сорма (клавиатура)\"?"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->defaultButton()->text(), QString("&Отмена"));
+            QCOMPARE(box->buttons().size(), 2);
+            asked = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        test::Click(test::Find<QPushButton>(&main, "btnOpenConfig"));
+        QVERIFY(asked);
+        QVERIFY(!QFileInfo::exists(typo));
+        QVERIFY(!main.HasRecord());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+        dialogs.answers << typo;
+        bool opened = false;
+        const auto create = test::WhenModal<QMessageBox>([](QMessageBox* box) {
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(QChar(u'С').unicode()), QString("с"),
+                                Qt::AltModifier);
+            // A mnemonic presses its button the way a click does, a moment later.
+            QTRY_VERIFY(!box->isVisible());
+        });
+        test::InProgramWindow<TProgramFrame>([&](TProgramFrame*) { opened = true; }, opened);
+        test::Click(test::Find<QPushButton>(&main, "btnOpenConfig"));
+        QVERIFY(opened);
+        QCOMPARE(QFileInfo(typo).size(), 1 + kEightLoopRecordSize);
+    }
+
+    // The line's state in the status bar after the start-up probe and "Переподключить".
+    void lineStatusAfterProbe_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("both answer") << ""
+                                     << "адаптер и прибор отвечают";
+        QTest::newRow("no adapter") << "no adapter"
+                                    << "адаптер не отвечает";
+        QTest::newRow("no panel") << "no panel"
+                                  << "прибор не отвечает";
+    }
+    void lineStatusAfterProbe() {
+        QFETCH(QString, fault);
+        QFETCH(QString, state);
+        TRig rig;
+        sim::TFaults faults;
+        faults.noAdapter = fault == "no adapter";
+        faults.noPanel = fault == "no panel";
+        test::TMessageCapture messages;
+        QVERIFY(rig.sim.Start());
+        rig.sim.SetFaults(faults);
+        WritePortSetting(rig.sim.SlavePath());
+        TfrmMainForm::TCheckAtStart check;
+        TfrmMainForm main(check);
+        QVERIFY(check.portOpened);
+        QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
+        rig.sim.SetFaults({});
+        test::Find<QAction>(&main, "mnuMainMenu_Action_Reconnect")->trigger();
+        QCOMPARE(LineText(main), rig.Line("адаптер и прибор отвечают"));
+        WritePortSetting(rig.sim.SlavePath() + "-gone");
+        test::Find<QAction>(&main, "mnuMainMenu_Action_Reconnect")->trigger();
+        QCOMPARE(LineText(main),
+                 QStringLiteral("COM порт %1-gone: порт не открыт").arg(rig.sim.SlavePath()));
+    }
+
+    // A read that the line breaks offers "Переподключить" beside OK and says what to check;
+    // the status bar names the line. Reconnecting probes again.
+    void readFailureOffersReconnect_data() {
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lineAfterFailure");
+        const QString broken = "Внимание! Ошибка в процессе считывания конфигурации.";
+        const QString closed = "Ошибка в процессе считывания конфигурации.";
+        QTest::newRow("no reply, OK") << true << "OK" << broken << "прибор не отвечает";
+        QTest::newRow("no reply, reconnect")
+            << true << "Переподключить" << broken << "прибор не отвечает";
+        QTest::newRow("port closed, reconnect")
+            << false << "Переподключить" << closed << "порт не открыт";
+    }
+    void readFailureOffersReconnect() {
+        QFETCH(bool, portOpen);
+        QFETCH(QString, answer);
+        QFETCH(QString, text);
+        QFETCH(QString, lineAfterFailure);
+        TRig rig;
+        QVERIFY(rig.Start(portOpen));
+        test::SelectPanelType(*rig.main, ptTimbra);
+        sim::TFaults faults;
+        faults.missingReplyBlock = 7;
+        rig.sim.SetFaults(faults);
+        rig.sim.ClearCommands();
+        test::TMessageCapture messages;
+        messages.answers << answer;
+        QString lineShown;
+        messages.beforeAnswer = [&](const TMessage&) { lineShown = LineText(*rig.main); };
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QCOMPARE(messages.Texts(), QStringList{text});
+        const TMessage& box = messages.messages[0];
+        QCOMPARE(box.informative, QString("Проверьте подключение адаптера и питание прибора."));
+        QCOMPARE(box.buttons, (QStringList{"OK", "&Переподключить"}));
+        QCOMPARE(box.defaultButton, 0);
+        QCOMPARE(box.escapeButton, 0);
+        QCOMPARE(lineShown, rig.Line(lineAfterFailure.toUtf8()));
+        QVERIFY(!rig.main->HasRecord());
+        const bool probed = rig.sim.Commands().contains(QByteArray("\x01", 1));
+        QCOMPARE(probed, answer == "Переподключить");
+        QCOMPARE(LineText(*rig.main),
+                 rig.Line(probed ? "адаптер и прибор отвечают" : lineAfterFailure.toUtf8()));
+    }
+
+    // A failure that is not the line's (the panel answers it has no memory chip) keeps the
+    // one OK button.
+    void panelFailureKeepsOneButton() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QByteArray memory = rig.sim.Memory(kTimbraBank);
+        memory.fill('\xFF');
+        rig.sim.SetMemory(kTimbraBank, memory);
+        test::TMessageCapture messages;
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].buttons, QStringList());
+        QCOMPARE(messages.messages[0].informative, QString());
+        QCOMPARE(LineText(*rig.main), rig.Line("адаптер и прибор отвечают"));
+    }
+
+    // The line fails in the middle of "За&писать" (it goes dead, or the simulator is gone):
+    // the box says where the write stopped and offers "Переподключить"; after it the
+    // window is still there with every edit, and a second "За&писать" puts the edited
+    // configuration into the panel.
+    void writeFailureReconnectKeepsEdits_data() {
+        QTest::addColumn<bool>("stopSimulator");
+        QTest::newRow("line dead at block 5") << false;
+        QTest::newRow("simulator stopped") << true;
+    }
+    void writeFailureReconnectKeepsEdits() {
+        QFETCH(bool, stopSimulator);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        TBytes written;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                w.Type("nebxAccessCode", "4321");
+                w.GoToPage(5);
+                w.Type("ebxExit1Delay", "120");
+                if (stopSimulator) {
+                    QVERIFY(rig.Restart());
+                } else {
+                    sim::TFaults faults;
+                    faults.dropAfterCommands = 1 + 4; // the type selection, four blocks
+                    rig.sim.SetFaults(faults);
+                }
+                messages.answers << "Записать"
+                                 << "Переподключить";
+                messages.beforeAnswer = [&](const TMessage& m) {
+                    if (m.buttons.contains("&Переподключить"))
+                        rig.sim.SetFaults({});
+                };
+                w.PressButton("btnWriteConfig");
+                messages.messages.removeIf(
+                    [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
+                QCOMPARE(messages.messages.size(), 1);
+                const TMessage& failure = messages.messages[0];
+                QVERIFY(failure.text.contains("Ошибка в процессе записи конфигурации."));
+                QCOMPARE(failure.buttons, (QStringList{"OK", "&Переподключить"}));
+                if (!stopSimulator)
+                    QCOMPARE(failure.informative,
+                             QString("Запись остановлена на блоке 5 из %1. Прибор мог сохранить "
+                                     "часть новой конфигурации: проверьте подключение и повторите "
+                                     "запись.")
+                                 .arg(WriteSteps(ptTimbra)));
+                QCOMPARE(LineText(*rig.main), rig.Line("адаптер и прибор отвечают"));
+                QVERIFY(window->isVisible());
+                QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
+                QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
+
+                messages.messages.clear();
+                messages.answers << "Записать";
+                w.PressButton("btnWriteConfig");
+                written = TBytes(rig.main->Record().begin(), rig.main->Record().end());
+                messages.messages.removeIf(
+                    [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
+                QCOMPARE(messages.Texts(), QStringList());
+                messages.answers << "Не сохранять";
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QCOMPARE(RecordInPanel(ptTimbra, rig.sim.Memory(kTimbraBank)), written);
+        TBytes expected = TimbraRecord();
+        expected[eightloop::kAccessCode] = 0x43;
+        expected[eightloop::kAccessCode + 1] = 0x21;
+        expected[eightloop::kTimeSettings + 3] = 120;
+        QCOMPARE(written, expected);
+    }
+
+    // "Последние файлы" lists the files opened and saved, newest first, with their panel
+    // type; choosing one selects its type and opens it like "Открыть".
+    void recentFiles() {
+        TRig rig;
+        QVERIFY(rig.Start(false));
+        TfrmMainForm& main = *rig.main;
+        auto* menu = test::Find<QMenu>(&main, "mnuMainMenu_Action_RecentFiles");
+        QVERIFY(!menu->menuAction()->isEnabled());
+        QTemporaryDir dir;
+        test::TDialogScript dialogs;
+        test::TMessageCapture messages;
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(SaveFileAtomically(
+                dir.filePath(QString("orvel%1.dat").arg(i)),
+                BuildConfigFile(ptOrvel, NewRecord(ptOrvel, PackAccessCode("1234")))));
+        test::SelectPanelType(main, ptOrvel);
+        for (int i = 0; i < 9; ++i) {
+            dialogs.answers << dir.filePath(QString("orvel%1.dat").arg(i));
+            bool shown = false;
+            test::InProgramWindow<TProgramFrame>([&](TProgramFrame*) {}, shown);
+            test::Click(test::Find<QPushButton>(&main, "btnOpenConfig"));
+            QVERIFY(shown);
+        }
+        // A save in the window puts its file first.
+        test::SelectPanelType(main, ptTimbra);
+        dialogs.answers << dir.filePath("timbra1.dat") << dir.filePath("timbra1.dat");
+        messages.answers << "Создать";
+        bool saved = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) { QVERIFY(window->SaveConfiguration()); }, saved);
+        test::Click(test::Find<QPushButton>(&main, "btnOpenConfig"));
+        QVERIFY(saved);
+
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        QCOMPARE(captions,
+                 (QStringList{"&1 timbra1.dat (Панель Тимбра)", "&2 orvel8.dat (Панель Орвел)",
+                              "&3 orvel7.dat (Панель Орвел)", "&4 orvel6.dat (Панель Орвел)",
+                              "&5 orvel5.dat (Панель Орвел)", "&6 orvel4.dat (Панель Орвел)",
+                              "&7 orvel3.dat (Панель Орвел)", "&8 orvel2.dat (Панель Орвел)"}));
+        QCOMPARE(menu->actions()[1]->statusTip(), dir.filePath("orvel8.dat"));
+
+        // With Тимбра selected, an Орвел file opens in the Орвел window and the list
+        // follows it; the adapter follows the list.
+        rig.sim.ClearCommands();
+        QVERIFY(main.OpenPort());
+        rig.sim.ClearCommands();
+        QString caption;
+        bool opened = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) { caption = window->windowTitle(); }, opened);
+        menu->actions()[2]->trigger();
+        QVERIFY(opened);
+        QCOMPARE(caption, QString("Режим программирования - Орвел — orvel7.dat"));
+        QCOMPARE(main.SelectedPanelTypeCode(), int(ptOrvel));
+        QCOMPARE(rig.sim.Commands(), QList<QByteArray>{"\x02"
+                                                       "03"});
+        QCOMPARE(menu->actions()[0]->text(), QString("&1 orvel7.dat (Панель Орвел)"));
+        QCOMPARE(messages.Texts(),
+                 (QStringList{"Файл \"timbra1.dat\" не найден. Создать новую конфигурацию "
+                              "\"Панель Тимбра\"?",
+                              "Конфигурация прибора успешно сохранена."}));
+    }
+
+    // The menu's check item is the setting the write question's check box turns off.
+    void askBeforeWriteMenuItem() {
+        test::TPrivateSettings settings;
+        TfrmMainForm main;
+        auto* item = test::Find<QAction>(&main, "mnuMainMenu_Action_AskBeforeWrite");
+        QVERIFY(item->isChecked());
+        QVERIFY(AskBeforeWrite());
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!AskBeforeWrite());
+        StoreAskBeforeWrite(true);
+        emit test::Find<QMenu>(&main, "mnuMainMenu_Action")->aboutToShow();
+        QVERIFY(item->isChecked());
+    }
+};
+
+QTEST_MAIN(TestGuards)
+#include "tst_guards.moc"
