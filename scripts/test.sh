@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test; fails on any failure.
+# Builds everything with the sanitizers and as a Release build and runs every test in
+# both; fails on any failure.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,3 +20,8 @@ desktop-file-validate "$root/packaging/zorkan-configurator.desktop"
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The same suite on a plain Release build, whose other timings the sanitizers hide.
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build-release"
+ctest --test-dir "$root/build-release" --output-on-failure -j "$(nproc)"
