@@ -24,6 +24,9 @@ packages=(
     lintian             # the test command checks the .deb
     appstream           # the test command validates the AppStream metainfo
     clang-format        # the test command checks the sources against .clang-format
+    xvfb                # the screen test runs the windows on an X server
+    openbox             # ... with a window manager, whose frame counts
+    x11-utils           # ... and reserves a task bar there with xprop
 )
 
 missing=()
