@@ -13,7 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORKAN_SANITIZE
 cmake --build "$build"
 
 # The desktop entry that `cmake --install` puts in place must validate.
-desktop-file-validate "$root/packaging/zorkan-configurator.desktop"
+desktop-file-validate "$root/packaging/example.zorkan.configurator.desktop"
 # A short pass of every fuzzer (scripts/fuzz.sh alone runs a million inputs each).
 "$root/scripts/fuzz.sh" 10000
 
@@ -22,6 +22,11 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The same suite on a plain Release build, whose other timings the sanitizers hide.
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build-release"
-ctest --test-dir "$root/build-release" --output-on-failure -j "$(nproc)"
+release_build="$root/build-release"
+cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_build"
+ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)"
+
+# The .deb, from a Release build without sanitizers (an existing one is reused), passes
+# lintian with no error and no warning; its metainfo and manual pages are checked too.
+"$root/scripts/package.sh" "${release_build:-}"
