@@ -117,6 +117,63 @@ QLayout* LayoutHolding(QLayout* layout, const QWidget* widget, int& index) {
     return nullptr;
 }
 
+void WidgetsOf(QLayoutItem* item, QList<QWidget*>& widgets) {
+    if (QWidget* widget = item->widget()) {
+        widgets.append(widget);
+    } else if (QLayout* layout = item->layout()) {
+        for (int i = 0; i < layout->count(); ++i)
+            WidgetsOf(layout->itemAt(i), widgets);
+    }
+}
+
+// The part of a page that shows a list's item: the list with what stands beside it (its
+// row of a grid, its row or column of boxes), found from the list outwards. Controls
+// outside every list's part belong to the page.
+QList<QWidget*> ItemPartOf(QWidget* list, QWidget* page) {
+    QWidget* unit = list;
+    while (unit && unit != page) {
+        QWidget* owner = unit->parentWidget();
+        int index = -1;
+        QLayout* holder = owner && owner->layout() ? LayoutHolding(owner->layout(), unit, index)
+                                                   : nullptr;
+        QLayoutItem* item = holder ? holder->itemAt(index) : nullptr;
+        while (holder) {
+            QList<QWidget*> part;
+            if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(grid->indexOf(item), &row, &column, &rowSpan, &columnSpan);
+                for (int i = 0; i < grid->count(); ++i) {
+                    int r = 0, c = 0, rs = 0, cs = 0;
+                    grid->getItemPosition(i, &r, &c, &rs, &cs);
+                    if (r < row + rowSpan && row < r + rs)
+                        WidgetsOf(grid->itemAt(i), part);
+                }
+            } else {
+                for (int i = 0; i < holder->count(); ++i)
+                    WidgetsOf(holder->itemAt(i), part);
+            }
+            QList<QWidget*> own;
+            WidgetsOf(item, own);
+            if (part.size() > own.size())
+                return part;
+            // Alone in its layout: the layout is the unit one level up.
+            item = holder;
+            holder = qobject_cast<QLayout*>(holder->parent());
+            if (holder)
+                continue;
+        }
+        unit = owner;
+    }
+    return {page};
+}
+
+bool WithinAny(const QWidget* control, const QList<QWidget*>& part) {
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        if (part.contains(w))
+            return true;
+    return false;
+}
+
 QString LabelText(const QWidget* widget, const QWidget* page) {
     auto* label = qobject_cast<const QLabel*>(widget);
     return label && label->isVisibleTo(page) ? PlainText(label->text()) : QString();
@@ -184,10 +241,17 @@ public:
     }
 
     // The page's controls, as they show now, as rows of the item.
-    void Describe(const QString& item, const QSet<const QWidget*>& skipped) {
+    // `part` limits the controls to those within its widgets, `others` leaves out those
+    // within theirs.
+    void Describe(const QString& item, const QSet<const QWidget*>& skipped,
+                  const QList<QWidget*>& part, const QList<QWidget*>& others) {
         item_ = item;
         for (QWidget* control : std::as_const(controls_)) {
             if (skipped.contains(control) || !control->isVisibleTo(page_) || !control->isEnabled())
+                continue;
+            if (!part.isEmpty() && !WithinAny(control, part))
+                continue;
+            if (!others.isEmpty() && WithinAny(control, others))
                 continue;
             DescribeControl(control);
         }
@@ -315,20 +379,23 @@ TDescription DescribeWindow(TProgramFrame& window) {
         TPageWalk walk(rows, page, PlainText(pages->tabText(index)));
         const QList<TListPage*> lists = page->findChildren<TListPage*>();
         QSet<const QWidget*> selectors;
-        for (const TListPage* list : lists)
+        QList<QWidget*> itemParts;
+        std::vector<QList<QWidget*>> parts;
+        for (const TListPage* list : lists) {
             selectors.insert(list->List());
-        if (lists.isEmpty()) {
-            walk.Describe(QString(), selectors);
-            continue;
+            parts.push_back(ItemPartOf(list->List(), page));
+            itemParts += parts.back();
         }
         // Each item as the list shows it: selecting it stores the one shown before.
-        for (TListPage* list : lists) {
-            QListWidget* items = list->List();
+        for (qsizetype l = 0; l < lists.size(); ++l) {
+            QListWidget* items = lists[l]->List();
             for (int item = 0; item < items->count(); ++item) {
                 items->setCurrentRow(item);
-                walk.Describe(PlainText(items->item(item)->text()), selectors);
+                walk.Describe(PlainText(items->item(item)->text()), selectors, parts[l], {});
             }
         }
+        if (!itemParts.contains(page))
+            walk.Describe(QString(), selectors, {}, itemParts);
     }
     return rows;
 }
