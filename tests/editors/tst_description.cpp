@@ -5,9 +5,17 @@
 #include "core/uKeyCodes.h"
 #include "core/uLastaLayout.h"
 #include "core/uPinCodes.h"
+#include "editors/common/uProgramFrame.h"
 #include "editors/describe/uDescribeRecord.h"
+#include "editors/uProgramWindows.h"
 #include "platform/uSettings.h"
+#include "uTestHost.h"
+#include "uUserActions.h"
 
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QtTest>
 #include <functional>
 
@@ -148,6 +156,51 @@ private slots:
         QVERIFY2(oneChange.first().endsWith(test.rows.first().section(": ", -1)),
                  qPrintable(oneChange.first()));
         QVERIFY(ChangeLines(freshRows, DescribeRecord(test.code, fresh)).isEmpty());
+    }
+
+    // "Печать…" and Ctrl+P open the print preview of what the window shows, the page on
+    // screen stored first; the button stands beside "Зак&рыть".
+    void printOpensThePreview() {
+        test::TTestHost host(ptLasta);
+        host.record = Fresh(ptLasta);
+        const auto window = CreateProgramWindow(ptLasta, host, nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* print = window->findChild<QPushButton*>("btnPrint");
+        QVERIFY(print);
+        QCOMPARE(print->text(), QStringLiteral("Печать…"));
+        auto* close = window->findChild<QPushButton*>("btnClose");
+        QCOMPARE(print->y(), close->y());
+        QVERIFY(print->x() < close->x());
+        test::TypeInto(window->findChild<QLineEdit*>("ebxSoundSygnalLength"), "45");
+        for (int way = 0; way < 2; ++way) {
+            int pages = -1;
+            std::uint8_t stored = 0;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto* preview =
+                    qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                // The preview paints its pages once it shows.
+                if (!preview || preview->findChild<QPrintPreviewWidget*>()->pageCount() == 0)
+                    return;
+                poll.stop();
+                stored = host.record[lasta::kSoundLength];
+                pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                preview->reject();
+            });
+            poll.start(10);
+            if (way == 0)
+                test::Click(print);
+            else {
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window.get()));
+                // The shortcut presses the button, which clicks a moment later.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+            }
+            QTRY_VERIFY(pages >= 1);
+            QCOMPARE(stored, 45);
+            QVERIFY(window->isVisible());
+        }
     }
 };
 
