@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,6 +13,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <map>
 
 namespace zorkan {
 
@@ -110,7 +114,24 @@ std::unique_ptr<QTextDocument> BuildReportDocument(const TReportInfo& info,
         while (end < rows.size() && rows[end].page == rows[first].page)
             ++end;
         html += QStringLiteral("<h2>%1</h2>").arg(Html(rows[first].page));
-        html += PageHtml(rows, first, end);
+        // A group's rows stand together under its title, items and groups in the order
+        // they come.
+        std::map<QString, std::size_t> firstOf;
+        std::vector<std::pair<std::pair<std::size_t, std::size_t>, TDescriptionRow>> keyed;
+        for (std::size_t i = first; i < end; ++i) {
+            const TDescriptionRow& row = rows[i];
+            const std::size_t item =
+                firstOf.try_emplace(row.item + QLatin1Char('\x1e'), i).first->second;
+            const std::size_t group =
+                firstOf.try_emplace(row.item + QLatin1Char('\x1f') + row.group, i).first->second;
+            keyed.push_back({{item, group}, row});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        TDescription page;
+        for (auto& entry : keyed)
+            page.push_back(std::move(entry.second));
+        html += PageHtml(page, 0, page.size());
         first = end;
     }
     auto document = std::make_unique<QTextDocument>();
