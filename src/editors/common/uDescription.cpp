@@ -134,8 +134,8 @@ QList<QWidget*> ItemPartOf(QWidget* list, QWidget* page) {
     while (unit && unit != page) {
         QWidget* owner = unit->parentWidget();
         int index = -1;
-        QLayout* holder = owner && owner->layout() ? LayoutHolding(owner->layout(), unit, index)
-                                                   : nullptr;
+        QLayout* holder =
+            owner && owner->layout() ? LayoutHolding(owner->layout(), unit, index) : nullptr;
         QLayoutItem* item = holder ? holder->itemAt(index) : nullptr;
         while (holder) {
             QList<QWidget*> part;
