@@ -4,6 +4,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/common/uReadingOrder.h"
 #include "platform/uPageControl.h"
 
 #include <QAbstractButton>
@@ -41,35 +42,6 @@ QString PlainText(QString text) {
     return text.trimmed();
 }
 
-// The controls of a page in reading order: layouts item by item (grids row by row),
-// then children placed outside any layout by their place.
-void CollectControls(QWidget* widget, QList<QWidget*>& controls, QSet<QWidget*>& seen);
-
-void CollectControls(QLayout* layout, QList<QWidget*>& controls, QSet<QWidget*>& seen) {
-    QList<QLayoutItem*> items;
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        QList<std::pair<std::pair<int, int>, QLayoutItem*>> cells;
-        for (int i = 0; i < grid->count(); ++i) {
-            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-            cells.append({{row, column}, grid->itemAt(i)});
-        }
-        std::stable_sort(cells.begin(), cells.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& cell : cells)
-            items.append(cell.second);
-    } else {
-        for (int i = 0; i < layout->count(); ++i)
-            items.append(layout->itemAt(i));
-    }
-    for (QLayoutItem* item : items) {
-        if (QWidget* widget = item->widget())
-            CollectControls(widget, controls, seen);
-        else if (QLayout* inner = item->layout())
-            CollectControls(inner, controls, seen);
-    }
-}
-
 // A control whose inner parts (a spin box's edit, a combo's list) are its own.
 bool IsLeafControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) ||
@@ -78,28 +50,17 @@ bool IsLeafControl(const QWidget* widget) {
            qobject_cast<const QAbstractItemView*>(widget);
 }
 
-void CollectControls(QWidget* widget, QList<QWidget*>& controls, QSet<QWidget*>& seen) {
-    if (widget->isWindow() || seen.contains(widget))
-        return;
-    seen.insert(widget);
-    if (IsLeafControl(widget)) {
-        controls.append(widget);
-        return;
-    }
-    if (auto* box = qobject_cast<QGroupBox*>(widget); box && box->isCheckable())
-        controls.append(widget);
-    if (QLayout* layout = widget->layout())
-        CollectControls(layout, controls, seen);
-    QList<QWidget*> rest;
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && !seen.contains(child))
-            rest.append(child);
-    std::stable_sort(rest.begin(), rest.end(), [](const QWidget* a, const QWidget* b) {
-        const QPoint pa = a->pos(), pb = b->pos();
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+// The controls of a page in reading order; a check box in a group's title stands before
+// the group's controls.
+QList<QWidget*> ControlsOf(QWidget* page) {
+    QList<QWidget*> controls;
+    WalkInReadingOrder(page, [&controls](QWidget* widget) {
+        auto* box = qobject_cast<QGroupBox*>(widget);
+        if (IsLeafControl(widget) || (box && box->isCheckable()))
+            controls.append(widget);
+        return IsLeafControl(widget);
     });
-    for (QWidget* child : rest)
-        CollectControls(child, controls, seen);
+    return controls;
 }
 
 // The layout that holds the widget as one of its own items, and the item's index.
@@ -235,10 +196,7 @@ QStringList GroupTitles(const QWidget* control, const QWidget* page) {
 class TPageWalk {
 public:
     TPageWalk(TDescription& rows, QWidget* page, QString caption)
-        : rows_(rows), page_(page), caption_(std::move(caption)) {
-        QSet<QWidget*> seen;
-        CollectControls(page, controls_, seen);
-    }
+        : rows_(rows), page_(page), caption_(std::move(caption)), controls_(ControlsOf(page)) {}
 
     // The page's controls, as they show now, as rows of the item.
     // `part` limits the controls to those within its widgets, `others` leaves out those
