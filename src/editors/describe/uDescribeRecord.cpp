@@ -4,9 +4,11 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
 #include "editors/uProgramWindows.h"
+#include "platform/uMessages.h"
 #include "platform/uSettings.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,15 @@ private:
 TDescription DescribeRecord(int panelTypeCode, TConstRecordSpan record) {
     if (static_cast<int>(record.size()) != RecordSizeOf(panelTypeCode))
         return {};
+    // A message of the hidden window's pages must not open a box on the user's screen;
+    // a hook that is set (the command line's) still hears it.
+    TMessageHook before = SetMessageHook({});
+    const bool quiet = !before;
+    SetMessageHook(quiet ? TMessageHook([](const TMessage&) {}) : std::move(before));
+    const auto restore = qScopeGuard([quiet] {
+        if (quiet)
+            SetMessageHook({});
+    });
     TCopyHost host(panelTypeCode, record);
     std::unique_ptr<TProgramFrame> window = CreateProgramWindow(panelTypeCode, host, nullptr);
     if (!window)
