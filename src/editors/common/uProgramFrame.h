@@ -139,8 +139,6 @@ private:
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -162,7 +160,6 @@ private:
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnClose_ = nullptr;
     TPrintRoutine printRoutine_;
-    bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
 };
