@@ -510,8 +510,7 @@ private slots:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         const QString text = Tool("pdftotext", {Path("l.pdf"), "-"}).simplified();
-        QVERIFY2(text.contains("Шлейф № 2 Параметры шлейфа № 2 Тип шлейфа Тревожный"),
-                 qPrintable(text));
+        QVERIFY2(text.contains("Шлейф № 2 Тип шлейфа Тревожный"), qPrintable(text));
         QVERIFY(!text.contains("Шлейф № 1"));
         QVERIFY(!text.contains("Время звучания"));
     }

@@ -193,6 +193,19 @@ QStringList GroupTitles(const QWidget* control, const QWidget* page) {
     return titles;
 }
 
+// A box titled after the list item it shows ("Параметры шлейфа № 3" around the fields
+// of "Шлейф № 3") is the item's frame, not a group of its own.
+bool NamesItem(const QString& title, const QString& item) {
+    const qsizetype sign = item.lastIndexOf(QStringLiteral("№"));
+    if (sign < 0)
+        return false;
+    const QString number = item.mid(sign + 1).trimmed();
+    if (number.isEmpty())
+        return false;
+    const qsizetype titleSign = title.lastIndexOf(QStringLiteral("№"));
+    return titleSign >= 0 && title.mid(titleSign + 1).trimmed() == number;
+}
+
 class TPageWalk {
 public:
     TPageWalk(TDescription& rows, QWidget* page, QString caption)
@@ -236,7 +249,8 @@ private:
     }
 
     void DescribeControl(QWidget* control) {
-        const QStringList groups = GroupTitles(control, page_);
+        QStringList groups = GroupTitles(control, page_);
+        groups.removeIf([this](const QString& title) { return NamesItem(title, item_); });
         const QString group = groups.value(0);
         if (auto* radio = qobject_cast<QRadioButton*>(control)) {
             if (!radio->isChecked())

@@ -80,6 +80,8 @@ QString PageHtml(const TDescription& rows, std::size_t first, std::size_t end) {
                 html +=
                     QStringLiteral("<tr><td colspan=\"2\" bgcolor=\"#e8e8e8\"><b>%1</b></td></tr>")
                         .arg(Html(group));
+            else // rows outside any group must not read as the last group's
+                html += QStringLiteral("</table>") + QString::fromLatin1(kTable);
         }
         html += QStringLiteral("<tr>") + Cell(row.label, " width=\"65%\"") + Cell(row.value) +
                 QStringLiteral("</tr>");
