@@ -12,6 +12,15 @@
 
 namespace {
 
+const char* const kHelp = "Использование: zorkan-cli-report КОМАНДА ФАЙЛЫ\n"
+                          "Команды zorkan-cli, которые читают окна программирования; их запускает\n"
+                          "zorkan-cli, чтобы остальным командам не были нужны виджеты.\n"
+                          "\n"
+                          "Команды:\n"
+                          "  report  [--changed] FILE.dat OUT.pdf   отчёт о конфигурации (PDF)\n"
+                          "  dump    FILE.dat                       все параметры файла\n"
+                          "  diff    A.dat B.dat                    различия двух файлов\n";
+
 // The toolkit's notes about the offscreen platform are no failures of the report.
 void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -30,6 +39,14 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.value(0);
+    const bool help =
+        arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+    if (help) {
+        const bool command = mode == QLatin1String("report") || mode == QLatin1String("dump") ||
+                             mode == QLatin1String("diff");
+        out << (command ? zorkan::CommandHelpText(mode) : QString::fromUtf8(kHelp));
+        return zorkan::kCliOk;
+    }
     if (!arguments.isEmpty())
         arguments.removeFirst();
     const bool changed = arguments.removeAll(QStringLiteral("--changed")) > 0;

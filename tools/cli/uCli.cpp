@@ -516,6 +516,10 @@ int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
 
 } // namespace
 
+QString CommandHelpText(const QString& command) {
+    return CommandHelp(command);
+}
+
 int PanelTypeOfName(const QString& name) {
     for (const auto& entry : kTypeNames)
         if (name == QLatin1String(entry.name))
