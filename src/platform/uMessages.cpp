@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace zorkan {
 
@@ -47,12 +48,12 @@ int ValidIndex(const TMessage& message, int index) {
 
 } // namespace
 
-void SetMessageHook(TMessageHook hook) {
-    Hook() = std::move(hook);
+TMessageHook SetMessageHook(TMessageHook hook) {
+    return std::exchange(Hook(), std::move(hook));
 }
 
-void SetAnswerHook(TAnswerHook hook) {
-    Answer() = std::move(hook);
+TAnswerHook SetAnswerHook(TAnswerHook hook) {
+    return std::exchange(Answer(), std::move(hook));
 }
 
 QString PlainCaption(const QString& caption) {

@@ -51,11 +51,12 @@ QString PlainCaption(const QString& caption);
 
 // When set, the hook receives every message instead of a box being shown; a question
 // then gets the answer hook's answer, or its Esc answer when no answer hook is set.
+// Returns the hook set before.
 using TMessageHook = std::function<void(const TMessage&)>;
-void SetMessageHook(TMessageHook hook);
+TMessageHook SetMessageHook(TMessageHook hook);
 // Answers a question (a message with buttons) that the message hook has seen: returns
 // the index of the button and may set checked.
 using TAnswerHook = std::function<int(TMessage&)>;
-void SetAnswerHook(TAnswerHook hook);
+TAnswerHook SetAnswerHook(TAnswerHook hook);
 
 } // namespace zorkan
