@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +50,18 @@ TBytes RecordInPanel(int code, const QByteArray& memory) {
         {reinterpret_cast<const std::uint8_t*>(memory.constData()), std::size_t(memory.size())},
         record);
     return record;
+}
+
+// The description's rows of the two edits that EditTimbra makes.
+const QString kEditedRows =
+    "Прибор › Идентификация › Код доступа к прибору: 1234 → 4321\n"
+    "Временные параметры › Параметры задержки на вход/выход › Задержка на выход 1 (0-255 "
+    "сек.): 0 → 120";
+
+void EditTimbra(const test::TWidgetDriver& w) {
+    w.Type("nebxAccessCode", "4321");
+    w.GoToPage(5);
+    w.Type("ebxExit1Delay", "120");
 }
 
 int WriteSteps(int code) {
@@ -130,6 +143,7 @@ private slots:
         dialogs.answers << typo;
         bool opened = false;
         const auto create = test::WhenModal<QMessageBox>([](QMessageBox* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key(QChar(u'С').unicode()), QString("с"),
                                 Qt::AltModifier);
             // A mnemonic presses its button the way a click does, a moment later.
@@ -260,9 +274,7 @@ private slots:
         test::InProgramWindow<TProgramFrame>(
             [&](TProgramFrame* window) {
                 const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
-                w.Type("nebxAccessCode", "4321");
-                w.GoToPage(5);
-                w.Type("ebxExit1Delay", "120");
+                EditTimbra(w);
                 if (stopSimulator) {
                     QVERIFY(rig.Restart());
                 } else {
@@ -277,6 +289,8 @@ private slots:
                         rig.sim.SetFaults({});
                 };
                 w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                QCOMPARE(messages.Questions()[0].informative, kEditedRows);
                 messages.messages.removeIf(
                     [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
                 QCOMPARE(messages.messages.size(), 1);
@@ -297,6 +311,9 @@ private slots:
                 messages.messages.clear();
                 messages.answers << "Записать";
                 w.PressButton("btnWriteConfig");
+                // The failed write left the panel's configuration as the window got it.
+                QCOMPARE(messages.Questions().size(), 1);
+                QCOMPARE(messages.Questions()[0].informative, kEditedRows);
                 written = TBytes(rig.main->Record().begin(), rig.main->Record().end());
                 messages.messages.removeIf(
                     [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
@@ -312,6 +329,214 @@ private slots:
         expected[eightloop::kAccessCode + 1] = 0x21;
         expected[eightloop::kTimeSettings + 3] = 120;
         QCOMPARE(written, expected);
+    }
+
+    // Closing a window whose configuration differs in words from the one last read, opened,
+    // saved or written asks; "Отмена" (also Esc) keeps it, "Сохранить" saves and closes
+    // only when the save went through, "Не сохранять" closes. The close button, the close
+    // box and Esc all ask.
+    void closeQuestion_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("savePath"); // the save dialog's answer
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Отмена") << "button"
+                                << "Отмена"
+                                << "" << false;
+        QTest::newRow("Esc") << "button"
+                             << ""
+                             << "" << false;
+        QTest::newRow("Сохранить") << "button"
+                                   << "Сохранить"
+                                   << "saved.dat" << true;
+        QTest::newRow("Сохранить, dialog cancelled") << "button"
+                                                     << "Сохранить"
+                                                     << "" << false;
+        QTest::newRow("Не сохранять") << "button"
+                                      << "Не сохранять"
+                                      << "" << true;
+        QTest::newRow("close box, Отмена") << "close box"
+                                           << "Отмена"
+                                           << "" << false;
+        QTest::newRow("Esc key, Не сохранять") << "Esc key"
+                                               << "Не сохранять"
+                                               << "" << true;
+    }
+    void closeQuestion() {
+        QFETCH(QString, how);
+        QFETCH(QString, answer);
+        QFETCH(QString, savePath);
+        QFETCH(bool, closed);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        bool ran = false;
+        TBytes edited;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+            EditTimbra(w);
+            dialogs.answers << (savePath.isEmpty() ? QString() : dir.filePath(savePath));
+            if (!answer.isEmpty())
+                messages.answers << answer;
+            if (how == "button")
+                w.PressButton("btnClose");
+            else if (how == "close box")
+                window->close();
+            else
+                QTest::keyClick(w.Get<QLineEdit>("ebxExit1Delay"), Qt::Key_Escape);
+            QCOMPARE(messages.Questions().size(), 1);
+            const TMessage question = messages.Questions()[0];
+            QCOMPARE(question.text, QString("Сохранить изменения в конфигурации?"));
+            QCOMPARE(question.caption, QString("Подтверждение"));
+            QCOMPARE(question.icon, TMsgIcon::Question);
+            QCOMPARE(question.informative, kEditedRows);
+            QCOMPARE(question.buttons, (QStringList{"&Сохранить", "&Не сохранять", "&Отмена"}));
+            QCOMPARE(question.defaultButton, 2);
+            QCOMPARE(question.escapeButton, 2);
+            QCOMPARE(window->isVisible(), !closed);
+            // The page left on close was stored as on a page change.
+            edited = TBytes(rig.main->Record().begin(), rig.main->Record().end());
+            QCOMPARE(edited[eightloop::kTimeSettings + 3], std::uint8_t(120));
+            ran = true;
+            if (!closed) {
+                QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
+                messages.answers << "Не сохранять";
+            }
+        });
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        const QString saved = dir.filePath("saved.dat");
+        QCOMPARE(QFileInfo::exists(saved), savePath == "saved.dat");
+        if (QFileInfo::exists(saved)) {
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), BuildConfigFile(ptTimbra, edited));
+        }
+    }
+
+    // Nothing changed, or everything saved or written: the window closes at once.
+    void closeWithoutQuestion_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("unedited") << "";
+        QTest::newRow("edited and saved") << "save";
+        QTest::newRow("edited and written") << "write";
+        QTest::newRow("edited back") << "edit back";
+    }
+    void closeWithoutQuestion() {
+        QFETCH(QString, before);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << dir.filePath("a.dat");
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                if (before.isEmpty())
+                    return;
+                EditTimbra(w);
+                if (before == "save")
+                    w.PressButton("btnSaveConfig");
+                if (before == "write") {
+                    messages.answers << "Записать";
+                    w.PressButton("btnWriteConfig");
+                }
+                if (before == "edit back") {
+                    w.Type("ebxExit1Delay", "0");
+                    w.GoToPage(0);
+                    w.Type("nebxAccessCode", "1234");
+                }
+                messages.messages.clear();
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QVERIFY(!rig.main->HasRecord());
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // The close question on a real box: Esc is "Отмена", the mnemonic of "Не сохранять"
+    // closes.
+    void closeQuestionByKeyboard() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        bool cancelled = false;
+        bool closed = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
+            const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+            w.Type("nebxAccessCode", "4321");
+            const auto escape = test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+                QCOMPARE(box->text(), QString("Сохранить изменения в конфигурации?"));
+                QCOMPARE(box->defaultButton()->text(), QString("&Отмена"));
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            w.PressButton("btnClose");
+            cancelled = window->isVisible();
+            const auto dontSave = test::WhenModal<QMessageBox>([](QMessageBox* box) {
+                // A mnemonic needs the box to be the active window.
+                QVERIFY(QTest::qWaitForWindowActive(box));
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key(QChar(u'Н').unicode()), QString("н"),
+                                    Qt::AltModifier);
+                QTRY_VERIFY(!box->isVisible());
+            });
+            QTest::keyClick(w.Get<QLineEdit>("nebxAccessCode"), Qt::Key_Escape);
+            closed = !window->isVisible();
+        });
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(cancelled);
+        QVERIFY(closed);
+    }
+
+    // "Не спрашивать перед записью" stops the question until the menu item turns it on.
+    void dontAskBeforeWrite() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        auto* item = test::Find<QAction>(rig.main.get(), "mnuMainMenu_Action_AskBeforeWrite");
+        test::TMessageCapture messages;
+        int writes = 0;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                // Unchanged: the question says so; a cancel writes nothing, the box ticked
+                // or not.
+                messages.answers << "+Отмена";
+                rig.sim.ClearCommands();
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 1);
+                QCOMPARE(messages.Questions()[0].informative, QString("Изменений нет"));
+                QCOMPARE(messages.Questions()[0].checkBox, QString("&Не спрашивать перед записью"));
+                QCOMPARE(messages.Questions()[0].checked, false);
+                QCOMPARE(messages.Questions()[0].buttons, (QStringList{"&Записать", "&Отмена"}));
+                QCOMPARE(messages.Questions()[0].defaultButton, 1);
+                QVERIFY(rig.sim.Commands().isEmpty());
+                QVERIFY(AskBeforeWrite());
+                messages.answers << "+Записать";
+                w.PressButton("btnWriteConfig");
+                writes += rig.sim.Commands().isEmpty() ? 0 : 1;
+                QVERIFY(!AskBeforeWrite());
+                messages.messages.clear();
+                rig.sim.ClearCommands();
+                w.PressButton("btnWriteConfig");
+                writes += rig.sim.Commands().isEmpty() ? 0 : 1;
+                QCOMPARE(messages.Texts(), QStringList());
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QCOMPARE(writes, 2);
+        emit test::Find<QMenu>(rig.main.get(), "mnuMainMenu_Action")->aboutToShow();
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(AskBeforeWrite());
     }
 
     // "Последние файлы" lists the files opened and saved, newest first, with their panel

@@ -108,21 +108,30 @@ inline void RunEndToEnd(const TEndToEndCase& c) {
             if (QTest::currentTestFailed())
                 return;
 
+            // The write asks first, naming the panel type.
+            messages.answers << QStringLiteral("Записать");
             run.window.PressButton("btnWriteConfig");
-            QCOMPARE(messages.Texts(), QStringList());
+            QCOMPARE(messages.Notices(), QStringList());
+            QCOMPARE(messages.Questions().size(), 1);
+            QVERIFY(messages.Questions()[0].text.startsWith(
+                QStringLiteral("Записать конфигурацию в прибор \"")));
+            QVERIFY(messages.answers.isEmpty());
             QCOMPARE(run.Record(), c.edited);
             QCOMPARE(sim.Memory(c.adapterType), c.panelImage(c.edited));
             if (c.written)
                 c.written(run);
 
             run.window.PressButton("btnSaveConfig");
-            QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+            QCOMPARE(messages.Notices(), QStringList{"Конфигурация прибора успешно сохранена."});
+            // Saved: closing asks nothing.
+            messages.messages.clear();
         },
         ran);
     QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
     QVERIFY(ran);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(messages.Texts(), QStringList());
     QVERIFY(!main.HasRecord());
     QVERIFY(!main.KeyCheckTimer()->isActive());
 

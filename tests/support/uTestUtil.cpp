@@ -44,6 +44,14 @@ TMessageCapture::~TMessageCapture() {
     SetMessageHook({});
 }
 
+QStringList TMessageCapture::Notices() const {
+    QStringList texts;
+    for (const auto& m : messages)
+        if (m.buttons.isEmpty())
+            texts << m.text;
+    return texts;
+}
+
 QList<TMessage> TMessageCapture::Questions() const {
     QList<TMessage> questions;
     for (const auto& m : messages)

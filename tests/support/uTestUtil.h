@@ -30,6 +30,8 @@ public:
     QStringList Texts() const;
     // The questions asked (messages with buttons), in order.
     QList<TMessage> Questions() const;
+    // The texts of the other messages, in order.
+    QStringList Notices() const;
 };
 
 // Answers file dialogs from a queue (an empty answer is a cancel) while alive.
