@@ -604,6 +604,32 @@ private slots:
                               "Конфигурация прибора успешно сохранена."}));
     }
 
+    // A window whose caption is set on activation names its file after it, once.
+    void captionNamesTheFile() {
+        test::TPrivateSettings settings;
+        TfrmMainForm main;
+        main.show();
+        test::SelectPanelType(main, ptSormaKeyboard);
+        QTemporaryDir dir;
+        test::TDialogScript dialogs;
+        dialogs.answers << dir.filePath("sorma.dat");
+        test::TMessageCapture messages;
+        messages.answers << "Создать";
+        QString caption;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                caption = window->windowTitle();
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(&main, "btnOpenConfig"));
+        QVERIFY(ran);
+        QVERIFY2(caption.startsWith("Режим программирования - Сорма"), qPrintable(caption));
+        QVERIFY2(caption.endsWith(" — sorma.dat"), qPrintable(caption));
+        QCOMPARE(caption.count("sorma.dat"), 1);
+    }
+
     // The menu's check item is the setting the write question's check box turns off.
     void askBeforeWriteMenuItem() {
         test::TPrivateSettings settings;

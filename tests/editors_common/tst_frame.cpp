@@ -412,29 +412,36 @@ void TFrameTest::loadRefused_data() {
     QTest::addColumn<QByteArray>("content"); // empty with missing: no file at all
     QTest::addColumn<bool>("missing");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("informative"); // why, under the message
     const QByteArray body(kOrvelRecordSize, '\x5A');
     const QString mismatch =
         QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора.");
     const QString loadError = QStringLiteral("Ошибка в процессе загрузки файла конфигурации.");
     QTest::newRow("other type, full length")
-        << QByteArray(1, char(ptTimbra)) + body << false << mismatch;
-    QTest::newRow("unknown type byte") << QByteArray(1, '\x01') + body << false << mismatch;
+        << QByteArray(1, char(ptTimbra)) + body << false << mismatch
+        << "Файл содержит конфигурацию \"Панель Тимбра\".";
+    QTest::newRow("unknown type byte")
+        << QByteArray(1, '\x01') + body << false << mismatch
+        << "Файл содержит конфигурацию неизвестного типа прибора (код 1).";
     QTest::newRow("file of a shorter record type")
-        << QByteArray(1, char(ptLasta)) + body.left(kLastaRecordSize) << false << mismatch;
+        << QByteArray(1, char(ptLasta)) + body.left(kLastaRecordSize) << false << mismatch
+        << "Файл содержит конфигурацию \"Панель Ласта\".";
     QTest::newRow("type byte of another type alone")
-        << QByteArray(1, char(ptMelorn)) << false << mismatch;
+        << QByteArray(1, char(ptMelorn)) << false << mismatch
+        << "Файл содержит конфигурацию \"Панель Мелорн\".";
     QTest::newRow("short file") << QByteArray(1, char(ptOrvel)) + body.left(100) << false
-                                << loadError;
-    QTest::newRow("one byte short")
-        << QByteArray(1, char(ptOrvel)) + body.chopped(1) << false << loadError;
-    QTest::newRow("empty file") << QByteArray() << false << loadError;
-    QTest::newRow("no such file") << QByteArray() << true << QString();
+                                << loadError << "Файл содержит 100 из 404 байт конфигурации.";
+    QTest::newRow("one byte short") << QByteArray(1, char(ptOrvel)) + body.chopped(1) << false
+                                    << loadError << "Файл содержит 403 из 404 байт конфигурации.";
+    QTest::newRow("empty file") << QByteArray() << false << loadError << "";
+    QTest::newRow("no such file") << QByteArray() << true << QString() << "";
 }
 
 void TFrameTest::loadRefused() {
     QFETCH(QByteArray, content);
     QFETCH(bool, missing);
     QFETCH(QString, message);
+    QFETCH(QString, informative);
     if (!missing)
         WriteAll(Path("in.dat"), content);
     QVERIFY(window_->pages->SetActivePage(1));
@@ -449,6 +456,7 @@ void TFrameTest::loadRefused() {
         QVERIFY(messages_->messages.at(0).text.contains(QStringLiteral("in.dat")));
     else
         QCOMPARE(messages_->messages.at(0).text, message);
+    QCOMPARE(messages_->messages.at(0).informative, informative);
     QCOMPARE(host_->record, before);
     QCOMPARE(host_->fileTypeCode, int(ptOrvel));
     QCOMPARE(window_->showAll, 1);

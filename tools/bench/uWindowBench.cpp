@@ -88,7 +88,12 @@ void WriteAndCloseWhenShown(bool& wrote) {
 
 int RunWindowBench(const TArgs& args) {
     QStringList messages;
-    SetMessageHook([&messages](const TMessage& m) { messages << m.text; });
+    SetMessageHook([&messages](const TMessage& m) {
+        if (m.buttons.isEmpty())
+            messages << m.text;
+    });
+    // The write button asks first; the user says yes at once.
+    SetAnswerHook([](TMessage& m) { return m.text.startsWith("Записать") ? 0 : m.escapeButton; });
 
     sim::TPanelSimulator sim;
     if (!sim.Start()) {
@@ -207,6 +212,7 @@ int RunWindowBench(const TArgs& args) {
     mainForm.ComPort().Close();
     mainForm.close();
     sim.Stop();
+    SetAnswerHook({});
     SetMessageHook({});
     if (!allCorrect)
         return 1;
