@@ -118,4 +118,20 @@ void TLoopPage::Store(TRecordSpan r, int loop) const {
     r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
 }
 
+TLoopPageObject::TLoopPageObject(TPageContext& context, QWidget* widget,
+                                 const TLoopControls& controls, TLoopPage::TEntryItemText entryText)
+    : TProgramPage(context), widget_(widget), loops_(controls, std::move(entryText)) {
+    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
+    loops_.FillLoopList();
+    for (const auto& [radio, type] : loops_.TypeButtons())
+        QObject::connect(radio, &QAbstractButton::toggled, widget_,
+                         Guard().UserCheck([this, type = type] { loops_.ApplyLoopType(type); }));
+    list_ = AddList(
+        controls.loopList, [this](int loop) { loops_.Store(Record(), loop); },
+        [this](int) {
+            const TCouplingGuard::THold filling(Guard());
+            loops_.Show(Record());
+        });
+}
+
 } // namespace zorkan::fourloop

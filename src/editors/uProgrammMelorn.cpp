@@ -1,6 +1,5 @@
 #include "editors/uProgrammMelorn.h"
 
-#include "editors/common/uCleanUp.h"
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
 #include "editors/common/uListPage.h"
@@ -17,6 +16,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <map>
 
 namespace zorkan {
 
@@ -44,15 +45,18 @@ constexpr unsigned kTwoObjectNumbersBit = 5;
 constexpr unsigned kPC512Bit = 6;
 constexpr unsigned kTwoFrequenciesBit = 7;
 
+// The checked mode button; omNone when none is checked.
+enum TOperatingMode { omNone, omStandAlone, omPIMA, omRF, omMAYAK };
+
 struct TModeCode {
-    TfrmProgramMelornForm::TOperatingMode mode;
+    TOperatingMode mode;
     std::uint8_t code;
 };
 constexpr std::array<TModeCode, 4> kModeCodes{{
-    {TfrmProgramMelornForm::omStandAlone, 0},
-    {TfrmProgramMelornForm::omPIMA, 1},
-    {TfrmProgramMelornForm::omRF, 2},
-    {TfrmProgramMelornForm::omMAYAK, 4},
+    {omStandAlone, 0},
+    {omPIMA, 1},
+    {omRF, 2},
+    {omMAYAK, 4},
 }};
 
 // Relay mode buttons and their codes; a code means one button on relays 1-2 and
@@ -122,23 +126,6 @@ void ShowIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index < list->count() ? index : -1);
 }
 
-// Bytes each page's clean-up takes from a fresh default record. Byte 16: the device page
-// takes relay 1 "Разряд АКБ" and its own bits (loop auto-repair, relay 5 and the autotest
-// unit stay), the relay page relay 5, the notification page the autotest unit.
-constexpr TCleanUpBytes kCleanUp[] = {
-    {0, kAccessCode, kAccessCode + kAccessCodeSize - 1},
-    {0, kTimeAbsendControlPower, kTimeAbsendControlTamper},
-    {0, kFlags, kFlags, 0x3B},
-    {1, kLoopTypeA, kLoopProperties}, // byte 6 is the relay page's
-    {1, kLoopDelays, kLoopDelays + kLoopCount - 1},
-    {2, kConfirmationButton, kConfirmationButton},
-    {2, kRelays, kRelays + kRelayBytes - 1},
-    {2, kFlags, kFlags, 1u << kRelay5ByNoPowerBit},
-    {3, kSoundingTime, kSoundingTime},
-    {3, kStationNumber, kRFPacketsRepeat},
-    {3, kFlags, kFlags, 0x84},
-};
-
 // The two-digit decimal boxes: box, first byte, bytes.
 struct TDecimalBox {
     QLineEdit* box;
@@ -146,113 +133,202 @@ struct TDecimalBox {
     std::size_t count;
 };
 
+TOperatingMode CheckedMode(const ::Ui::TfrmProgramMelornForm& ui) {
+    if (ui.rbtnStandAloneMode->isChecked())
+        return omStandAlone;
+    if (ui.rbtnPIMAMode->isChecked())
+        return omPIMA;
+    if (ui.rbtnRFMode->isChecked())
+        return omRF;
+    if (ui.rbtnMAYAKMode->isChecked())
+        return omMAYAK;
+    return omNone;
+}
+
+// A page's two-digit decimal boxes by their first byte.
+class TDecimalBoxes {
+public:
+    TDecimalBoxes(std::initializer_list<TDecimalBox> boxes) {
+        for (const TDecimalBox& d : boxes)
+            fields_.emplace(d.offset, new TDecimalField(d.box, d.offset, d.count));
+    }
+    TDecimalField& operator[](std::size_t offset) const { return *fields_.at(offset); }
+
+private:
+    std::map<std::size_t, TDecimalField*> fields_; // owned by their boxes
+};
+
+// The notification system; the device page's mode decides what it shows.
+class TMelornAlarmSystemPage : public TProgramPage {
+public:
+    TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
+        : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
+        // Byte 16: the autotest unit.
+        SetCleanUpBytes({{kSoundingTime, kSoundingTime},
+                         {kStationNumber, kRFPacketsRepeat},
+                         {kFlags, kFlags, 0x84}});
+        FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
+    }
+
+    QWidget* Widget() override { return ui_.pgAlarmSystemPage; }
+
+    // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
+    void CleanUpPage() override {
+        CopyCleanUpBytes();
+        const auto r = Record();
+        r[kConfirmationButton] = ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
+        ShowPage();
+    }
+
+    // Enable rules of the page for the mode, then the show.
+    void ApplyOperatingMode(TOperatingMode mode);
+
+protected:
+    void ShowFields() override;
+    void StoreFields() override;
+
+private:
+    static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
+        ui.umAutoTestTime->SetMaxValue(120);
+        ui.umNumberPackets->SetMaxValue(20);
+        ui.umRFPacketsRepeat->SetMaxValue(30);
+        ui.umRepeatAlarmTime->SetMaxValue(30);
+        ui.nebxStationNumber->SetValidChars(QStringLiteral("0123456789"));
+        ui.nebxDeviceNumber->SetMaxValue(0);
+        // The packet box shows byte 22 or byte 24 by the mode.
+        return {
+            {ui.nebxStationNumber, kStationNumber, 2},  {ui.nebxDeviceNumber, kDeviceNumber, 2},
+            {ui.umAutoTestTime, kAutoTestTime, 1},      {ui.umNumberPackets, kPacketCount, 1},
+            {ui.umNumberPackets, kRFPacketCount, 1},    {ui.umRepeatAlarmTime, kRepeatAlarmTime, 1},
+            {ui.umRFPacketsRepeat, kRFPacketsRepeat, 1}};
+    }
+
+    ::Ui::TfrmProgramMelornForm& ui_;
+    TDecimalBoxes decimals_;
+};
+
+class TMelornDevicePage : public TProgramPage {
+public:
+    TMelornDevicePage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui,
+                      TMelornAlarmSystemPage& alarmSystem)
+        : TProgramPage(context), ui_(ui), alarmSystem_(alarmSystem), decimals_(Boxes(ui)) {
+        // Byte 16: relay 1 "Разряд АКБ" and the page's own bits; loop auto-repair, relay 5
+        // and the autotest unit stay.
+        SetCleanUpBytes({{kAccessCode, kAccessCode + kAccessCodeSize - 1},
+                         {kTimeAbsendControlPower, kTimeAbsendControlTamper},
+                         {kFlags, kFlags, 0x3B}});
+        // The mode decides the notification page.
+        const std::array<std::pair<QRadioButton*, TOperatingMode>, 4> modeButtons{{
+            {ui_.rbtnStandAloneMode, omStandAlone},
+            {ui_.rbtnPIMAMode, omPIMA},
+            {ui_.rbtnRFMode, omRF},
+            {ui_.rbtnMAYAKMode, omMAYAK},
+        }};
+        for (const auto& [button, mode] : modeButtons)
+            QObject::connect(
+                button, &QAbstractButton::toggled, ui_.pgDevicePage,
+                Guard().UserCheck([this, mode = mode] { alarmSystem_.ApplyOperatingMode(mode); }));
+    }
+
+    QWidget* Widget() override { return ui_.pgDevicePage; }
+
+protected:
+    void ShowFields() override;
+    void StoreFields() override;
+
+private:
+    static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
+        ui.nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
+        ui.nebxTimeControlBattery->SetMaxValue(20);
+        ui.nebxTimeAbsendControlPower->SetMaxValue(30);
+        ui.nebxTimeAbsendControlTamper->SetMaxValue(10);
+        return {{ui.nebxAccessCode, kAccessCode, kAccessCodeSize},
+                {ui.nebxTimeControlBattery, kTimeControlBattery, 1},
+                {ui.nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1},
+                {ui.nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1}};
+    }
+
+    ::Ui::TfrmProgramMelornForm& ui_;
+    TMelornAlarmSystemPage& alarmSystem_;
+    TDecimalBoxes decimals_;
+};
+
+// Relays with the disarm confirmation button (byte 6).
+class TMelornRelayPage : public TProgramPage {
+public:
+    TMelornRelayPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
+        : TProgramPage(context), ui_(ui) {
+        // Byte 16: relay 5.
+        SetCleanUpBytes({{kConfirmationButton, kConfirmationButton},
+                         {kRelays, kRelays + kRelayBytes - 1},
+                         {kFlags, kFlags, 1u << kRelay5ByNoPowerBit}});
+        FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
+        for (int n = 1; n <= kRelayCount; ++n)
+            ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
+        // The relay 1 rule also runs while the page is filled.
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui_.rbRelayModeByBatteryLow),
+                                        static_cast<QAbstractButton*>(ui_.chkEventForLoop1),
+                                        static_cast<QAbstractButton*>(ui_.chkEventForLoop2),
+                                        static_cast<QAbstractButton*>(ui_.chkEventForLoop3),
+                                        static_cast<QAbstractButton*>(ui_.chkEventForLoop4)})
+            QObject::connect(button, &QAbstractButton::toggled, ui_.pgRelayPage,
+                             [this](bool checked) {
+                                 if (checked)
+                                     SetPageChanged();
+                             });
+        QObject::connect(
+            ui_.cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, ui_.pgRelayPage,
+            Guard().UserChange([this](int index) { cbxConfirmationButtonTimeChange(index); }));
+        relays_ = AddList(
+            ui_.lbxRelayList, [this](int relay) { StoreRelay(relay); },
+            [this](int) { ShowRelay(); });
+    }
+
+    QWidget* Widget() override { return ui_.pgRelayPage; }
+    int ShownRelay() const { return relays_->Shown(); }
+
+private:
+    void ShowRelay();
+    void StoreRelay(int relay);
+    void ApplyRelayEnableRules(int relay);
+    void ShowConfirmationButton();
+    void StoreConfirmationButton();
+    void cbxConfirmationButtonTimeChange(int index);
+    void SetPageChanged();
+
+    ::Ui::TfrmProgramMelornForm& ui_;
+    TListPage* relays_ = nullptr;
+};
+
 } // namespace
 
 TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent)
-    : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramMelornForm>()) {
+    : TProgramFrame(host, ptMelorn, parent), ui(std::make_unique<::Ui::TfrmProgramMelornForm>()) {
     ui->setupUi(Content());
-    loops_ = std::make_unique<fourloop::TLoopPage>(
-        fourloop::LoopControls(*ui), [](int i, bool verification) {
-            return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
-        });
     setObjectName(QStringLiteral("frmProgramMelornForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Мелорн "));
-
-    const QString digits = QStringLiteral("0123456789");
-    ui->nebxAccessCode->SetValidChars(digits);
-    ui->nebxStationNumber->SetValidChars(digits);
-    ui->nebxTimeControlBattery->SetMaxValue(20);
-    ui->nebxTimeAbsendControlPower->SetMaxValue(30);
-    ui->nebxTimeAbsendControlTamper->SetMaxValue(10);
-    ui->nebxDeviceNumber->SetMaxValue(0);
-    ui->umAutoTestTime->SetMaxValue(120);
-    ui->umNumberPackets->SetMaxValue(20);
-    ui->umRFPacketsRepeat->SetMaxValue(30);
-    ui->umRepeatAlarmTime->SetMaxValue(30);
-    // The packet box shows byte 22 or byte 24 by the mode.
-    const TDecimalBox decimals[] = {
-        {ui->nebxAccessCode, kAccessCode, kAccessCodeSize},
-        {ui->nebxTimeControlBattery, kTimeControlBattery, 1},
-        {ui->nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1},
-        {ui->nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1},
-        {ui->nebxStationNumber, kStationNumber, 2},
-        {ui->nebxDeviceNumber, kDeviceNumber, 2},
-        {ui->umAutoTestTime, kAutoTestTime, 1},
-        {ui->umNumberPackets, kPacketCount, 1},
-        {ui->umNumberPackets, kRFPacketCount, 1},
-        {ui->umRepeatAlarmTime, kRepeatAlarmTime, 1},
-        {ui->umRFPacketsRepeat, kRFPacketsRepeat, 1},
-    };
-    for (const TDecimalBox& d : decimals)
-        decimals_.emplace(d.offset, new TDecimalField(d.box, d.offset, d.count));
 
     FillItems(ui->cbxEnterDelayList, kDelayItems,
               [](int i) { return DelayItemText(i, TDelayForm::Entry); });
     FillItems(ui->cbxExitDelayList, kDelayItems,
               [](int i) { return DelayItemText(i, TDelayForm::Exit); });
-    FillItems(ui->cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
-    FillItems(ui->cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
-    loops_->FillLoopList();
-    for (int n = 1; n <= kRelayCount; ++n)
-        ui->lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
 
-    // Couplings act on every change made outside the filling of a page.
-    const auto onChecked = [this](QAbstractButton* button, auto action) {
-        connect(button, &QAbstractButton::toggled, this, guard_.UserChange([action](bool checked) {
-            if (checked)
-                action();
-        }));
-    };
-
-    // Device page: the mode decides the notification page.
-    const std::array<std::pair<QRadioButton*, TOperatingMode>, 4> modeButtons{{
-        {ui->rbtnStandAloneMode, omStandAlone},
-        {ui->rbtnPIMAMode, omPIMA},
-        {ui->rbtnRFMode, omRF},
-        {ui->rbtnMAYAKMode, omMAYAK},
-    }};
-    for (const auto& [button, mode] : modeButtons)
-        onChecked(button, [this, mode = mode] { ApplyOperatingMode(mode); });
-
-    // Loop page.
-    for (const auto& [button, type] : loops_->TypeButtons())
-        onChecked(button, [this, type = type] { loops_->ApplyLoopType(type); });
-    loopList_ = new TListPage(
-        ui->lbxLoopList, [this](int loop) { loops_->Store(Record(), loop); },
-        [this](int) { ShowLoopPage(); }, &guard_);
-
-    // Relay page: the relay 1 rule also runs while the page is filled.
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->rbRelayModeByBatteryLow),
-                                    static_cast<QAbstractButton*>(ui->chkEventForLoop1),
-                                    static_cast<QAbstractButton*>(ui->chkEventForLoop2),
-                                    static_cast<QAbstractButton*>(ui->chkEventForLoop3),
-                                    static_cast<QAbstractButton*>(ui->chkEventForLoop4)})
-        connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
-            if (checked)
-                SetPageChanged();
+    auto alarmSystem = std::make_unique<TMelornAlarmSystemPage>(PageContext(), *ui);
+    TPageTable pages;
+    pages.push_back(std::make_unique<TMelornDevicePage>(PageContext(), *ui, *alarmSystem));
+    auto loops = std::make_unique<fourloop::TLoopPageObject>(
+        PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui), [](int i, bool verification) {
+            return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
         });
-    connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
-            guard_.UserChange([this](int index) { cbxConfirmationButtonTimeChange(index); }));
-    relayList_ = new TListPage(
-        ui->lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
-        [this](int) { ShowRelayPage(); }, &guard_);
-
-    AddPage(0, {[this] { ShowDevicePage(); }, [this] { StoreDevicePage(); }, {}, {}});
-    AddPage(1, {{}, {}, {loopList_}, {}});
-    AddPage(2, {{}, {}, {relayList_}, {}});
-    // The bit the new record sets in byte 6 goes with the notification page's clean-up.
-    AddPage(3, {[this] { ShowAlarmSystemPage(); },
-                [this] { StoreAlarmSystemPage(); },
-                {},
-                [this] {
-                    const auto r = Record();
-                    r[kConfirmationButton] =
-                        ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
-                }});
-    SetCleanUp(ptMelorn, kCleanUp);
-    AddKeyPages(4, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
-
-    InitFrame(ui->pgcMelornProgramMode);
+    loops_ = loops.get();
+    pages.push_back(std::move(loops));
+    auto relays = std::make_unique<TMelornRelayPage>(PageContext(), *ui);
+    relays_ = relays.get();
+    pages.push_back(std::move(relays));
+    pages.push_back(std::move(alarmSystem));
+    AddKeyListPages(pages, PageContext(),
+                    {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
+    InitFrame(ui->pgcMelornProgramMode, std::move(pages));
 }
 
 TfrmProgramMelornForm::~TfrmProgramMelornForm() = default;
@@ -262,133 +338,110 @@ void TfrmProgramMelornForm::FormActivate() {
 }
 
 int TfrmProgramMelornForm::ShownLoop() const {
-    return loopList_->Shown();
+    return loops_->ShownLoop();
 }
 
 int TfrmProgramMelornForm::ShownRelay() const {
-    return relayList_->Shown();
-}
-
-TDecimalField& TfrmProgramMelornForm::Decimal(std::size_t offset) const {
-    return *decimals_.at(offset);
+    return static_cast<const TMelornRelayPage*>(relays_)->ShownRelay();
 }
 
 // ---- Device page ----
 
-TfrmProgramMelornForm::TOperatingMode TfrmProgramMelornForm::CheckedMode() const {
-    if (ui->rbtnStandAloneMode->isChecked())
-        return omStandAlone;
-    if (ui->rbtnPIMAMode->isChecked())
-        return omPIMA;
-    if (ui->rbtnRFMode->isChecked())
-        return omRF;
-    if (ui->rbtnMAYAKMode->isChecked())
-        return omMAYAK;
-    return omNone;
-}
-
-void TfrmProgramMelornForm::ShowDevicePage() {
+void TMelornDevicePage::ShowFields() {
     const auto r = Record();
     {
-        const TCouplingGuard::THold filling(guard_);
-        Decimal(kAccessCode).Show(r);
-        (TestBit(r[kFlags], kMechanicKeyBit) ? ui->rbtnMechanicKey : ui->rbtnElectronicKey)
+        const TCouplingGuard::THold filling(Guard());
+        decimals_[kAccessCode].Show(r);
+        (TestBit(r[kFlags], kMechanicKeyBit) ? ui_.rbtnMechanicKey : ui_.rbtnElectronicKey)
             ->setChecked(true);
-        Decimal(kTimeControlBattery).Show(r);
-        Decimal(kTimeAbsendControlPower).Show(r);
-        Decimal(kTimeAbsendControlTamper).Show(r);
+        decimals_[kTimeControlBattery].Show(r);
+        decimals_[kTimeAbsendControlPower].Show(r);
+        decimals_[kTimeAbsendControlTamper].Show(r);
 
         // An unknown mode code checks no button; the buttons keep their state.
         const std::array<QRadioButton*, 5> modeButtons{
-            nullptr, ui->rbtnStandAloneMode, ui->rbtnPIMAMode, ui->rbtnRFMode, ui->rbtnMAYAKMode};
+            nullptr, ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode};
         const std::uint8_t code = r[kOperatingMode] & kModeCodeMask;
         for (const auto& m : kModeCodes)
             if (m.code == code)
                 modeButtons[m.mode]->setChecked(true);
 
-        ShowBits(r[kFlags], DeviceFlagBits(*ui));
-        ShowBits(r[kAdditionalFlags], AdditionalFlagBits(*ui));
+        ShowBits(r[kFlags], DeviceFlagBits(ui_));
+        ShowBits(r[kAdditionalFlags], AdditionalFlagBits(ui_));
     }
-    ApplyOperatingMode(CheckedMode());
+    alarmSystem_.ApplyOperatingMode(CheckedMode(ui_));
 }
 
-void TfrmProgramMelornForm::StoreDevicePage() {
+void TMelornDevicePage::StoreFields() {
     const auto r = Record();
-    Decimal(kAccessCode).Store(r);
-    r[kFlags] = AssignBit(r[kFlags], kMechanicKeyBit, ui->rbtnMechanicKey->isChecked());
-    Decimal(kTimeControlBattery).Store(r);
-    Decimal(kTimeAbsendControlPower).Store(r);
-    Decimal(kTimeAbsendControlTamper).Store(r);
+    decimals_[kAccessCode].Store(r);
+    r[kFlags] = AssignBit(r[kFlags], kMechanicKeyBit, ui_.rbtnMechanicKey->isChecked());
+    decimals_[kTimeControlBattery].Store(r);
+    decimals_[kTimeAbsendControlPower].Store(r);
+    decimals_[kTimeAbsendControlTamper].Store(r);
 
     std::uint8_t code = 0;
     for (const auto& m : kModeCodes)
-        if (m.mode == CheckedMode())
+        if (m.mode == CheckedMode(ui_))
             code = m.code;
     r[kOperatingMode] = static_cast<std::uint8_t>((r[kOperatingMode] & ~kModeCodeMask) | code);
 
-    r[kFlags] = StoreBits(r[kFlags], DeviceFlagBits(*ui));
-    r[kAdditionalFlags] = StoreBits(0, AdditionalFlagBits(*ui));
+    r[kFlags] = StoreBits(r[kFlags], DeviceFlagBits(ui_));
+    r[kAdditionalFlags] = StoreBits(0, AdditionalFlagBits(ui_));
 }
 
-void TfrmProgramMelornForm::ApplyOperatingMode(TOperatingMode mode) {
+void TMelornAlarmSystemPage::ApplyOperatingMode(TOperatingMode mode) {
     // With no mode checked the page works as for МАЯК.
     const bool notifying = mode != omStandAlone;
     const bool pima = mode == omPIMA;
     const bool rf = mode == omRF;
-    SetEnabled({ui->nebxStationNumber, ui->lblStationNumber, ui->nebxDeviceNumber,
-                ui->lblDeviceNumber, ui->umAutoTestTime, ui->lblAutoTestTime,
-                ui->chkAutoTestTimeInHours, ui->umNumberPackets, ui->lblNumberPackets},
+    SetEnabled({ui_.nebxStationNumber, ui_.lblStationNumber, ui_.nebxDeviceNumber,
+                ui_.lblDeviceNumber, ui_.umAutoTestTime, ui_.lblAutoTestTime,
+                ui_.chkAutoTestTimeInHours, ui_.umNumberPackets, ui_.lblNumberPackets},
                notifying);
-    SetEnabled({ui->umRepeatAlarmTime, ui->lblRepeatAlarmTime, ui->rbPC512Type, ui->rbCMSType,
-                ui->chk2ObjectNumber},
+    SetEnabled({ui_.umRepeatAlarmTime, ui_.lblRepeatAlarmTime, ui_.rbPC512Type, ui_.rbCMSType,
+                ui_.chk2ObjectNumber},
                pima);
-    SetEnabled({ui->umRFPacketsRepeat, ui->lblRFPacketsRepeat}, rf);
-    SetEnabled({ui->chk2FrequencyAtOnce, ui->cbxSyreneMode}, true);
-    ShowAlarmSystemPage();
-}
-
-// ---- Loop page ----
-
-void TfrmProgramMelornForm::ShowLoopPage() {
-    const TCouplingGuard::THold filling(guard_);
-    loops_->Show(Record());
+    SetEnabled({ui_.umRFPacketsRepeat, ui_.lblRFPacketsRepeat}, rf);
+    SetEnabled({ui_.chk2FrequencyAtOnce, ui_.cbxSyreneMode}, true);
+    ShowFields();
 }
 
 // ---- Relay page ----
 
-void TfrmProgramMelornForm::ApplyRelayEnableRules(int relay) {
+void TMelornRelayPage::ApplyRelayEnableRules(int relay) {
     const bool byte = relay != kRelay5;
     const TRelayPair pair = PairOf(relay);
-    for (const auto& m : RelayModes(*ui))
+    for (const auto& m : RelayModes(ui_))
         m.button->setEnabled(byte && (m.pairs & pair) != 0);
     // Relay 1 also has "Разряд АКБ", held in byte 16.
     if (relay == 0)
-        ui->rbRelayModeByBatteryLow->setEnabled(true);
+        ui_.rbRelayModeByBatteryLow->setEnabled(true);
     SetEnabled(
-        {ui->chkEventForLoop1, ui->chkEventForLoop2, ui->chkEventForLoop3, ui->chkEventForLoop4},
+        {ui_.chkEventForLoop1, ui_.chkEventForLoop2, ui_.chkEventForLoop3, ui_.chkEventForLoop4},
         byte);
-    ui->chkRelay5ByNoPower->setEnabled(!byte);
+    ui_.chkRelay5ByNoPower->setEnabled(!byte);
 }
 
-void TfrmProgramMelornForm::ShowRelayPage() {
+void TMelornRelayPage::ShowRelay() {
     const auto r = Record();
     {
-        const TCouplingGuard::THold filling(guard_);
-        const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
-        ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
+        const TCouplingGuard::THold filling(Guard());
+        const int relay = std::max(ui_.lbxRelayList->currentRow(), 0);
+        ui_.gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
         ApplyRelayEnableRules(relay);
-        const auto modes = RelayModes(*ui);
+        const auto modes = RelayModes(ui_);
         if (relay == kRelay5) {
-            UncheckButtons({ui->rbRelayModeDisabled, ui->rbRelayModeByAlert,
-                            ui->rbRelayModeByKeyPCN, ui->rbRelayModeByFailure,
-                            ui->rbRelayModeBySmokePowerReset, ui->rbRelayModeBySetOnGuard,
-                            ui->rbRelayModeByBatteryLow});
-            ShowBits(0, fourloop::RelayEventBits(*ui));
+            UncheckButtons({ui_.rbRelayModeDisabled, ui_.rbRelayModeByAlert,
+                            ui_.rbRelayModeByKeyPCN, ui_.rbRelayModeByFailure,
+                            ui_.rbRelayModeBySmokePowerReset, ui_.rbRelayModeBySetOnGuard,
+                            ui_.rbRelayModeByBatteryLow});
+            ShowBits(0, fourloop::RelayEventBits(ui_));
         } else {
             const std::uint8_t value = r[kRelays + static_cast<std::size_t>(relay)];
             QAbstractButton* mode = nullptr;
             if (relay == 0 && TestBit(r[kFlags], kRelay1BatteryLowBit)) {
-                mode = ui->rbRelayModeByBatteryLow;
+                mode = ui_.rbRelayModeByBatteryLow;
             } else {
                 for (const auto& m : modes)
                     if (m.code == value >> 4 && (m.pairs & PairOf(relay)) != 0)
@@ -398,66 +451,66 @@ void TfrmProgramMelornForm::ShowRelayPage() {
                 mode->setChecked(true);
             } else {
                 // A code the panel does not know: no mode rather than another relay's.
-                UncheckButtons({ui->rbRelayModeDisabled, ui->rbRelayModeByAlert,
-                                ui->rbRelayModeByKeyPCN, ui->rbRelayModeByFailure,
-                                ui->rbRelayModeBySmokePowerReset, ui->rbRelayModeBySetOnGuard,
-                                ui->rbRelayModeByBatteryLow});
+                UncheckButtons({ui_.rbRelayModeDisabled, ui_.rbRelayModeByAlert,
+                                ui_.rbRelayModeByKeyPCN, ui_.rbRelayModeByFailure,
+                                ui_.rbRelayModeBySmokePowerReset, ui_.rbRelayModeBySetOnGuard,
+                                ui_.rbRelayModeByBatteryLow});
             }
-            ShowBits(value, fourloop::RelayEventBits(*ui));
+            ShowBits(value, fourloop::RelayEventBits(ui_));
         }
-        ui->chkRelay5ByNoPower->setChecked(TestBit(r[kFlags], kRelay5ByNoPowerBit));
+        ui_.chkRelay5ByNoPower->setChecked(TestBit(r[kFlags], kRelay5ByNoPowerBit));
         ShowConfirmationButton();
     }
     SetPageChanged();
 }
 
-void TfrmProgramMelornForm::StoreRelayPage(int relay) {
+void TMelornRelayPage::StoreRelay(int relay) {
     if (relay < 0 || relay >= kRelayCount)
         return;
     const auto r = Record();
     if (relay == kRelay5) {
-        r[kFlags] = AssignBit(r[kFlags], kRelay5ByNoPowerBit, ui->chkRelay5ByNoPower->isChecked());
+        r[kFlags] = AssignBit(r[kFlags], kRelay5ByNoPowerBit, ui_.chkRelay5ByNoPower->isChecked());
     } else {
         std::uint8_t code = 0;
-        for (const auto& m : RelayModes(*ui))
+        for (const auto& m : RelayModes(ui_))
             if (m.button->isChecked())
                 code = m.code;
         const std::size_t offset = kRelays + static_cast<std::size_t>(relay);
         std::uint8_t value = static_cast<std::uint8_t>(code << 4 | (r[offset] & 0x0F));
         if (relay == 0) {
-            const bool batteryLow = ui->rbRelayModeByBatteryLow->isChecked();
+            const bool batteryLow = ui_.rbRelayModeByBatteryLow->isChecked();
             r[kFlags] = AssignBit(r[kFlags], kRelay1BatteryLowBit, batteryLow);
             if (batteryLow)
                 value = 0;
         }
-        r[offset] = StoreBits(value, fourloop::RelayEventBits(*ui));
+        r[offset] = StoreBits(value, fourloop::RelayEventBits(ui_));
     }
     StoreConfirmationButton();
 }
 
-void TfrmProgramMelornForm::ShowConfirmationButton() {
+void TMelornRelayPage::ShowConfirmationButton() {
     const std::uint8_t button = Record()[kConfirmationButton];
     const int time = button >> 4;
-    ShowIndex(ui->cbxConfirmationButtonTime, time);
+    ShowIndex(ui_.cbxConfirmationButtonTime, time);
     const bool used = time > 0;
-    SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, used);
-    ui->chkConfirmationButtonZone1->setChecked(used && TestBit(button, 0));
-    ui->chkConfirmationButtonZone2->setChecked(used && TestBit(button, 1));
+    SetEnabled({ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2}, used);
+    ui_.chkConfirmationButtonZone1->setChecked(used && TestBit(button, 0));
+    ui_.chkConfirmationButtonZone2->setChecked(used && TestBit(button, 1));
 }
 
-void TfrmProgramMelornForm::StoreConfirmationButton() {
+void TMelornRelayPage::StoreConfirmationButton() {
     const auto r = Record();
-    const bool zone1 = ui->chkConfirmationButtonZone1->isChecked();
-    const bool zone2 = ui->chkConfirmationButtonZone2->isChecked();
-    int time = ui->cbxConfirmationButtonTime->currentIndex();
+    const bool zone1 = ui_.chkConfirmationButtonZone1->isChecked();
+    const bool zone2 = ui_.chkConfirmationButtonZone2->isChecked();
+    int time = ui_.cbxConfirmationButtonTime->currentIndex();
     if (time < 0) {
         // A time the list cannot show stays until the user picks one.
         time = r[kConfirmationButton] >> 4;
     } else if (!zone1 && !zone2) {
         // A confirmation time is of no use without a zone.
-        const TCouplingGuard::THold filling(guard_);
-        SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, false);
-        ui->cbxConfirmationButtonTime->setCurrentIndex(0);
+        const TCouplingGuard::THold filling(Guard());
+        SetEnabled({ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2}, false);
+        ui_.cbxConfirmationButtonTime->setCurrentIndex(0);
         time = 0;
     }
     std::uint8_t value = r[kConfirmationButton] & kConfirmationKeptBits;
@@ -467,101 +520,101 @@ void TfrmProgramMelornForm::StoreConfirmationButton() {
     r[kConfirmationButton] = value;
 }
 
-void TfrmProgramMelornForm::cbxConfirmationButtonTimeChange(int index) {
+void TMelornRelayPage::cbxConfirmationButtonTimeChange(int index) {
     if (index < 0)
         return;
     if (index == 0) {
-        ui->chkConfirmationButtonZone1->setChecked(false);
-        ui->chkConfirmationButtonZone2->setChecked(false);
+        ui_.chkConfirmationButtonZone1->setChecked(false);
+        ui_.chkConfirmationButtonZone2->setChecked(false);
     }
-    SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, index != 0);
+    SetEnabled({ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2}, index != 0);
 }
 
-void TfrmProgramMelornForm::SetPageChanged() {
+void TMelornRelayPage::SetPageChanged() {
     // Relay 1 in "Разряд АКБ" has no loop events.
-    if (ui->rbRelayModeByBatteryLow->isChecked() && ui->lbxRelayList->currentRow() == 0)
-        ShowBits(0, fourloop::RelayEventBits(*ui));
+    if (ui_.rbRelayModeByBatteryLow->isChecked() && ui_.lbxRelayList->currentRow() == 0)
+        ShowBits(0, fourloop::RelayEventBits(ui_));
 }
 
 // ---- Notification page ----
 
-void TfrmProgramMelornForm::ShowAlarmSystemPage() {
+void TMelornAlarmSystemPage::ShowFields() {
     const auto r = Record();
-    const TCouplingGuard::THold filling(guard_);
-    const TOperatingMode mode = CheckedMode();
+    const TCouplingGuard::THold filling(Guard());
+    const TOperatingMode mode = CheckedMode(ui_);
     if (mode != omStandAlone) {
-        Decimal(kStationNumber).Show(r);
-        Decimal(kDeviceNumber).Show(r);
-        Decimal(kAutoTestTime).Show(r);
-        ui->chkAutoTestTimeInHours->setChecked(TestBit(r[kFlags], kAutoTestInHoursBit));
+        decimals_[kStationNumber].Show(r);
+        decimals_[kDeviceNumber].Show(r);
+        decimals_[kAutoTestTime].Show(r);
+        ui_.chkAutoTestTimeInHours->setChecked(TestBit(r[kFlags], kAutoTestInHoursBit));
         const std::uint8_t flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
-            Decimal(kPacketCount).Show(r);
-            Decimal(kRepeatAlarmTime).Show(r);
-            (TestBit(flags, kPC512Bit) ? ui->rbPC512Type : ui->rbCMSType)->setChecked(true);
-            ui->chk2ObjectNumber->setChecked(TestBit(flags, kTwoObjectNumbersBit));
-            ui->chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
-            Decimal(kRFPacketsRepeat).Clear();
+            decimals_[kPacketCount].Show(r);
+            decimals_[kRepeatAlarmTime].Show(r);
+            (TestBit(flags, kPC512Bit) ? ui_.rbPC512Type : ui_.rbCMSType)->setChecked(true);
+            ui_.chk2ObjectNumber->setChecked(TestBit(flags, kTwoObjectNumbersBit));
+            ui_.chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
+            decimals_[kRFPacketsRepeat].Clear();
             break;
         case omRF:
-            Decimal(kRFPacketCount).Show(r);
-            Decimal(kRFPacketsRepeat).Show(r);
-            Decimal(kRepeatAlarmTime).Clear();
+            decimals_[kRFPacketCount].Show(r);
+            decimals_[kRFPacketsRepeat].Show(r);
+            decimals_[kRepeatAlarmTime].Clear();
             UncheckButtons(
-                {ui->rbPC512Type, ui->rbCMSType, ui->chk2ObjectNumber, ui->chk2FrequencyAtOnce});
+                {ui_.rbPC512Type, ui_.rbCMSType, ui_.chk2ObjectNumber, ui_.chk2FrequencyAtOnce});
             break;
         default:
-            Decimal(kPacketCount).Show(r);
-            Decimal(kRFPacketsRepeat).Clear();
-            Decimal(kRepeatAlarmTime).Clear();
-            UncheckButtons({ui->rbPC512Type, ui->rbCMSType, ui->chk2ObjectNumber});
-            ui->chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
+            decimals_[kPacketCount].Show(r);
+            decimals_[kRFPacketsRepeat].Clear();
+            decimals_[kRepeatAlarmTime].Clear();
+            UncheckButtons({ui_.rbPC512Type, ui_.rbCMSType, ui_.chk2ObjectNumber});
+            ui_.chk2FrequencyAtOnce->setChecked(TestBit(flags, kTwoFrequenciesBit));
             break;
         }
     }
-    ShowIndex(ui->cbxSyreneMode, r[kSoundingTime]);
+    ShowIndex(ui_.cbxSyreneMode, r[kSoundingTime]);
 }
 
-void TfrmProgramMelornForm::StoreAlarmSystemPage() {
+void TMelornAlarmSystemPage::StoreFields() {
     const auto r = Record();
-    const TOperatingMode mode = CheckedMode();
+    const TOperatingMode mode = CheckedMode(ui_);
     if (mode != omStandAlone) {
-        Decimal(kStationNumber).Store(r);
-        Decimal(kDeviceNumber).Store(r);
-        Decimal(kAutoTestTime).Store(r);
+        decimals_[kStationNumber].Store(r);
+        decimals_[kDeviceNumber].Store(r);
+        decimals_[kAutoTestTime].Store(r);
         r[kFlags] =
-            AssignBit(r[kFlags], kAutoTestInHoursBit, ui->chkAutoTestTimeInHours->isChecked());
+            AssignBit(r[kFlags], kAutoTestInHoursBit, ui_.chkAutoTestTimeInHours->isChecked());
         std::uint8_t& flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
-            Decimal(kPacketCount).Store(r);
-            Decimal(kRepeatAlarmTime).Store(r);
-            flags = AssignBit(flags, kPC512Bit, ui->rbPC512Type->isChecked());
-            flags = AssignBit(flags, kTwoObjectNumbersBit, ui->chk2ObjectNumber->isChecked());
-            flags = AssignBit(flags, kTwoFrequenciesBit, ui->chk2FrequencyAtOnce->isChecked());
+            decimals_[kPacketCount].Store(r);
+            decimals_[kRepeatAlarmTime].Store(r);
+            flags = AssignBit(flags, kPC512Bit, ui_.rbPC512Type->isChecked());
+            flags = AssignBit(flags, kTwoObjectNumbersBit, ui_.chk2ObjectNumber->isChecked());
+            flags = AssignBit(flags, kTwoFrequenciesBit, ui_.chk2FrequencyAtOnce->isChecked());
             r[kRFPacketCount] = 0;
             r[kRFPacketsRepeat] = 0;
             break;
         case omRF:
-            Decimal(kRFPacketCount).Store(r);
-            Decimal(kRFPacketsRepeat).Store(r);
+            decimals_[kRFPacketCount].Store(r);
+            decimals_[kRFPacketsRepeat].Store(r);
             r[kPacketCount] = 0;
             r[kRepeatAlarmTime] = 0;
             flags &= static_cast<std::uint8_t>(~kNotificationFlags);
             break;
         default:
-            Decimal(kPacketCount).Store(r);
+            decimals_[kPacketCount].Store(r);
             r[kRepeatAlarmTime] = 0;
             r[kRFPacketCount] = 0;
             r[kRFPacketsRepeat] = 0;
             flags &= static_cast<std::uint8_t>(~kNotificationFlags);
-            flags = AssignBit(flags, kTwoFrequenciesBit, ui->chk2FrequencyAtOnce->isChecked());
+            flags = AssignBit(flags, kTwoFrequenciesBit, ui_.chk2FrequencyAtOnce->isChecked());
             break;
         }
     }
     // A sounding time the list cannot show stays until the user picks one.
-    if (const int time = ui->cbxSyreneMode->currentIndex(); time >= 0)
+    if (const int time = ui_.cbxSyreneMode->currentIndex(); time >= 0)
         r[kSoundingTime] = static_cast<std::uint8_t>(time);
 }
 

@@ -1,6 +1,5 @@
 #include "editors/uProgrammOrvel.h"
 
-#include "editors/common/uCleanUp.h"
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
 #include "editors/common/uLineFields.h"
@@ -44,16 +43,6 @@ constexpr int kRelayModeByAlert = 1;
 constexpr int kRelayModeByKeyPCN = 4;
 constexpr int kRelayModeBySmokePowerReset = 8;
 
-// Bytes each page's clean-up takes from a fresh default record.
-constexpr TCleanUpBytes kCleanUp[] = {
-    {0, kAccessCode, kAccessCode + kAccessCodeSize - 1},
-    {0, kConfirmationButton, kConfirmationButton},
-    {0, kLineCode, kOwnerKeySplit},
-    {1, kLoopTypeA, kLoopProperties},
-    {1, kLoopDelays, kLoopDelays + kLoopCount - 1},
-    {2, kSoundingTime, kRelays + kRelayCount - 1},
-};
-
 // Byte 6 bits 4 and 5.
 std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.chkConfirmationButtonZone1, 4}, {ui.chkConfirmationButtonZone2, 5}}};
@@ -93,168 +82,208 @@ QString ConfirmationTimeItemText(int index) {
     return QStringLiteral("Время подтверждения ") + DurationText(index * 15);
 }
 
+namespace {
+
+class TOrvelDevicePage : public TProgramPage {
+public:
+    TOrvelDevicePage(TPageContext& context, ::Ui::TfrmProgramOrvelForm& ui)
+        : TProgramPage(context), ui_(ui) {
+        SetCleanUpBytes({{kAccessCode, kAccessCode + kAccessCodeSize - 1},
+                         {kConfirmationButton, kConfirmationButton},
+                         {kLineCode, kOwnerKeySplit}});
+        ui_.nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
+        ui_.nebxAccessCode->setMaxLength(4);
+        accessCode_ = new TDecimalField(ui_.nebxAccessCode, kAccessCode, kAccessCodeSize,
+                                        TDecimalField::TStore::ShowsPadded);
+        ui_.ebxLineCode->SetMaxValue(255);
+        ui_.ebxLineCode->setMaxLength(3);
+        // This list opens on its first item.
+        FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText, 0);
+
+        line_ = new TLineFields(LineControls(ui_), Guard(), ui_.pgDevice);
+        QObject::connect(
+            ui_.cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, ui_.pgDevice,
+            Guard().UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
+        QObject::connect(ui_.udKeyToZone, &QSpinBox::valueChanged, ui_.pgDevice,
+                         [this](int p) { ShowKeySplit(p); });
+    }
+
+    QWidget* Widget() override { return ui_.pgDevice; }
+
+protected:
+    void ShowFields() override;
+    void StoreFields() override;
+
+private:
+    void ShowKeySplit(int p);
+    void cbxConfirmationButtonTimeSelect(int index);
+    void EnableConfirmationZones(bool on);
+
+    ::Ui::TfrmProgramOrvelForm& ui_;
+    TDecimalField* accessCode_ = nullptr;
+    TLineFields* line_ = nullptr;
+};
+
+// Relays and sounders: a click in either list stores and shows both.
+class TOrvelOutputPage : public TProgramPage {
+public:
+    TOrvelOutputPage(TPageContext& context, ::Ui::TfrmProgramOrvelForm& ui)
+        : TProgramPage(context), ui_(ui) {
+        SetCleanUpBytes({{kSoundingTime, kRelays + kRelayCount - 1}});
+        FillItems(ui_.cbxSyreneMode, 256, fourloop::SoundingTimeItemText, 0);
+        ui_.lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
+        ui_.lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
+
+        QObject::connect(ui_.rbRelayModeDisabled, &QAbstractButton::toggled,
+                         ui_.pgRelaysAndSounders,
+                         Guard().UserCheck([this] { EnableRelayEvents(false); }));
+        for (QRadioButton* radio :
+             {ui_.rbRelayModeByAlert, ui_.rbRelayModeByKeyPCN, ui_.rbRelayModeBySmokePowerReset})
+            QObject::connect(radio, &QAbstractButton::toggled, ui_.pgRelaysAndSounders,
+                             Guard().UserCheck([this] { EnableRelayEvents(true); }));
+        relays_ = AddList(
+            ui_.lbxRelayList,
+            [this](int relay) {
+                StoreRelay(relay);
+                StoreSound(sounders_->Shown());
+            },
+            [this](int) { ShowBoth(); });
+        sounders_ = AddList(
+            ui_.lbxAlarmDeviceList,
+            [this](int device) {
+                StoreRelay(relays_->Shown());
+                StoreSound(device);
+            },
+            [this](int) { ShowBoth(); });
+    }
+
+    QWidget* Widget() override { return ui_.pgRelaysAndSounders; }
+    int ShownRelay() const { return relays_->Shown(); }
+    int ShownSoundDevice() const { return sounders_->Shown(); }
+
+private:
+    void ShowBoth() {
+        ShowRelay();
+        ShowSound();
+    }
+    void ShowRelay();
+    void StoreRelay(int relay);
+    void ShowSound();
+    void StoreSound(int device);
+    void EnableRelayEvents(bool on);
+
+    ::Ui::TfrmProgramOrvelForm& ui_;
+    TListPage* relays_ = nullptr;
+    TListPage* sounders_ = nullptr;
+};
+
+} // namespace
+
 TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
-    : TProgramFrame(host, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
+    : TProgramFrame(host, ptOrvel, parent), ui(std::make_unique<::Ui::TfrmProgramOrvelForm>()) {
     ui->setupUi(Content());
-    loops_ = std::make_unique<fourloop::TLoopPage>(fourloop::LoopControls(*ui), DelayItemText);
     setObjectName(QStringLiteral("frmProgramOrvelForm"));
     setWindowTitle(QStringLiteral("Режим программирования - Орвел"));
 
-    ui->nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
-    ui->nebxAccessCode->setMaxLength(4);
-    accessCode_ = new TDecimalField(ui->nebxAccessCode, kAccessCode, kAccessCodeSize,
-                                    TDecimalField::TStore::ShowsPadded);
-    ui->ebxLineCode->SetMaxValue(255);
-    ui->ebxLineCode->setMaxLength(3);
-
     // These lists open on their first item.
     const auto delayText = [](int i) { return DelayItemText(i, false); };
-    FillItems(ui->cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText, 0);
     FillItems(ui->cbxExitDelayList, fourloop::kDelayItems, delayText, 0);
     FillItems(ui->cbxEnterDelayList, fourloop::kDelayItems, delayText, 0);
-    FillItems(ui->cbxSyreneMode, 256, fourloop::SoundingTimeItemText, 0);
-    loops_->FillLoopList();
-    ui->lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
-    ui->lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
 
-    // Couplings act on changes made by the user (or a caller acting for him).
-    const auto onChecked = [this](QAbstractButton* button, auto action) {
-        connect(button, &QAbstractButton::toggled, this, guard_.UserChange([action](bool checked) {
-            if (checked)
-                action();
-        }));
-    };
-
-    // Device page.
-    line_ = new TLineFields(LineControls(*ui), guard_, this);
-    connect(ui->cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, this,
-            guard_.UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
-    connect(ui->udKeyToZone, &QSpinBox::valueChanged, this, &TfrmProgramOrvelForm::ShowKeySplit);
-
-    // Loop page.
-    for (const auto& [radio, type] : loops_->TypeButtons())
-        onChecked(radio, [this, type = type] { loops_->ApplyLoopType(type); });
-    loopList_ = new TListPage(
-        ui->lbxLoopList, [this](int loop) { loops_->Store(Record(), loop); },
-        [this](int) { ShowLoopPage(); }, &guard_);
-
-    // Relay and sounder page.
-    onChecked(ui->rbRelayModeDisabled, [this] { EnableRelayEvents(false); });
-    for (QRadioButton* radio :
-         {ui->rbRelayModeByAlert, ui->rbRelayModeByKeyPCN, ui->rbRelayModeBySmokePowerReset})
-        onChecked(radio, [this] { EnableRelayEvents(true); });
-    relayList_ = new TListPage(
-        ui->lbxRelayList,
-        [this](int relay) {
-            StoreRelayPage(relay);
-            StoreSoundPage(soundList_->Shown());
-        },
-        [this](int) {
-            ShowRelayPage();
-            ShowSoundPage();
-        },
-        &guard_);
-    soundList_ = new TListPage(
-        ui->lbxAlarmDeviceList,
-        [this](int device) {
-            StoreRelayPage(relayList_->Shown());
-            StoreSoundPage(device);
-        },
-        [this](int) {
-            ShowRelayPage();
-            ShowSoundPage();
-        },
-        &guard_);
-
-    AddPage(0, {[this] { ShowDevicePage(); }, [this] { StoreDevicePage(); }, {}, {}});
-    AddPage(1, {{}, {}, {loopList_}, {}});
-    AddPage(2, {{}, {}, {relayList_, soundList_}, {}});
-    SetCleanUp(ptOrvel, kCleanUp);
-    AddKeyPages(3, {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
-
-    InitFrame(ui->pgcOrvelProgramMode);
+    TPageTable pages;
+    pages.push_back(std::make_unique<TOrvelDevicePage>(PageContext(), *ui));
+    auto loops = std::make_unique<fourloop::TLoopPageObject>(
+        PageContext(), ui->pgLoops, fourloop::LoopControls(*ui), DelayItemText);
+    loops_ = loops.get();
+    pages.push_back(std::move(loops));
+    auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);
+    outputs_ = outputs.get();
+    pages.push_back(std::move(outputs));
+    AddKeyListPages(pages, PageContext(),
+                    {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
+    InitFrame(ui->pgcOrvelProgramMode, std::move(pages));
 }
 
 TfrmProgramOrvelForm::~TfrmProgramOrvelForm() = default;
 
 int TfrmProgramOrvelForm::ShownLoop() const {
-    return loopList_->Shown();
+    return loops_->ShownLoop();
 }
 
 int TfrmProgramOrvelForm::ShownRelay() const {
-    return relayList_->Shown();
+    return static_cast<const TOrvelOutputPage*>(outputs_)->ShownRelay();
 }
 
 int TfrmProgramOrvelForm::ShownSoundDevice() const {
-    return soundList_->Shown();
+    return static_cast<const TOrvelOutputPage*>(outputs_)->ShownSoundDevice();
 }
 
 // ---- Device page ----
 
-void TfrmProgramOrvelForm::ShowDevicePage() {
+void TOrvelDevicePage::ShowFields() {
     const auto r = Record();
-    const TCouplingGuard::THold filling(guard_);
+    const TCouplingGuard::THold filling(Guard());
 
     accessCode_->Show(r);
 
     const int split = r[kOwnerKeySplit] > kLastKeySplit ? kDefaultKeySplit : r[kOwnerKeySplit];
-    ui->udKeyToZone->setValue(split);
+    ui_.udKeyToZone->setValue(split);
     ShowKeySplit(split);
 
     line_->Show(DirectionNumberToShown(r[kLineCode]));
-    (TestBit(r[kLineFlags], 0) ? ui->rbtnSecondDeviceOnLine : ui->rbtnFirstDeviceOnLine)
+    (TestBit(r[kLineFlags], 0) ? ui_.rbtnSecondDeviceOnLine : ui_.rbtnFirstDeviceOnLine)
         ->setChecked(true);
 
     const std::uint8_t button = r[kConfirmationButton];
     const int time = button & kConfirmationTimeMask;
-    ui->cbxConfirmationButtonTime->setCurrentIndex(time);
+    ui_.cbxConfirmationButtonTime->setCurrentIndex(time);
     if (time != 0) {
         EnableConfirmationZones(true);
-        ShowBits(button, ConfirmationZoneBits(*ui));
+        ShowBits(button, ConfirmationZoneBits(ui_));
     } else {
-        ui->chkConfirmationButtonZone1->setChecked(false);
-        ui->chkConfirmationButtonZone2->setChecked(false);
+        ui_.chkConfirmationButtonZone1->setChecked(false);
+        ui_.chkConfirmationButtonZone2->setChecked(false);
         EnableConfirmationZones(false);
     }
 
-    ui->chkLoopAutorepair->setChecked(r[kLoopAutorepair] == kAutorepairOn);
-    ui->chkAlarmLimitation->setChecked(TestBit(r[kLineFlags], 4));
+    ui_.chkLoopAutorepair->setChecked(r[kLoopAutorepair] == kAutorepairOn);
+    ui_.chkAlarmLimitation->setChecked(TestBit(r[kLineFlags], 4));
 }
 
-void TfrmProgramOrvelForm::StoreDevicePage() {
+void TOrvelDevicePage::StoreFields() {
     const auto r = Record();
-    const TCouplingGuard::THold storing(guard_);
+    const TCouplingGuard::THold storing(Guard());
 
     // A code whose halves are not decimal digits shows as hex characters and is kept
     // until a decimal code is entered.
     accessCode_->Store(r);
 
-    r[kOwnerKeySplit] = static_cast<std::uint8_t>(ui->udKeyToZone->value());
+    r[kOwnerKeySplit] = static_cast<std::uint8_t>(ui_.udKeyToZone->value());
 
-    if (ui->ebxLineCode->text().isEmpty())
-        ui->ebxLineCode->setText(QStringLiteral("0"));
-    r[kLineCode] = DirectionNumberToStored(ui->ebxLineCode->Value());
+    if (ui_.ebxLineCode->text().isEmpty())
+        ui_.ebxLineCode->setText(QStringLiteral("0"));
+    r[kLineCode] = DirectionNumberToStored(ui_.ebxLineCode->Value());
 
-    r[kLineFlags] = StoreBits(r[kLineFlags], LineFlagBits(*ui));
+    r[kLineFlags] = StoreBits(r[kLineFlags], LineFlagBits(ui_));
 
     // A confirmation time survives only together with at least one zone.
-    if (!ui->chkConfirmationButtonZone1->isChecked() &&
-        !ui->chkConfirmationButtonZone2->isChecked()) {
+    if (!ui_.chkConfirmationButtonZone1->isChecked() &&
+        !ui_.chkConfirmationButtonZone2->isChecked()) {
         EnableConfirmationZones(false);
-        ui->cbxConfirmationButtonTime->setCurrentIndex(0);
+        ui_.cbxConfirmationButtonTime->setCurrentIndex(0);
     }
     const auto button = static_cast<std::uint8_t>((r[kConfirmationButton] & kConfirmationKeptBits) |
-                                                  ui->cbxConfirmationButtonTime->currentIndex());
-    r[kConfirmationButton] = StoreBits(button, ConfirmationZoneBits(*ui));
+                                                  ui_.cbxConfirmationButtonTime->currentIndex());
+    r[kConfirmationButton] = StoreBits(button, ConfirmationZoneBits(ui_));
 
-    r[kLoopAutorepair] = ui->chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
+    r[kLoopAutorepair] = ui_.chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
 }
 
-void TfrmProgramOrvelForm::EnableConfirmationZones(bool on) {
-    SetEnabled({ui->chkConfirmationButtonZone1, ui->chkConfirmationButtonZone2}, on);
+void TOrvelDevicePage::EnableConfirmationZones(bool on) {
+    SetEnabled({ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2}, on);
 }
 
-void TfrmProgramOrvelForm::ShowKeySplit(int p) {
+void TOrvelDevicePage::ShowKeySplit(int p) {
     const QString first = p == 0 ? QStringLiteral("№ 0") : QStringLiteral("№№ 0 - %1").arg(p);
     QString second;
     if (p == 15)
@@ -263,93 +292,86 @@ void TfrmProgramOrvelForm::ShowKeySplit(int p) {
         second = QStringLiteral("№ 15");
     else
         second = QStringLiteral("№№ %1 - 15").arg(p + 1);
-    ui->lblKeysFirstZone->setText(first);
-    ui->lblKeysSecondZone->setText(second);
+    ui_.lblKeysFirstZone->setText(first);
+    ui_.lblKeysSecondZone->setText(second);
 }
 
-void TfrmProgramOrvelForm::cbxConfirmationButtonTimeSelect(int index) {
+void TOrvelDevicePage::cbxConfirmationButtonTimeSelect(int index) {
     if (index == 0) {
-        ui->chkConfirmationButtonZone1->setChecked(false);
-        ui->chkConfirmationButtonZone2->setChecked(false);
+        ui_.chkConfirmationButtonZone1->setChecked(false);
+        ui_.chkConfirmationButtonZone2->setChecked(false);
     }
     EnableConfirmationZones(index != 0);
 }
 
-// ---- Loop page ----
-
-void TfrmProgramOrvelForm::ShowLoopPage() {
-    const TCouplingGuard::THold filling(guard_);
-    loops_->Show(Record());
-}
-
 // ---- Relay and sounder page ----
 
-void TfrmProgramOrvelForm::EnableRelayEvents(bool on) {
+void TOrvelOutputPage::EnableRelayEvents(bool on) {
     SetEnabled(
-        {ui->chkEventForLoop1, ui->chkEventForLoop2, ui->chkEventForLoop3, ui->chkEventForLoop4},
+        {ui_.chkEventForLoop1, ui_.chkEventForLoop2, ui_.chkEventForLoop3, ui_.chkEventForLoop4},
         on);
 }
 
-void TfrmProgramOrvelForm::ShowRelayPage() {
+void TOrvelOutputPage::ShowRelay() {
     const auto r = Record();
-    const TCouplingGuard::THold filling(guard_);
-    const int relay = std::max(ui->lbxRelayList->currentRow(), 0);
-    ui->gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
+    const TCouplingGuard::THold filling(Guard());
+    const int relay = std::max(ui_.lbxRelayList->currentRow(), 0);
+    ui_.gbxRelaySettings->setTitle(QStringLiteral(" Параметры реле № %1 ").arg(relay + 1));
     EnableRelayEvents(true);
     const std::uint8_t value = r[kRelays + static_cast<std::size_t>(relay)];
     switch (value >> 4) {
     case kRelayModeByAlert:
-        ui->rbRelayModeByAlert->setChecked(true);
+        ui_.rbRelayModeByAlert->setChecked(true);
         break;
     case kRelayModeByKeyPCN:
-        ui->rbRelayModeByKeyPCN->setChecked(true);
+        ui_.rbRelayModeByKeyPCN->setChecked(true);
         break;
     case kRelayModeBySmokePowerReset:
-        ui->rbRelayModeBySmokePowerReset->setChecked(true);
+        ui_.rbRelayModeBySmokePowerReset->setChecked(true);
         break;
     default:
-        ui->rbRelayModeDisabled->setChecked(true);
+        ui_.rbRelayModeDisabled->setChecked(true);
         EnableRelayEvents(false);
         break;
     }
-    ShowBits(value, fourloop::RelayEventBits(*ui));
+    ShowBits(value, fourloop::RelayEventBits(ui_));
 }
 
-void TfrmProgramOrvelForm::StoreRelayPage(int relay) {
+void TOrvelOutputPage::StoreRelay(int relay) {
     if (relay < 0 || relay >= kRelayCount)
         return;
     int mode = kRelayModeDisabled;
-    if (ui->rbRelayModeByAlert->isChecked())
+    if (ui_.rbRelayModeByAlert->isChecked())
         mode = kRelayModeByAlert;
-    else if (ui->rbRelayModeByKeyPCN->isChecked())
+    else if (ui_.rbRelayModeByKeyPCN->isChecked())
         mode = kRelayModeByKeyPCN;
-    else if (ui->rbRelayModeBySmokePowerReset->isChecked())
+    else if (ui_.rbRelayModeBySmokePowerReset->isChecked())
         mode = kRelayModeBySmokePowerReset;
     Record()[kRelays + static_cast<std::size_t>(relay)] =
-        StoreBits(static_cast<std::uint8_t>(mode << 4), fourloop::RelayEventBits(*ui));
+        StoreBits(static_cast<std::uint8_t>(mode << 4), fourloop::RelayEventBits(ui_));
 }
 
-void TfrmProgramOrvelForm::ShowSoundPage() {
+void TOrvelOutputPage::ShowSound() {
     const auto r = Record();
-    const TCouplingGuard::THold filling(guard_);
-    const int device = std::max(ui->lbxAlarmDeviceList->currentRow(), 0);
+    const TCouplingGuard::THold filling(Guard());
+    const int device = std::max(ui_.lbxAlarmDeviceList->currentRow(), 0);
     const bool siren = device == 1;
-    ui->gbxSoundSettings->setTitle(siren ? QStringLiteral("  Настройки сирены ")
+    ui_.gbxSoundSettings->setTitle(siren ? QStringLiteral("  Настройки сирены ")
                                          : QStringLiteral(" Настройки зуммера "));
-    ui->gbxSoundMode->setTitle(siren ? QStringLiteral(" Режим работы сирены ")
+    ui_.gbxSoundMode->setTitle(siren ? QStringLiteral(" Режим работы сирены ")
                                      : QStringLiteral(" Режим работы зуммера "));
-    ui->chkLoopCutOffMode->setText(siren ? QStringLiteral("Неисправность пож. шлейфов")
+    ui_.chkLoopCutOffMode->setText(siren ? QStringLiteral("Неисправность пож. шлейфов")
                                          : QStringLiteral("Обрыв сирены"));
-    ui->cbxSyreneMode->setCurrentIndex(r[kSoundingTime]);
-    ShowBits(r[kSounderEvents + static_cast<std::size_t>(device)], SounderBits(*ui));
+    ui_.cbxSyreneMode->setCurrentIndex(r[kSoundingTime]);
+    ShowBits(r[kSounderEvents + static_cast<std::size_t>(device)], SounderBits(ui_));
 }
 
-void TfrmProgramOrvelForm::StoreSoundPage(int device) {
+void TOrvelOutputPage::StoreSound(int device) {
     if (device < 0 || device >= kSounderCount)
         return;
     const auto r = Record();
-    r[kSounderEvents + static_cast<std::size_t>(device)] = StoreBits(0, SounderBits(*ui));
-    r[kSoundingTime] = static_cast<std::uint8_t>(ui->cbxSyreneMode->currentIndex());
+    r[kSounderEvents + static_cast<std::size_t>(device)] = StoreBits(0, SounderBits(ui_));
+    r[kSoundingTime] = static_cast<std::uint8_t>(ui_.cbxSyreneMode->currentIndex());
 }
 
 } // namespace zorkan

@@ -51,15 +51,26 @@ private:
     const sim::TPanelSimulator& sim_;
 };
 
+// A page with nothing to show or store.
+class TEmptyPage : public TProgramPage {
+public:
+    TEmptyPage(TPageContext& context, QWidget* widget) : TProgramPage(context), widget_(widget) {}
+    QWidget* Widget() override { return widget_; }
+
+private:
+    QWidget* widget_;
+};
+
 // A programming window with a device page and one key page (page 1).
 class TStubWindow : public TProgramFrame {
 public:
     TStubWindow(IProgramHost& host, QWidget* parent, int extraColumns)
-        : TProgramFrame(host, parent) {
+        : TProgramFrame(host, -1, parent) {
         auto* layout = new QVBoxLayout(Content());
         auto* pages = new TPageControl(Content());
         layout->addWidget(pages);
-        pages->addTab(new QWidget, QStringLiteral("Прибор"));
+        auto* device = new QWidget;
+        pages->addTab(device, QStringLiteral("Прибор"));
         list = new TKeyList;
         TKeyListConfig config;
         config.rows = 4;
@@ -67,10 +78,11 @@ public:
         config.extraColumns = extraColumns;
         list->Configure(config);
         pages->addTab(list, QStringLiteral("Ключи"));
-        AddKeyPage(1, list, false);
-        InitFrame(pages);
+        TPageTable table;
+        table.push_back(std::make_unique<TEmptyPage>(PageContext(), device));
+        table.push_back(std::make_unique<TKeyListPage>(PageContext(), list, list, false));
+        InitFrame(pages, std::move(table));
     }
-    void ShowAllPages() override { list->FillKeyList(Record()); }
 
     TKeyList* list = nullptr;
 };

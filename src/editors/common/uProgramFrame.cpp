@@ -2,9 +2,7 @@
 
 #include "core/uConfigFile.h"
 #include "core/uKeyCodes.h"
-#include "editors/common/uCleanUp.h"
 #include "editors/common/uKeyList.h"
-#include "editors/common/uListPage.h"
 #include "editors/common/uProgramHost.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
@@ -67,10 +65,13 @@ TReadResult ReadChosenFile(const QString& path, qint64 maxBytes, QByteArray& dat
 
 } // namespace
 
-TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
+TProgramFrame::TProgramFrame(IProgramHost& host, int panelTypeCode, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       host_(host) {
+    context_.record = [this] { return Record(); };
+    context_.panelTypeCode = panelTypeCode;
+    context_.window = this;
     setModal(true);
     setSizeGripEnabled(false);
 
@@ -132,7 +133,15 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     connect(clearKeyListAction_, &QAction::triggered, this, &TProgramFrame::ClearKeyListClick);
 }
 
-TProgramFrame::~TProgramFrame() = default;
+TProgramFrame::~TProgramFrame() {
+    // The pages go before the page control: removing their tabs must not leave or show
+    // a page that is already being destroyed.
+    if (pages_) {
+        pages_->SetChangingHandler({});
+        pages_->blockSignals(true);
+    }
+    table_.clear();
+}
 
 QPushButton* TProgramFrame::AddButton(const char* name, const QString& caption,
                                       const QString& hint) {
@@ -146,46 +155,47 @@ QPushButton* TProgramFrame::AddButton(const char* name, const QString& caption,
     return button;
 }
 
-void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu) {
-    if (!list)
-        return;
-    keyPages_.insert(pageIndex, list);
-    if (withPopupMenu && !popupPages_.contains(pageIndex))
-        popupPages_.append(pageIndex);
+namespace {
+
+// The tab that is or holds the widget, -1 for none.
+int TabOf(const TPageControl* pages, const QWidget* widget) {
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget))
+            return i;
+    return -1;
 }
 
-void TProgramFrame::AddKeyPages(int firstPage, const std::array<TKeyList*, 3>& lists,
-                                std::span<const TKeyListLayout, 3> layouts) {
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        lists[i]->Configure(KeyListConfigOf(layouts[i]));
-        AddKeyPage(firstPage + static_cast<int>(i), lists[i], i > 0);
-    }
-}
+} // namespace
 
-void TProgramFrame::FillKeyPages() {
-    const TRecordSpan record = Record();
-    for (TKeyList* list : std::as_const(keyPages_))
-        list->FillKeyList(record);
-}
-
-void TProgramFrame::InitFrame(TPageControl* pages) {
+void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
     filePath_ = host_.ConfigFilePath();
     if (!filePath_.isEmpty())
         ShowStatus(QFileInfo(filePath_).fileName());
     pages_ = pages;
+    table_ = std::move(table);
     if (!pages_)
         return;
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        QWidget* widget = table_[i]->Widget();
+        int index = TabOf(pages_, widget);
+        if (index < 0)
+            index = pages_->addTab(widget, table_[i]->Caption());
+        // The table is in page order: page i is tab i.
+        Q_ASSERT(index == static_cast<int>(i));
+    }
     // Creation opens page 0 without storing anything and leaves the timer alone.
     if (pages_->count() > 0)
         pages_->setCurrentIndex(0);
     pages_->SetChangingHandler(
         [this](int current, int next) { return PageChanging(current, next); });
     connect(pages_, &QTabWidget::currentChanged, this, &TProgramFrame::PageChanged);
-    for (const int index : std::as_const(popupPages_)) {
-        if (QWidget* page = pages_->widget(index))
-            AttachKeyListMenu(page);
-        if (TKeyList* list = keyPages_.value(index, nullptr))
-            AttachKeyListMenu(list);
+    for (int index = 0; index < PageCount(); ++index) {
+        TProgramPage* page = Page(index);
+        if (!page->KeyList() || !page->WithKeyListMenu())
+            continue;
+        if (QWidget* tab = pages_->widget(index))
+            AttachKeyListMenu(tab);
+        AttachKeyListMenu(page->KeyList());
     }
     ShowAllPages();
     SetTabOrder();
@@ -315,6 +325,16 @@ void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
     }
 }
 
+TProgramPage* TProgramFrame::Page(int index) const {
+    return index >= 0 && index < PageCount() ? table_[static_cast<std::size_t>(index)].get()
+                                             : nullptr;
+}
+
+TKeyList* TProgramFrame::KeyListOfPage(int index) const {
+    const TProgramPage* page = Page(index);
+    return page ? page->KeyList() : nullptr;
+}
+
 TKeyList* TProgramFrame::ActiveKeyList() const {
     return pages_ ? KeyListOfPage(pages_->currentIndex()) : nullptr;
 }
@@ -324,59 +344,14 @@ TRecordSpan TProgramFrame::Record() const {
 }
 
 bool TProgramFrame::LeavePage(int index) {
-    if (TKeyList* list = KeyListOfPage(index)) {
-        if (!list->CheckKeyList())
-            return false;
-        list->StoreKeyList(Record());
-        return true;
-    }
-    StorePage(index);
-    return true;
-}
-
-void TProgramFrame::AddPage(int pageIndex, TPageRoutines routines) {
-    plainPages_[pageIndex] = std::move(routines);
-}
-
-void TProgramFrame::SetCleanUp(int panelTypeCode, std::span<const TCleanUpBytes> table) {
-    cleanUpPanelType_ = panelTypeCode;
-    cleanUpTable_ = table;
+    TProgramPage* page = Page(index);
+    return page == nullptr || page->LeavePage();
 }
 
 void TProgramFrame::ShowAllPages() {
-    for (const auto& [index, page] : plainPages_) {
-        if (page.show)
-            page.show();
-        for (TListPage* list : page.lists)
-            list->ShowFirst();
-    }
-    FillKeyPages();
-}
-
-void TProgramFrame::StorePage(int index) {
-    const auto found = plainPages_.find(index);
-    if (found == plainPages_.end())
-        return;
-    const TPageRoutines& page = found->second;
-    if (page.store)
-        page.store();
-    for (TListPage* list : page.lists)
-        list->Leave();
-}
-
-void TProgramFrame::CleanUpPage(int index) {
-    const auto found = plainPages_.find(index);
-    if (found == plainPages_.end())
-        return;
-    const TPageRoutines& page = found->second;
-    CleanUpFromNewRecord(cleanUpPanelType_, Record(), cleanUpTable_, index);
-    if (page.afterCleanUp)
-        page.afterCleanUp();
-    if (page.show)
-        page.show();
-    // Only this page's lists: the others must keep naming the items they show.
-    for (TListPage* list : page.lists)
-        list->ShowFirst();
+    const TCouplingGuard::THold quiet(context_.guard);
+    for (const auto& page : table_)
+        page->ShowPage();
 }
 
 void TProgramFrame::KeyListLoadedFromFile(TKeyList*) {}
@@ -462,23 +437,25 @@ void TProgramFrame::btnWriteConfigClick() {
 void TProgramFrame::btnCleanUpClick() {
     if (!pages_)
         return;
-    const int index = pages_->currentIndex();
-    if (TKeyList* list = KeyListOfPage(index))
-        list->ClearKeyList(Record());
-    else
-        CleanUpPage(index);
+    if (TProgramPage* page = Page(pages_->currentIndex())) {
+        const TCouplingGuard::THold quiet(context_.guard);
+        page->CleanUpPage();
+    }
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {
     // Key pages run owner, response team, technician; the menu serves the last two.
-    const QList<int> indexes = keyPages_.keys();
+    QList<int> indexes;
+    for (int index = 0; index < PageCount(); ++index)
+        if (IsKeyPage(index))
+            indexes.append(index);
     if (indexes.isEmpty())
         return nullptr;
     const int responseTeamPage = indexes.size() >= 3 ? indexes.at(1) : indexes.first();
     const int technicianPage = indexes.last();
     if (pages_ && pages_->currentIndex() == responseTeamPage)
-        return keyPages_.value(responseTeamPage);
-    return keyPages_.value(technicianPage);
+        return KeyListOfPage(responseTeamPage);
+    return KeyListOfPage(technicianPage);
 }
 
 void TProgramFrame::SaveKeyListInFileClick() {

@@ -36,7 +36,7 @@ QString PadToTwoDigits(const QString& text) {
 
 class TEightLoopDevicePage : public TEightLoopPage {
 public:
-    explicit TEightLoopDevicePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TEightLoopDevicePage(TPageContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
         const bool sorma = el::IsSorma(Variant());
         DropControl(ui_.rbDeviceType24, sorma);
@@ -250,7 +250,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateDevicePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateDevicePage(TPageContext& context) {
     return std::make_unique<TEightLoopDevicePage>(context);
 }
 

@@ -15,7 +15,7 @@ constexpr int kNoZoneLine = 8;
 
 class TKeyZonePage : public TEightLoopListPage {
 public:
-    explicit TKeyZonePage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TKeyZonePage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         const TVariantInfo& info = Info();
         for (int key = 0; key < kOwnerKeyCount; ++key)
@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateKeyZonePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateKeyZonePage(TPageContext& context) {
     return std::make_unique<TKeyZonePage>(context);
 }
 

@@ -63,7 +63,7 @@ std::size_t RuleIndexOf(std::uint8_t typeValue) {
 
 class TEightLoopLoopPage : public TEightLoopListPage {
 public:
-    explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TEightLoopLoopPage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         ui_.lbxLoopList->addItems(LoopLines(Info().loops));
         types_ = {ui_.rbGuardLoopType,  ui_.rbDutyLoopType,        ui_.rbAlertLoopType,
@@ -220,7 +220,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateLoopPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateLoopPage(TPageContext& context) {
     return std::make_unique<TEightLoopLoopPage>(context);
 }
 

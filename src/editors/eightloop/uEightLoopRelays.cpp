@@ -31,7 +31,7 @@ constexpr std::size_t kRelayLoopMask = 2;
 
 class TRelayPage : public TEightLoopListPage {
 public:
-    explicit TRelayPage(TEightLoopContext& context)
+    explicit TRelayPage(TPageContext& context)
         : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
         ui_.setupUi(this);
         DropControl(ui_.rbSZO1, facts_.szo1);
@@ -182,7 +182,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateRelayPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateRelayPage(TPageContext& context) {
     return std::make_unique<TRelayPage>(context);
 }
 

@@ -23,7 +23,7 @@ bool IsSteady(int device) {
 
 class TSoundPage : public TEightLoopListPage {
 public:
-    explicit TSoundPage(TEightLoopContext& context)
+    explicit TSoundPage(TPageContext& context)
         : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
         ui_.setupUi(this);
         DropControl(ui_.chkAlarm2Cutout, facts_.siren2);
@@ -104,7 +104,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateSoundPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateSoundPage(TPageContext& context) {
     return std::make_unique<TSoundPage>(context);
 }
 

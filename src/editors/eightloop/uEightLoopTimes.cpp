@@ -26,7 +26,7 @@ void TimeSettingsKeyPress(TumValidEdit* box) {
 
 class TTimePage : public TEightLoopPage {
 public:
-    explicit TTimePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TTimePage(TPageContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
         const bool siren2 = OutputFacts(Variant()).siren2;
         // Siren 2 and disarm button 2 only on the Сорма.
@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateTimePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateTimePage(TPageContext& context) {
     return std::make_unique<TTimePage>(context);
 }
 
