@@ -5,6 +5,7 @@
 #include "app/uSetPortForm.h"
 #include "app/uWindowPlace.h"
 #include "core/uPanelTypes.h"
+#include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
@@ -30,18 +31,6 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 void ShowNoMemory() {
     ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
 }
-
-// The record exists only for the length of one command.
-class TRecordRelease {
-public:
-    explicit TRecordRelease(std::vector<std::uint8_t>& record) : record_(record) {}
-    ~TRecordRelease() { std::vector<std::uint8_t>().swap(record_); }
-    TRecordRelease(const TRecordRelease&) = delete;
-    TRecordRelease& operator=(const TRecordRelease&) = delete;
-
-private:
-    std::vector<std::uint8_t>& record_;
-};
 
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {

@@ -1,13 +1,13 @@
 #include "editors/common/uProgramFrame.h"
 
-#include "core/uConfigFile.h"
-#include "core/uKeyCodes.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramHost.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
+#include "storage/uConfigStore.h"
+#include "storage/uFileCommands.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -39,28 +39,6 @@ const QString kInfoCaption = QStringLiteral("Информация");
 
 void ShowError(const QString& text, QWidget* parent) {
     ShowMessageBox(text, kErrorCaption, TMsgIcon::Error, parent);
-}
-
-enum class TReadResult { Read, CannotOpen, ReadFailed };
-
-// Reads the first maxBytes of a file (the rest is never used); a file that cannot even be
-// opened gets the general error report with the system's reason, and the caller shows its
-// own message for a failed read or for what is no regular file.
-TReadResult ReadChosenFile(const QString& path, qint64 maxBytes, QByteArray& data,
-                           QWidget* parent) {
-    TFileRead read = ReadRegularFile(path, maxBytes);
-    switch (read.status) {
-    case TFileReadStatus::Read:
-        data = std::move(read.data);
-        return TReadResult::Read;
-    case TFileReadStatus::CannotOpen:
-        ShowError(QStringLiteral("Не удается открыть файл \"%1\".\n%2")
-                      .arg(QDir::toNativeSeparators(path), read.error),
-                  parent);
-        return TReadResult::CannotOpen;
-    default:
-        return TReadResult::ReadFailed;
-    }
 }
 
 } // namespace
@@ -380,46 +358,27 @@ void TProgramFrame::btnSaveConfigClick() {
         return;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
-    if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
-        filePath_ = path;
-        ShowStatus(QFileInfo(path).fileName());
-        ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
-                       TMsgIcon::Information, this);
-    } else {
+    if (SaveConfigFile(path, code, Record()))
+        ConfigSaved(path);
+    else
         ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
-    }
+}
+
+void TProgramFrame::ConfigSaved(const QString& path) {
+    filePath_ = path;
+    ShowStatus(QFileInfo(path).fileName());
+    ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
+                   TMsgIcon::Information, this);
 }
 
 void TProgramFrame::btnLoadConfigClick() {
     const QString path = RunFileDialog(TFileDialogKind::OpenConfig, this);
     if (path.isEmpty())
         return;
-    const TRecordSpan record = Record();
-    QByteArray data;
-    const TReadResult read =
-        ReadChosenFile(path, 1 + static_cast<qint64>(record.size()), data, this);
-    if (read == TReadResult::CannotOpen)
-        return;
-    const TConfigFileImage image = ParseConfigFile(data, static_cast<int>(record.size()));
-    const QString loadError = QStringLiteral("Ошибка в процессе загрузки файла конфигурации.");
-    if (read == TReadResult::ReadFailed || !image.typeCode) {
-        ShowError(loadError, this);
-        return;
-    }
-    // The type byte decides first: a file of another panel type has another length.
     const int code = host_.SelectedPanelTypeCode();
-    if (*image.typeCode != code) {
-        ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
-                  this);
+    if (!LoadConfigIntoRecord(path, code, Record(), this))
         return;
-    }
-    // A file too short for the record is a failed read: its missing bytes are unknown.
-    if (!image.complete) {
-        ShowError(loadError, this);
-        return;
-    }
     host_.SetFileTypeCode(code);
-    image.CopyInto(record);
     filePath_ = path;
     ShowStatus(QFileInfo(path).fileName());
     ShowAllPages();
@@ -482,16 +441,10 @@ void TProgramFrame::LoadKeyListFromFileClick() {
     const QString path = RunFileDialog(TFileDialogKind::OpenKeyList, this);
     if (path.isEmpty())
         return;
-    QByteArray data;
-    const TReadResult read = ReadChosenFile(path, kKeyListFileSize, data, this);
-    if (read == TReadResult::CannotOpen)
+    const std::optional<QByteArray> file = LoadKeyListFile(path, this);
+    if (!file)
         return;
-    // A short file would leave slots undefined: refuse it rather than guess.
-    if (read == TReadResult::ReadFailed || data.size() < kKeyListFileSize) {
-        ShowError(QStringLiteral("Ошибка в процессе загрузки файла списка ключей."), this);
-        return;
-    }
-    list->LoadKeyListFileImage(data.left(kKeyListFileSize), Record());
+    list->LoadKeyListFileImage(*file, Record());
     KeyListLoadedFromFile(list);
 }
 

@@ -99,6 +99,8 @@ private:
     void SetTabOrder();
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
+    // The one place a save of the configuration file succeeded.
+    void ConfigSaved(const QString& path);
     void AttachKeyListMenu(QWidget* widget);
     void FitToScreen();
     QSize WantedSize() const;
