@@ -46,10 +46,6 @@ public:
     // The line under the pages: what the last write, save or load did.
     QString StatusText() const;
 
-    // The controls of a page that Tab visits, in reading order: its layouts item by item
-    // (grids row by row), so the controls of a group stay together.
-    static QList<QWidget*> TabStops(QWidget* page);
-
 public slots:
     void btnSaveConfigClick();
     void btnLoadConfigClick();
