@@ -258,7 +258,7 @@ std::unique_ptr<TProgramPage> CreateKeyPage(TPageContext& context, TKeyListKind 
     TKeyListConfig config = KeyListConfigOf(KeyLists(variant)[static_cast<std::size_t>(kind)]);
     config.numberMode = true;
     const bool pins = VariantInfo(variant).hasPinCodes;
-    const bool grid = kind == TKeyListKind::Owner && IsSorma(variant);
+    const bool grid = kind == TKeyListKind::Owner && VariantInfo(variant).ownerKeyGrid;
     TKeyList* list = nullptr;
     if (grid) {
         auto* owners = new TOwnerKeyGrid(pins);
@@ -272,7 +272,7 @@ std::unique_ptr<TProgramPage> CreateKeyPage(TPageContext& context, TKeyListKind 
     }
     list->setObjectName(grid ? QStringLiteral("sgMasterKeyList") : QLatin1String(texts.listName));
     widget->AddList(list);
-    const bool withMenu = IsSorma(variant) && kind != TKeyListKind::Owner;
+    const bool withMenu = VariantInfo(variant).keyListMenu && kind != TKeyListKind::Owner;
     return std::make_unique<TKeyListPage>(context, widget, list, withMenu,
                                           QString::fromUtf8(texts.caption));
 }

@@ -31,8 +31,7 @@ constexpr std::size_t kRelayLoopMask = 2;
 
 class TRelayPage : public TEightLoopListPage {
 public:
-    explicit TRelayPage(TPageContext& context)
-        : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
+    explicit TRelayPage(TPageContext& context) : TEightLoopListPage(context), facts_(Info()) {
         ui_.setupUi(this);
         DropControl(ui_.rbSZO1, facts_.szo1);
         DropControl(ui_.chkLine4Break, facts_.line4Break);
@@ -175,7 +174,7 @@ private:
     }
 
     Ui::TEightLoopRelayPage ui_;
-    const TOutputFacts& facts_;
+    const TVariantInfo& facts_;
     std::vector<TBitField> events_;
     int onScreen_ = 0;
 };

@@ -28,7 +28,7 @@ class TTimePage : public TEightLoopPage {
 public:
     explicit TTimePage(TPageContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
-        const bool siren2 = OutputFacts(Variant()).siren2;
+        const bool siren2 = Info().siren2;
         // Siren 2 and disarm button 2 only on the Сорма.
         DropControl(ui_.lblAlarm2SoundLength, siren2);
         DropControl(ui_.ebxAlarm2SoundLength, siren2);

@@ -47,4 +47,9 @@ TEightLoopWindow::TEightLoopWindow(IProgramHost& host, eightloop::TVariant varia
     InitFrame(pageControl, std::move(pages));
 }
 
+void TEightLoopWindow::FormActivate() {
+    if (const char* caption = eightloop::VariantInfo(variant_).activeCaption)
+        setWindowTitle(QString::fromUtf8(caption));
+}
+
 } // namespace zorkan

@@ -15,6 +15,10 @@ public:
 
     eightloop::TVariant Variant() const { return variant_; }
 
+protected:
+    // The caption the variant has once the window is active.
+    void FormActivate() override;
+
 private:
     eightloop::TVariant variant_;
 };

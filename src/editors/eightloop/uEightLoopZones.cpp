@@ -17,9 +17,9 @@ class TEightLoopZonePage : public TEightLoopListPage {
 public:
     explicit TEightLoopZonePage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
-        const bool sorma = el::IsSorma(Variant());
-        DropControl(ui_.chkResetButton2, sorma);
-        if (sorma)
+        const bool twoButtons = Info().disarmButtons == 2;
+        DropControl(ui_.chkResetButton2, twoButtons);
+        if (twoButtons)
             ui_.chkResetButton1->setText(QStringLiteral("Кнопка снятия №1"));
         for (int z = 0; z < Info().zones; ++z)
             ui_.lbxZoneList->addItem(ZoneName(z));
