@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <new>
 
@@ -46,7 +47,7 @@ private:
     TComPort& port_;
 };
 
-// Holds a flag true for the length of a scope: an open flag, a running transfer.
+// Holds a flag true for the length of a scope (a running transfer).
 class TFlagHold {
 public:
     explicit TFlagHold(bool* flag) : flag_(flag) {
@@ -159,7 +160,7 @@ void TfrmMainForm::SetProgramWindowFactory(TProgramWindowFactory factory) {
 void TfrmMainForm::FormCreate() {
     setWindowTitle(MainCaption(ProductVersionText()));
     FillDeviceTypeList();
-    openFlags_ = {};
+    openWindowType_ = -1;
     LoadPortSetting();
     keyCheckTimer_->stop();
 }
@@ -254,28 +255,10 @@ void TfrmMainForm::lstDeviceTypeClick() {
     link_.SelectDeviceType(SelectedCode());
 }
 
-bool* TfrmMainForm::OpenFlagOf(int panelTypeCode) {
-    switch (panelTypeCode) {
-    case ptLasta:
-        return &openFlags_.LastaWindowOpen;
-    case ptOrvel:
-        return &openFlags_.OrvelWindowOpen;
-    case ptTimbra:
-        return &openFlags_.TimbraWindowOpen;
-    case ptSormaConsole:
-    case ptSormaKeyboard:
-        return &openFlags_.SormaWindowOpen;
-    case ptMelorn:
-        return &openFlags_.MelornWindowOpen;
-    case ptTimbra2:
-        return &openFlags_.Timbra2WindowOpen;
-    default:
-        return nullptr;
-    }
-}
-
 void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
-    const TFlagHold flag(OpenFlagOf(panelTypeCode));
+    // The type is "open" from the window's making to its closing.
+    openWindowType_ = panelTypeCode;
+    const auto closed = qScopeGuard([this] { openWindowType_ = -1; });
     std::unique_ptr<TProgramFrame> window;
     try {
         window = windowFactory_(panelTypeCode, *this, this);
@@ -397,7 +380,7 @@ void TfrmMainForm::tmrKeyCheckTimerTimer() {
 
 void TfrmMainForm::PollKeyReader() {
     const QString code = link_.ReadKeyCode();
-    if (code.isEmpty() || !openFlags_.Any() || !programWindow_)
+    if (code.isEmpty() || !ProgramWindowOpen() || !programWindow_)
         return;
     if (TKeyList* list = programWindow_->ActiveKeyList())
         list->TakeReaderCode(code);

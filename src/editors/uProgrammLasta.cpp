@@ -162,7 +162,7 @@ public:
                          }));
     }
 
-    int ShownLoop() const { return loops_->Shown(); }
+    const TListPage* LoopList() const { return loops_; }
 
 private:
     // Shows the loop that the loop list selects.
@@ -207,7 +207,7 @@ TfrmProgramLastaForm::TfrmProgramLastaForm(IProgramHost& host, QWidget* parent)
     TPageTable pages;
     pages.push_back(std::make_unique<TLastaDevicePage>(PageContext(), *ui, pageChangedFlag_));
     auto loops = std::make_unique<TLastaLoopPage>(PageContext(), *ui, pageChangedFlag_);
-    loops_ = loops.get();
+    loopList_ = loops->LoopList();
     pages.push_back(std::move(loops));
     AddKeyListPages(pages, PageContext(),
                     {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
@@ -217,7 +217,7 @@ TfrmProgramLastaForm::TfrmProgramLastaForm(IProgramHost& host, QWidget* parent)
 TfrmProgramLastaForm::~TfrmProgramLastaForm() = default;
 
 int TfrmProgramLastaForm::ShownLoop() const {
-    return static_cast<const TLastaLoopPage*>(loops_)->ShownLoop();
+    return loopList_->Shown();
 }
 
 void TfrmProgramLastaForm::KeyListLoadedFromFile(TKeyList* list) {

@@ -12,6 +12,8 @@ class TLastaPages;
 
 namespace zorkan {
 
+class TListPage;
+
 class TfrmProgramLastaForm : public TProgramFrame {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ protected:
 
 private:
     std::unique_ptr<::Ui::TLastaPages> ui;
-    TProgramPage* loops_ = nullptr;
+    const TListPage* loopList_ = nullptr;
     // A control of the device or loop page changed since they were last stored.
     bool pageChangedFlag_ = false;
 };

@@ -285,7 +285,7 @@ public:
     }
 
     QWidget* Widget() override { return ui_.pgRelayPage; }
-    int ShownRelay() const { return relays_->Shown(); }
+    const TListPage* RelayList() const { return relays_; }
 
 private:
     void ShowRelay();
@@ -323,7 +323,7 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto relays = std::make_unique<TMelornRelayPage>(PageContext(), *ui);
-    relays_ = relays.get();
+    relayList_ = relays->RelayList();
     pages.push_back(std::move(relays));
     pages.push_back(std::move(alarmSystem));
     AddKeyListPages(pages, PageContext(),
@@ -342,7 +342,7 @@ int TfrmProgramMelornForm::ShownLoop() const {
 }
 
 int TfrmProgramMelornForm::ShownRelay() const {
-    return static_cast<const TMelornRelayPage*>(relays_)->ShownRelay();
+    return relayList_->Shown();
 }
 
 // ---- Device page ----

@@ -16,6 +16,7 @@ namespace zorkan {
 namespace fourloop {
 class TLoopPageObject;
 }
+class TListPage;
 
 class TfrmProgramMelornForm : public TProgramFrame {
     Q_OBJECT
@@ -32,7 +33,7 @@ protected:
 private:
     std::unique_ptr<::Ui::TfrmProgramMelornForm> ui;
     fourloop::TLoopPageObject* loops_ = nullptr;
-    TProgramPage* relays_ = nullptr;
+    const TListPage* relayList_ = nullptr;
 };
 
 } // namespace zorkan

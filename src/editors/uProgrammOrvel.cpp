@@ -158,8 +158,8 @@ public:
     }
 
     QWidget* Widget() override { return ui_.pgRelaysAndSounders; }
-    int ShownRelay() const { return relays_->Shown(); }
-    int ShownSoundDevice() const { return sounders_->Shown(); }
+    const TListPage* RelayList() const { return relays_; }
+    const TListPage* SoundList() const { return sounders_; }
 
 private:
     void ShowBoth() {
@@ -197,7 +197,8 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);
-    outputs_ = outputs.get();
+    relayList_ = outputs->RelayList();
+    soundList_ = outputs->SoundList();
     pages.push_back(std::move(outputs));
     AddKeyListPages(pages, PageContext(),
                     {ui->vleMasterKeyList, ui->vleGZKeyList, ui->vleElectricKeyList}, kKeyLists);
@@ -211,11 +212,11 @@ int TfrmProgramOrvelForm::ShownLoop() const {
 }
 
 int TfrmProgramOrvelForm::ShownRelay() const {
-    return static_cast<const TOrvelOutputPage*>(outputs_)->ShownRelay();
+    return relayList_->Shown();
 }
 
 int TfrmProgramOrvelForm::ShownSoundDevice() const {
-    return static_cast<const TOrvelOutputPage*>(outputs_)->ShownSoundDevice();
+    return soundList_->Shown();
 }
 
 // ---- Device page ----

@@ -16,6 +16,7 @@ namespace zorkan {
 namespace fourloop {
 class TLoopPageObject;
 }
+class TListPage;
 
 // Item texts of the pick lists, generated from their rules.
 QString DelayItemText(int index, bool verification); // index x 15 s
@@ -34,7 +35,8 @@ public:
 private:
     std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
     fourloop::TLoopPageObject* loops_ = nullptr;
-    TProgramPage* outputs_ = nullptr;
+    const TListPage* relayList_ = nullptr;
+    const TListPage* soundList_ = nullptr;
 };
 
 } // namespace zorkan

@@ -183,29 +183,4 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     return ok;
 }
 
-bool TTransferEngine::ReadLastaImage(TRecordSpan record) {
-    return ReadImage(ptLasta, record);
-}
-bool TTransferEngine::WriteLastaImage(TConstRecordSpan record) {
-    return WriteImage(ptLasta, record);
-}
-bool TTransferEngine::ReadOrvelImage(TRecordSpan record) {
-    return ReadImage(ptOrvel, record);
-}
-bool TTransferEngine::WriteOrvelImage(TConstRecordSpan record) {
-    return WriteImage(ptOrvel, record);
-}
-bool TTransferEngine::ReadMelornImage(TRecordSpan record) {
-    return ReadImage(ptMelorn, record);
-}
-bool TTransferEngine::WriteMelornImage(TConstRecordSpan record) {
-    return WriteImage(ptMelorn, record);
-}
-bool TTransferEngine::ReadEightLoopImage(TRecordSpan record) {
-    return ReadImage(ptTimbra, record);
-}
-bool TTransferEngine::WriteEightLoopImage(TConstRecordSpan record) {
-    return WriteImage(ptTimbra, record);
-}
-
 } // namespace zorkan

@@ -51,7 +51,6 @@ public:
     // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
     // limit itself give a simulator on a loaded machine more time.
     void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }
-    int ReadTotalTimeout() const { return readTotalTimeout_; }
 
     // True when the last call failed at the system level (device gone, cannot configure).
     bool LastCallFailed() const;

@@ -383,7 +383,7 @@ private slots:
         bool shown = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
             shown = true;
-            QVERIFY(main.OpenFlags().LastaWindowOpen);
+            QCOMPARE(main.OpenWindowType(), int(ptLasta));
             QCOMPARE(main.OpenProgramWindow(), window);
             QCOMPARE(main.Record().size(), std::size_t(245));
             QVERIFY(std::any_of(main.Record().begin(), main.Record().end(),
@@ -406,7 +406,7 @@ private slots:
             QCOMPARE(timeout, 2000);
         QCOMPARE(windowsMade, (windowShown || editor != "window" ? QList<int>{0} : QList<int>{}));
         QVERIFY(!main.HasRecord());
-        QVERIFY(!main.OpenFlags().Any());
+        QVERIFY(!main.ProgramWindowOpen());
         QVERIFY(!main.OpenProgramWindow());
         QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
     }
@@ -500,7 +500,7 @@ private slots:
         bool done = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
             auto* window = static_cast<TStubWindow*>(frame);
-            QVERIFY(main.OpenFlags().Any());
+            QVERIFY(main.ProgramWindowOpen());
             window->list->SetCodeText(1, "11111111111101");
             if (extraColumns > 0)
                 window->list->setItem(1, 2, new QTableWidgetItem("1234"));
@@ -519,7 +519,7 @@ private slots:
         QVERIFY(done);
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(!main.HasRecord());
-        QVERIFY(!main.OpenFlags().Any());
+        QVERIFY(!main.ProgramWindowOpen());
     }
 
     // The timer polls while a key page is shown and stops with the page.

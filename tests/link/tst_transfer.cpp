@@ -194,7 +194,7 @@ private slots:
         memory[7 * kBlockSize] = 0x5A;
         rig.SetMemory(memory);
         TBytes record(kOrvelRecordSize, 0);
-        QVERIFY(rig.engine.ReadOrvelImage(record));
+        QVERIFY(rig.engine.ReadImage(ptOrvel, record));
         QCOMPARE(record[2], std::uint8_t(0xA5));
 
         // Sent as 5A again, and the record keeps A5 although block 8 is refused.
@@ -202,7 +202,7 @@ private slots:
         sim::TFaults faults;
         faults.refuseWriteBlock = 8;
         rig.f.sim.SetFaults(faults);
-        QVERIFY(!rig.engine.WriteOrvelImage(record));
+        QVERIFY(!rig.engine.WriteImage(ptOrvel, record));
         QCOMPARE(rig.f.sim.Commands().at(1), QByteArray("\x04"
                                                         "07"
                                                         "5A") +
@@ -274,7 +274,7 @@ private slots:
         rig.SetMemory(memory);
         TBytes record(kEightLoopRecordSize, 0);
 
-        QVERIFY(!rig.engine.ReadEightLoopImage(record));
+        QVERIFY(!rig.engine.ReadImage(ptTimbra, record));
 
         QCOMPARE(rig.Blocks(0x03), QList<int>{61}); // block 1 is never asked for
         QCOMPARE(rig.engine.LastFailureText(), QString("Не вставлена микросхема EEPROM"));
@@ -417,7 +417,7 @@ private slots:
                 rig.f.sim.Stop();
         };
         const TBytes record = RandomRecord(ptMelorn, 8);
-        QVERIFY(!rig.engine.WriteMelornImage(record));
+        QVERIFY(!rig.engine.WriteImage(ptMelorn, record));
         QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 3"));
         QCOMPARE(rig.engine.LastFailure(), TTransferFailure::PortError);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(22, 4));
