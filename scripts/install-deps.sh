@@ -21,6 +21,9 @@ packages=(
     dpkg-dev            # CPack's .deb takes its dependencies from dpkg-shlibdeps
     file
     clang-format        # the test command checks the sources against .clang-format
+    xvfb                # the screen test runs the windows on an X server
+    openbox             # ... with a window manager, whose frame counts
+    x11-utils           # ... and reserves a task bar there with xprop
 )
 
 missing=()

@@ -98,8 +98,6 @@ private:
     // The one place a save of the configuration file succeeded.
     void ConfigSaved(const QString& path);
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -116,7 +114,6 @@ private:
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
-    bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
 };
