@@ -1,11 +1,11 @@
-#include "editors/uProgrammOrvel.h"
+#include "editors/fourloop/uProgrammOrvel.h"
 
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
 #include "editors/common/uLineFields.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
-#include "editors/uFourLoopPage.h"
+#include "editors/fourloop/uFourLoopPage.h"
 
 #include "ui_uProgrammOrvel.h"
 

@@ -1,4 +1,4 @@
-#include "editors/uProgrammLasta.h"
+#include "editors/lasta/uProgrammLasta.h"
 
 #include "ui_uProgrammLasta.h"
 

@@ -1,4 +1,4 @@
-#include "editors/uFourLoopPage.h"
+#include "editors/fourloop/uFourLoopPage.h"
 
 #include "core/uBytes.h"
 #include "editors/common/uDurationText.h"

@@ -1,10 +1,10 @@
-#include "editors/uProgrammMelorn.h"
+#include "editors/fourloop/uProgrammMelorn.h"
 
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uPageFields.h"
-#include "editors/uFourLoopPage.h"
+#include "editors/fourloop/uFourLoopPage.h"
 
 #include "ui_uProgrammMelorn.h"
 
