@@ -35,6 +35,13 @@ constexpr unsigned kRelay1BatteryLowBit = 0;
 constexpr unsigned kMechanicKeyBit = 4;
 constexpr unsigned kRelay5ByNoPowerBit = 6;
 constexpr unsigned kAutoTestInHoursBit = 7;
+// Byte 16 is shared by three pages; each page's clean-up takes its own bits from a new
+// record. The device page's: relay 1 "Разряд АКБ", the UD cut-out control, master to
+// ГЗ key, the mechanic key, auto-repair in alarm (its loop auto-repair bit stays). The
+// relay page's: relay 5. The notification page's: the autotest unit.
+constexpr std::uint8_t kDevicePageFlags = 0x3B;
+constexpr std::uint8_t kRelayPageFlags = 1u << kRelay5ByNoPowerBit;
+constexpr std::uint8_t kAlarmSystemPageFlags = 0x84;
 // Byte 6.
 constexpr unsigned kConfirmationDefaultBit = 2;
 constexpr std::uint8_t kConfirmationKeptBits = 0x08;
@@ -163,10 +170,9 @@ class TMelornAlarmSystemPage : public TProgramPage {
 public:
     TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
-        // Byte 16: the autotest unit.
         SetCleanUpBytes({{kSoundingTime, kSoundingTime},
                          {kStationNumber, kRFPacketsRepeat},
-                         {kFlags, kFlags, 0x84}});
+                         {kFlags, kFlags, kAlarmSystemPageFlags}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
     }
 
@@ -212,11 +218,9 @@ public:
     TMelornDevicePage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui,
                       TMelornAlarmSystemPage& alarmSystem)
         : TProgramPage(context), ui_(ui), alarmSystem_(alarmSystem), decimals_(Boxes(ui)) {
-        // Byte 16: relay 1 "Разряд АКБ" and the page's own bits; loop auto-repair, relay 5
-        // and the autotest unit stay.
         SetCleanUpBytes({{kAccessCode, kAccessCode + kAccessCodeSize - 1},
                          {kTimeAbsendControlPower, kTimeAbsendControlTamper},
-                         {kFlags, kFlags, 0x3B}});
+                         {kFlags, kFlags, kDevicePageFlags}});
         // The mode decides the notification page.
         const std::array<std::pair<QRadioButton*, TOperatingMode>, 4> modeButtons{{
             {ui_.rbtnStandAloneMode, omStandAlone},
@@ -258,10 +262,9 @@ class TMelornRelayPage : public TProgramPage {
 public:
     TMelornRelayPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui) {
-        // Byte 16: relay 5.
         SetCleanUpBytes({{kConfirmationButton, kConfirmationButton},
                          {kRelays, kRelays + kRelayBytes - 1},
-                         {kFlags, kFlags, 1u << kRelay5ByNoPowerBit}});
+                         {kFlags, kFlags, kRelayPageFlags}});
         FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
         for (int n = 1; n <= kRelayCount; ++n)
             ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
