@@ -10,6 +10,7 @@
 #include "uSpecialFiles.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
+#include "uUserActions.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace zorkan;
+using test::TShowCounter;
 
 namespace {
 
@@ -123,19 +125,6 @@ bool TTestPage::LeavePage() {
 void TTestPage::CleanUpPage() {
     window_.cleaned << index_;
 }
-
-class TShowCounter : public QObject {
-public:
-    explicit TShowCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
