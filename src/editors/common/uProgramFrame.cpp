@@ -72,11 +72,15 @@ TProgramFrame::TProgramFrame(IProgramHost& host, int panelTypeCode, QWidget* par
                                 QStringLiteral("Записать конфигурацию в прибор"));
     btnCleanUp_ = AddButton("btnCleanUp", QStringLiteral("Очис&тить"),
                             QStringLiteral("Очистка параметров текущей программной страницы"));
+    btnPrint_ = AddButton("btnPrint", QStringLiteral("Печать…"),
+                          QStringLiteral("Просмотр и печать конфигурации (Ctrl+P)"));
+    btnPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     btnClose_ = AddButton("btnClose", QStringLiteral("Зак&рыть"),
                           QStringLiteral("Закрытие режима программирования"));
     for (QPushButton* button : {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    buttons->addWidget(btnPrint_);
     buttons->addWidget(btnClose_);
 
     status_ = new QLabel(this);
@@ -95,6 +99,7 @@ TProgramFrame::TProgramFrame(IProgramHost& host, int panelTypeCode, QWidget* par
     connect(btnLoadConfig_, &QPushButton::clicked, this, &TProgramFrame::btnLoadConfigClick);
     connect(btnWriteConfig_, &QPushButton::clicked, this, &TProgramFrame::btnWriteConfigClick);
     connect(btnCleanUp_, &QPushButton::clicked, this, &TProgramFrame::btnCleanUpClick);
+    connect(btnPrint_, &QPushButton::clicked, this, &TProgramFrame::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TProgramFrame::reject);
 
     keyListMenu_ = new QMenu(this);
@@ -197,7 +202,7 @@ void TProgramFrame::SetTabOrder() {
     QList<QWidget*> chain{pages_->tabBar()};
     for (int i = 0; i < pages_->count(); ++i)
         chain += TabStops(pages_->widget(i));
-    chain += {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_, btnClose_};
+    chain += {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_, btnPrint_, btnClose_};
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
@@ -323,6 +328,16 @@ void TProgramFrame::btnCleanUpClick() {
         const TCouplingGuard::THold quiet(context_.guard);
         page->CleanUpPage();
     }
+}
+
+void TProgramFrame::btnPrintClick() {
+    if (!printRoutine_)
+        return;
+    // What is printed is what the page shows, as a save would store it.
+    if (pages_ && !LeavePage(pages_->currentIndex()))
+        return;
+    printRoutine_(*this, host_.SelectedPanelTypeCode(), Record(),
+                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName());
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {
