@@ -9,9 +9,9 @@
 #include "platform/uVersion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <functional>

@@ -257,6 +257,9 @@ bool SocketAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// How long a second start waits to see its request taken or refused.
+constexpr int kAnswerWaitMs = 250;
+
 int MillisecondsLeft(const QDeadlineTimer& deadline) {
     return int(std::max<qint64>(deadline.remainingTime(), 0));
 }
@@ -378,9 +381,8 @@ private:
                 }
                 // Anything else: the listening socket stays; pause so as not to spin.
                 listener_->setEnabled(false);
-                QTimer::singleShot(100, listener_, [notifier = listener_] {
-                    notifier->setEnabled(true);
-                });
+                QTimer::singleShot(100, listener_,
+                                   [notifier = listener_] { notifier->setEnabled(true); });
                 return;
             }
             if (int(clients_.size()) >= TInstanceChannel::kMaxClients || !PeerIsThisUser(fd)) {
@@ -389,7 +391,8 @@ private:
             }
             auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
             clients_[fd] = TClient{notifier, {}};
-            connect(notifier, &QSocketNotifier::activated, this, [this, notifier] { Read(notifier); });
+            connect(notifier, &QSocketNotifier::activated, this,
+                    [this, notifier] { Read(notifier); });
             QTimer::singleShot(TInstanceChannel::kClientTimeoutMs, notifier,
                                [this, notifier] { Drop(notifier); });
         }
@@ -500,9 +503,14 @@ bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
             return false;
         }
     }
-    // A listening socket lives only with its instance, which reads the request from
-    // its event loop, even once a transfer that holds it up is over.
-    return true;
+    // The instance closes the connection once it has read the request; one that closes
+    // it unread (too many clients) leaves a reset. One that is busy (a transfer holds
+    // its event loop) reads the request later: a listening socket lives only with it.
+    const QDeadlineTimer answer(std::min(timeoutMs, kAnswerWaitMs));
+    if (!WaitFor(fd, POLLIN, answer))
+        return true;
+    char byte = 0;
+    return ::read(fd, &byte, 1) >= 0;
 }
 
 #endif

@@ -9,7 +9,6 @@
 
 class QObject;
 
-
 namespace zorkan {
 
 class TSingleInstance {

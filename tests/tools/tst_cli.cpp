@@ -275,15 +275,14 @@ private slots:
         sim_->SetFaults(faults);
         QVERIFY(WriteFile(Path("in.dat"), BuildConfigFile(code, RecordOf(code, PatternMemory(8)))));
 
-        const TRun run =
-            write ? Cli({"write", "--port", Port(), Path("in.dat")})
-                  : Cli({"read", "--port", Port(), "--type", type, Path("new.dat")});
+        const TRun run = write ? Cli({"write", "--port", Port(), Path("in.dat")})
+                               : Cli({"read", "--port", Port(), "--type", type, Path("new.dat")});
         QCOMPARE(run.status, 3);
-        QCOMPARE(run.err,
-                 write ? QStringLiteral("Ошибка в процессе записи конфигурации.\n%1\n")
-                             .arg(QString::fromStdString(WriteFailureText(map, failing)))
-                       : QStringLiteral("Внимание! Ошибка в процессе считывания конфигурации.\n%1\n")
-                             .arg(QString::fromStdString(ReadFailureText(map, failing))));
+        QCOMPARE(run.err, write ? QStringLiteral("Ошибка в процессе записи конфигурации.\n%1\n")
+                                      .arg(QString::fromStdString(WriteFailureText(map, failing)))
+                                : QStringLiteral(
+                                      "Внимание! Ошибка в процессе считывания конфигурации.\n%1\n")
+                                      .arg(QString::fromStdString(ReadFailureText(map, failing))));
         QVERIFY(!QFile::exists(Path("new.dat")));
         QList<int> sent;
         for (const QByteArray& c : sim_->Commands())
