@@ -62,8 +62,8 @@ bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::ui
 bool CreateNewFile(const QString& path, int selectedCode, const std::vector<std::uint8_t>& record,
                    int& fileTypeCode) {
     fileTypeCode = selectedCode;
-    // Written beside and renamed into place: a failure leaves no partial file.
-    if (!SaveFileAtomically(path, BuildConfigFile(selectedCode, record))) {
+    // Only a new regular file at the chosen name; a failure leaves no partial file.
+    if (!WriteNewFile(path, BuildConfigFile(selectedCode, record))) {
         ShowError(QStringLiteral("Ошибка в процессе создания файла конфигурации."));
         return false;
     }
