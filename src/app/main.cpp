@@ -5,7 +5,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A save beyond the file-size limit fails with its message instead of ending the
+    // program with the user's edits.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     zorkan::TSingleInstance instance;
 #ifdef Q_OS_WIN
     // Before any window system is touched: a second start ends without a trace.

@@ -8,12 +8,17 @@
 #include "platform/uSettings.h"
 #include "uPanelSim.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace zorkan;
 
@@ -293,6 +298,28 @@ private slots:
             expected << steps[i].block;
         QCOMPARE(sent, expected);
     }
+
+#ifdef Q_OS_UNIX
+    // Under a file-size limit the file cannot be written: status 3 and the save's text,
+    // not the end by a signal, and no file left behind.
+    void readUnderAFileSizeLimit() {
+        sim_->SetMemory(AdapterTypeCode(ptTimbra), PatternMemory(2));
+        QProcess process;
+        process.setChildProcessModifier([] {
+            const rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(qEnvironmentVariable("ZORKAN_CLI_BIN"),
+                      {"read", "--port", Port(), "--type", "timbra", Path("big.dat")});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("Ошибка в процессе сохранения файла конфигурации.\n") +
+                     Path("big.dat") + "\n");
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+#endif
 
     void portThatCannotBeOpened() {
         const QString port = Path("no-such-port");

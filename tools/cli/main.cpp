@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -14,6 +15,11 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A write beyond the file-size limit then fails with its error, which is reported,
+    // instead of ending the process by a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
