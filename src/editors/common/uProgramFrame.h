@@ -132,8 +132,6 @@ private:
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -153,7 +151,6 @@ private:
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
-    bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
 };
