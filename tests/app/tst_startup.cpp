@@ -63,6 +63,35 @@ WhenMainWindowFree(std::function<void(TfrmMainForm*)> action) {
             action(main);
         });
 }
+// XDG_RUNTIME_DIR pointed at a fresh private folder while alive.
+class TPrivateRuntime {
+public:
+    TPrivateRuntime() : saved_(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+    }
+    ~TPrivateRuntime() {
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        qputenv("XDG_RUNTIME_DIR", saved_);
+    }
+    TPrivateRuntime(const TPrivateRuntime&) = delete;
+    TPrivateRuntime& operator=(const TPrivateRuntime&) = delete;
+
+    QString Path() const { return dir_.path(); }
+    QString LockFile() const {
+        return QString("%1/%2-%3.lock").arg(dir_.path(), InstanceName()).arg(getuid());
+    }
+    // Holds the program's lock file as another process would.
+    bool HoldLock() {
+        lockFd_ = ::open(QFile::encodeName(LockFile()).constData(), O_RDWR | O_CREAT, 0600);
+        return lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    int lockFd_ = -1;
+};
 } // namespace
 
 class TestStartup : public QObject {
@@ -323,11 +352,7 @@ private slots:
     // A later start reaches the running instance only with the one request; a socket left
     // by a crashed run does not stop the next one from listening.
     void raiseRequests() {
-        QTemporaryDir run;
-        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
-        const auto restore =
-            qScopeGuard([savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+        const TPrivateRuntime run;
         const QString name = "raise test";
         QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nobody listens
         QFile stale(TInstanceChannel::SocketName(name));
@@ -351,22 +376,17 @@ private slots:
     // A client that sends no whole request is dropped; a deleted socket file is made
     // again; a runtime folder that others may write to is not used.
     void channelLooksAfterItself() {
-        QTemporaryDir run;
+        const TPrivateRuntime run;
         QTemporaryDir cache;
-        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
         qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-        const auto restore = qScopeGuard([savedRuntime, savedCache] {
-            qputenv("XDG_RUNTIME_DIR", savedRuntime);
-            qputenv("XDG_CACHE_HOME", savedCache);
-        });
+        const auto restore = qScopeGuard([savedCache] { qputenv("XDG_CACHE_HOME", savedCache); });
         const QString name = "channel test";
         int raised = 0;
         TInstanceChannel channel;
         QVERIFY(channel.Listen(name, [&] { ++raised; }));
         const QString socket = TInstanceChannel::SocketName(name);
-        QVERIFY(socket.startsWith(run.path()));
+        QVERIFY(socket.startsWith(run.Path()));
 
         QLocalSocket idle;
         idle.connectToServer(socket);
@@ -383,9 +403,9 @@ private slots:
         QVERIFY(TInstanceChannel::AskToRaise(name));
         QTRY_COMPARE(raised, 1);
 
-        QVERIFY(::chmod(QFile::encodeName(run.path()).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(run.Path()).constData(), 0777) == 0);
         const QString elsewhere = TInstanceChannel::SocketName(name);
-        QVERIFY(!elsewhere.startsWith(run.path()));
+        QVERIFY(!elsewhere.startsWith(run.Path()));
         QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nothing listens in the cache
         TInstanceChannel second;
         QVERIFY(second.Listen(name, [&] { raised += 10; }));
@@ -398,18 +418,9 @@ private slots:
     // few at a time and closes the rest at once, the user still opens a file, and later
     // starts still reach it.
     void halfOpenFloodLeavesTheProgramWorking() {
-        QTemporaryDir run;
-        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
-        const auto restore =
-            qScopeGuard([savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+        TPrivateRuntime run;
+        QVERIFY(run.HoldLock());
         const QString name = InstanceName();
-        const QString lockFile =
-            QString("%1/%2-%3.lock").arg(run.path(), InstanceName()).arg(getuid());
-        const int holder = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT, 0600);
-        QVERIFY(holder >= 0);
-        const auto release = qScopeGuard([holder] { ::close(holder); });
-        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         int raised = 0;
         TInstanceChannel channel;
         QVERIFY(channel.Listen(name, [&] { ++raised; }));
@@ -485,7 +496,7 @@ private slots:
         // asks again and is taken.
         ::setrlimit(RLIMIT_NOFILE, &original);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", run.path());
+        env.insert("XDG_RUNTIME_DIR", run.Path());
         QProcess second;
         second.setProcessEnvironment(env);
         second.start(AppBinary());
@@ -497,17 +508,9 @@ private slots:
     // Another process holds the lock and nothing answers: the start ends with a warning
     // that names the lock file.
     void heldLockWithoutAnswerIsNamed() {
-        QTemporaryDir run;
-        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
-        const auto restore =
-            qScopeGuard([savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
-        const QString lockFile =
-            QString("%1/%2-%3.lock").arg(run.path(), InstanceName()).arg(getuid());
-        const int holder = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT, 0600);
-        QVERIFY(holder >= 0);
-        const auto release = qScopeGuard([holder] { ::close(holder); });
-        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        TPrivateRuntime run;
+        QVERIFY(run.HoldLock());
+        const QString lockFile = run.LockFile();
 
         TSingleInstance instance;
         QCOMPARE(StartInstance(instance, 300), TInstanceStart::Blocked);
