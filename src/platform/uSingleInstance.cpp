@@ -315,9 +315,13 @@ public:
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return false;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::chmod(name.constData(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return false;
+        }
+        if (::chmod(name.constData(), 0600) != 0 || ::listen(fd, 16) != 0 ||
             ::lstat(name.constData(), &info) != 0) {
+            ::unlink(name.constData());
             ::close(fd);
             return false;
         }
@@ -444,20 +448,26 @@ private:
 
 } // namespace
 
-QString TInstanceChannel::SocketName(const QString& name) {
+namespace {
+// The session's runtime folder when it is private; else a private folder of the user's,
+// made when create is set. Empty when there is neither.
+QString SocketPath(const QString& name, bool create) {
     const QString file = QStringLiteral("%1-%2.sock").arg(name).arg(getuid());
-    // The session's runtime folder when it is private; else a private folder of the user's.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && OwnPrivateFolder(runtime))
         return runtime + QLatin1Char('/') + file;
-    const QString folder = PrivateFolder(false);
+    const QString folder = PrivateFolder(create);
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file;
+}
+} // namespace
+
+QString TInstanceChannel::SocketName(const QString& name) {
+    return SocketPath(name, false);
 }
 
 bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
     server_.reset();
-    PrivateFolder(true); // the place of the socket when the runtime folder is not private
-    const QString path = SocketName(name);
+    const QString path = SocketPath(name, true);
     if (path.isEmpty())
         return false;
     auto server = std::make_unique<TChannelServer>(path, std::move(onRaise));

@@ -55,7 +55,8 @@ public:
     // QCoreApplication).
     static bool AskToRaise(const QString& name, int timeoutMs = 2000);
 
-    // The socket of that name as this user's processes see it.
+    // The socket of that name as this user's processes see it; empty when this user
+    // has no private folder for it.
     static QString SocketName(const QString& name);
 
     // Clients served at once; more are closed as they come.
