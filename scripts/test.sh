@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test; fails on any failure.
+# Builds everything with the sanitizers and as a Release build and runs every test in
+# both; fails on any failure.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,6 +20,12 @@ desktop-file-validate "$root/packaging/example.zorkan.configurator.desktop"
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The same suite on a plain Release build, whose other timings the sanitizers hide.
+release_build="$root/build-release"
+cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_build"
+ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)"
 
 # The .deb, from a Release build without sanitizers (an existing one is reused), passes
 # lintian with no error and no warning; its metainfo and manual pages are checked too.

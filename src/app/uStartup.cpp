@@ -82,6 +82,8 @@ void ShowInstanceBlocked(const QString& lockFile) {
 int RunStartup(const std::function<void()>& sideWork) {
     // The title stands in for an empty caption (the failed write's message box).
     QCoreApplication::setApplicationName(ApplicationTitle());
+    // Wayland matches the window to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zorkan.configurator"));
     QApplication::setWindowIcon(AppIcon());
 
     TfrmMainForm::TCheckAtStart check;
