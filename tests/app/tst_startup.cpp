@@ -404,12 +404,11 @@ private slots:
         QTRY_COMPARE(raised, 1);
 
         QVERIFY(::chmod(QFile::encodeName(run.Path()).constData(), 0777) == 0);
-        const QString elsewhere = TInstanceChannel::SocketName(name);
-        QVERIFY(!elsewhere.startsWith(run.Path()));
-        QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nothing listens in the cache
+        QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nothing listens elsewhere
         TInstanceChannel second;
         QVERIFY(second.Listen(name, [&] { raised += 10; }));
-        QCOMPARE(QFileInfo(elsewhere).absolutePath(), cache.path() + "/Zorkan");
+        QCOMPARE(QFileInfo(TInstanceChannel::SocketName(name)).absolutePath(),
+                 cache.path() + "/Zorkan");
         QVERIFY(TInstanceChannel::AskToRaise(name));
         QTRY_COMPARE(raised, 11);
     }
