@@ -58,4 +58,8 @@ bool SaveConfigFile(const QString& path, int typeCode, TConstRecordSpan record) 
     return SaveFileAtomically(path, BuildConfigFile(typeCode, record));
 }
 
+bool CreateConfigFile(const QString& path, int typeCode, TConstRecordSpan record) {
+    return WriteNewFile(path, BuildConfigFile(typeCode, record));
+}
+
 } // namespace zorkan

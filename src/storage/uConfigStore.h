@@ -40,4 +40,8 @@ TConfigLoad LoadConfigFile(const QString& path, int expectedTypeCode = kAnyPanel
 // partial file and keeps the one it would replace.
 bool SaveConfigFile(const QString& path, int typeCode, TConstRecordSpan record);
 
+// A new configuration file: only a new regular file at that very name (never through a
+// link, never over an existing file); a failure leaves no partial file.
+bool CreateConfigFile(const QString& path, int typeCode, TConstRecordSpan record);
+
 } // namespace zorkan

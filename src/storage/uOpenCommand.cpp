@@ -41,7 +41,7 @@ bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::ui
 bool CreateNewFile(const QString& path, int selectedCode, const std::vector<std::uint8_t>& record,
                    int& fileTypeCode) {
     fileTypeCode = selectedCode;
-    if (!SaveConfigFile(path, selectedCode, record)) {
+    if (!CreateConfigFile(path, selectedCode, record)) {
         ShowError(QStringLiteral("Ошибка в процессе создания файла конфигурации."));
         return false;
     }

@@ -356,6 +356,14 @@ private slots:
             {"garbled", false, [](sim::TFaults& f, int b, int) { f.garbledReplyBlock = b; }},
             {"missing", false, [](sim::TFaults& f, int b, int) { f.missingReplyBlock = b; }},
             {"refused write", true, [](sim::TFaults& f, int b, int) { f.refuseWriteBlock = b; }},
+            {"one character too many in front, read", false,
+             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
+            {"one character too many at the end, read", false,
+             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
+            {"one character too many in front, write", true,
+             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
+            {"one character too many at the end, write", true,
+             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
             {"line dropped, read", false,
              [](sim::TFaults& f, int, int p) { f.dropAfterCommands = p; }},
             {"line dropped, write", true,
@@ -405,6 +413,28 @@ private slots:
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), position));
         if (write || code == ptLasta) // a write only reads it; a Ласта read commits only whole
             QCOMPARE(record, before);
+    }
+
+    // At 9600 baud the character too many of a read comes after the next command's purge
+    // and shifts every later reply by one; the one left behind the last reply still
+    // fails the transfer there.
+    void characterTooManyAtLineSpeed_data() {
+        QTest::addColumn<bool>("front");
+        QTest::newRow("in front") << true;
+        QTest::newRow("at the end") << false;
+    }
+    void characterTooManyAtLineSpeed() {
+        QFETCH(bool, front);
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        rig.SetMemory(RandomMemory(3));
+        rig.f.sim.SetBaudRate(9600);
+        sim::TFaults faults;
+        (front ? faults.extraFrontBlock : faults.extraEndBlock) = StepBlocks(ptOrvel).at(10);
+        rig.f.sim.SetFaults(faults);
+        TBytes record = RandomRecord(ptOrvel, 4);
+        QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
     }
 
     // The adapter vanishes while the fifth block is on the line (the fourth block's step
