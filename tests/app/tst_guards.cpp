@@ -8,6 +8,7 @@
 #include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
 #include "core/uEightLoopLayout.h"
+#include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "platform/uFileIO.h"
 #include "platform/uSettings.h"
@@ -415,6 +416,39 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), BuildConfigFile(ptTimbra, edited));
         }
+    }
+
+    // The key reader rests while the close question is open, and polls again when the
+    // window stays.
+    void keyReaderRestsDuringTheCloseQuestion() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        test::TMessageCapture messages;
+        QList<bool> pollingWhenAsked;
+        messages.beforeAnswer = [&](const TMessage&) {
+            pollingWhenAsked << rig.main->KeyCheckTimer()->isActive();
+        };
+        bool pollingAfterCancel = false;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                w.GoToPage(9);
+                test::TypeKeyCode(w.Get<TKeyList>("vleGZKeyList"), 0, "0a0b0c0d0e0f01");
+                QVERIFY(rig.main->KeyCheckTimer()->isActive());
+                messages.answers << "Отмена";
+                w.PressButton("btnClose");
+                pollingAfterCancel = rig.main->KeyCheckTimer()->isActive();
+                messages.answers << "Не сохранять";
+                ran = true;
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QCOMPARE(pollingWhenAsked, (QList<bool>{false, false}));
+        QVERIFY(pollingAfterCancel);
+        QVERIFY(!rig.main->KeyCheckTimer()->isActive());
     }
 
     // Nothing changed, or everything saved or written: the window closes at once.

@@ -435,14 +435,23 @@ bool TProgramFrame::CloseAllowed() {
     // A refused page keeps the window open with its message, as on a page change.
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return false;
+    // No key may land in the list behind the question: the stored page would miss it.
+    const bool polling = host_.KeyCheckTimerEnabled();
+    host_.SetKeyCheckTimerEnabled(false);
+    bool allowed = false;
     switch (guard_.AskClose(Record(), this)) {
     case TEditGuard::TCloseAnswer::Close:
-        return true;
+        allowed = true;
+        break;
     case TEditGuard::TCloseAnswer::Save:
-        return SaveConfiguration();
+        allowed = SaveConfiguration();
+        break;
     default:
-        return false;
+        break;
     }
+    if (!allowed && polling)
+        host_.SetKeyCheckTimerEnabled(true);
+    return allowed;
 }
 
 void TProgramFrame::reject() {
