@@ -21,6 +21,10 @@ packages=(
     dpkg-dev            # CPack's .deb takes its dependencies from dpkg-shlibdeps
     file
     clang-format        # the test command checks the sources against .clang-format
+    libqt6sql6-sqlite   # the site register: an SQLite file by default,
+    libqt6sql6-psql     # a team's PostgreSQL server by setting
+    postgresql          # the test command runs the register's tests on a throwaway
+    postgresql-common   # cluster (pg_virtualenv)
 )
 
 missing=()

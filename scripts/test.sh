@@ -18,4 +18,7 @@ desktop-file-validate "$root/packaging/zorkan-configurator.desktop"
 
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# A throwaway PostgreSQL cluster for the site register's tests, started and dropped
+# around the run (its PG* variables reach the tests; without them they fail here).
+pg_virtualenv -t env ZORKAN_REQUIRE_POSTGRES=1 \
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
