@@ -162,7 +162,8 @@ void TestCliSites::importNamesSitesByFile() {
     QCOMPARE(run.status, 3); // the short file
     QCOMPARE(run.out, QStringLiteral("Склад.dat: записано в объект \"Склад\", версия 1\n"
                                      "Школа №1.dat: записано в объект \"Школа №1\", версия 1\n"));
-    QVERIFY2(run.err.startsWith(QStringLiteral("Ошибка в процессе загрузки файла конфигурации.\n")),
+    QVERIFY2(run.err ==
+                 QStringLiteral("short.dat: Ошибка в процессе загрузки файла конфигурации.\n"),
              qPrintable(run.err));
 
     // Into one chosen site: the versions follow on.

@@ -3,6 +3,7 @@
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
 #include "platform/uFileIO.h"
+#include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
 #include "uCliFile.h"
 
@@ -202,38 +203,18 @@ int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     TSiteRegister sites;
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    const QString chosen = parsed.parser.value(siteOption);
     int status = kCliOk;
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : files) {
-        const std::optional<TLoadedFile> file = LoadConfigFile(info.filePath(), err);
-        if (!file) {
+    for (const TImportedFile& file :
+         ImportConfigFolder(sites, dir.path(), parsed.parser.value(siteOption))) {
+        if (file.number == 0) {
+            err << file.fileName << ": " << file.error << '\n';
             status = kCliFailure;
             continue;
         }
-        const QString name = chosen.isEmpty() ? info.completeBaseName() : chosen;
-        std::optional<TSite> site = sites.SiteByName(name);
-        if (!site) {
-            TSite created;
-            created.name = name;
-            created.panelType = file->code;
-            if (const auto id = sites.AddSite(created))
-                site = sites.SiteById(*id);
-        }
-        const std::optional<TSiteVersion> version =
-            site ? sites.AddVersion(site->id, file->code, BytesOf(file->record),
-                                    TVersionSource::Imported, info.fileName())
-                 : std::nullopt;
-        if (!version) {
-            err << info.fileName() << ": "
-                << QStringLiteral("не записано в объект \"%1\": %2").arg(name, sites.ErrorText())
-                << '\n';
-            status = kCliFailure;
-            continue;
-        }
-        out << info.fileName() << ": "
-            << QStringLiteral("записано в объект \"%1\", версия %2").arg(name).arg(version->number)
+        out << file.fileName << ": "
+            << QStringLiteral("записано в объект \"%1\", версия %2")
+                   .arg(file.siteName)
+                   .arg(file.number)
             << '\n';
     }
     return status;
