@@ -104,6 +104,16 @@ TSiteDatabaseSetting ReadSiteDatabaseSetting() {
     return result;
 }
 
+QByteArray StoredWindowGeometry(const QString& window) {
+    return UserSettings().value(QStringLiteral("Windows/%1").arg(window)).toByteArray();
+}
+
+void StoreWindowGeometry(const QString& window, const QByteArray& geometry) {
+    QSettings settings = UserSettings();
+    settings.setValue(QStringLiteral("Windows/%1").arg(window), geometry);
+    settings.sync();
+}
+
 QString OperatorName() {
     const QString value = UserSettings().value(QStringLiteral("Operator")).toString().trimmed();
     if (!value.isEmpty())

@@ -3,6 +3,7 @@
 // Windows: HKEY_LOCAL_MACHINE\Software\Zorkan\Zorkan Configuration Manager.
 // Elsewhere: the user's configuration folder (XDG_CONFIG_HOME moves it).
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -42,5 +43,9 @@ struct TSiteDatabaseSetting {
 TSiteDatabaseSetting ReadSiteDatabaseSetting();
 // The name recorded with each version; the login name unless set.
 QString OperatorName();
+
+// The size and place a resizable window had when it was last closed; empty at first.
+QByteArray StoredWindowGeometry(const QString& window);
+void StoreWindowGeometry(const QString& window, const QByteArray& geometry);
 
 } // namespace zorkan

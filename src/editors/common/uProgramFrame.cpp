@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -170,8 +171,11 @@ void TProgramFrame::FillKeyPages() {
 
 void TProgramFrame::InitFrame(TPageControl* pages) {
     filePath_ = host_.ConfigFilePath();
-    if (!filePath_.isEmpty())
-        ShowStatus(QFileInfo(filePath_).fileName());
+    // After the first control took the focus: a failed note gives it to the save button.
+    const auto showOpeningStatus = qScopeGuard([this] {
+        ShowStatus(filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName(),
+                   host_.OpeningNote());
+    });
     pages_ = pages;
     if (!pages_)
         return;
@@ -200,6 +204,16 @@ QString TProgramFrame::StatusText() const {
 
 void TProgramFrame::ShowStatus(const QString& text) {
     status_->setText(text);
+}
+
+void TProgramFrame::ShowStatus(const QString& text, const TRecordNote& note) {
+    ShowStatus(text.isEmpty() || note.text.isEmpty() ? text + note.text
+                                                     : text + QStringLiteral(", ") + note.text);
+    // What was not recorded can still be saved: the save button is the one offered.
+    if (note.failed) {
+        btnSaveConfig_->setDefault(true);
+        btnSaveConfig_->setFocus();
+    }
 }
 
 namespace {
@@ -407,7 +421,7 @@ void TProgramFrame::btnSaveConfigClick() {
     host_.SetFileTypeCode(code);
     if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
         filePath_ = path;
-        ShowStatus(QFileInfo(path).fileName());
+        ShowStatus(QFileInfo(path).fileName(), host_.RecordDone(TRecordEvent::Saved));
         ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
                        TMsgIcon::Information, this);
     } else {
@@ -456,7 +470,8 @@ void TProgramFrame::btnWriteConfigClick() {
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration())
         ShowStatus(QStringLiteral("Конфигурация записана в прибор в %1")
-                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))),
+                   host_.RecordDone(TRecordEvent::Written));
 }
 
 void TProgramFrame::btnCleanUpClick() {

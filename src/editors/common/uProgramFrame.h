@@ -26,6 +26,7 @@ class QScrollArea;
 namespace zorkan {
 
 class IProgramHost;
+struct TRecordNote;
 class TKeyList;
 class TListPage;
 class TPageControl;
@@ -131,6 +132,8 @@ private:
     void SetTabOrder();
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
+    // The text and, after it, what the main window did with the record.
+    void ShowStatus(const QString& text, const TRecordNote& note);
     void AttachKeyListMenu(QWidget* widget);
     void FitToScreen();
     QSize WantedSize() const;
