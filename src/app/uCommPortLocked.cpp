@@ -26,11 +26,16 @@ TfrmCommPortLocked::TfrmCommPortLocked(QString& portName, QWidget* parent)
 TfrmCommPortLocked::~TfrmCommPortLocked() = default;
 
 void TfrmCommPortLocked::FormCreate() {
+    ui->lblPortName->setText(QStringLiteral("Порт: ") + portName_);
     FillPortList(ui->cbxPortList, portName_);
 }
 
 void TfrmCommPortLocked::FormCloseQuery() {
-    portName_ = ui->cbxPortList->currentIndex() >= 0 ? ui->cbxPortList->currentText() : QString();
+    // With no port chosen the stored one stays: an adapter unplugged at start-up is not
+    // in the list, and is still the port to use once it is back.
+    if (ui->cbxPortList->currentIndex() < 0)
+        return;
+    portName_ = ui->cbxPortList->currentText();
     WritePortSetting(portName_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Shown instead of the main window when the stored port cannot be opened: the user
-// picks the port for the next start, which is stored however the window is closed.
+// Shown instead of the main window when the stored port cannot be opened: it names that
+// port, and the port the user picks is stored however the window is closed (with none
+// picked, the stored one stays).
 // "Работать без адаптера" ends it with kWorkWithoutAdapter: the main window then opens
 // with the port closed; every other way of closing ends the program.
 
@@ -18,7 +19,7 @@ class TfrmCommPortLocked : public QDialog {
 public:
     static constexpr int kWorkWithoutAdapter = QDialog::Accepted + 1;
 
-    // portName is the main window's; closing stores the chosen port into it and the setting.
+    // portName is the main window's; closing stores a chosen port into it and the setting.
     explicit TfrmCommPortLocked(QString& portName, QWidget* parent = nullptr);
     ~TfrmCommPortLocked() override;
 

@@ -14,10 +14,12 @@
 #include "uTestUtil.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
 
@@ -36,6 +38,22 @@ struct TSeenMessage {
     TMessage message;
     bool mainWindowVisible;
 };
+
+// Runs action on the main window once it shows with no modal window over it, then
+// closes it (also after a failed check), which ends the start-up run.
+[[nodiscard]] std::unique_ptr<QTimer>
+WhenMainWindowFree(std::function<void(TfrmMainForm*)> action) {
+    return test::ScopedWhenReady(
+        [] {
+            const auto* main = test::TopLevel<TfrmMainForm>();
+            return main && main->isVisible() && !QApplication::activeModalWidget();
+        },
+        [action] {
+            auto* main = test::TopLevel<TfrmMainForm>();
+            const auto closeMain = qScopeGuard([main] { main->close(); });
+            action(main);
+        });
+}
 } // namespace
 
 class TestStartup : public QObject {
@@ -157,7 +175,44 @@ private slots:
         });
         QCOMPARE(RunStartup(), 0);
         QVERIFY(checked);
-        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(QString()));
+        // Nothing was chosen: the value stays missing.
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>());
+    }
+
+    // The adapter unplugged at start-up: its port is not listed, the failure window names
+    // it, and leaving the window without a choice keeps the setting, so that
+    // "Переподключить" finds the adapter once it is plugged in.
+    void unpluggedAdapterKeepsItsPort() {
+        QTemporaryDir folder;
+        const QString port = folder.filePath("ttyUSB0");
+        WritePortSetting(port);
+        sim::TPanelSimulator sim;
+        QVERIFY(sim.Start());
+        QString named;
+        const auto failureWaiter = test::WhenModal<TfrmCommPortLocked>([&](TfrmCommPortLocked* f) {
+            named = f->findChild<QLabel*>("lblPortName")->text();
+            QCOMPARE(f->findChild<QComboBox*>("cbxPortList")->currentIndex(), -1);
+            test::Click(f->findChild<QPushButton*>("btnWorkWithoutAdapter"));
+        });
+        QList<TMessage> messages;
+        SetMessageHook([&](const TMessage& m) { messages << m; });
+        bool checked = false;
+        const auto waiter = WhenMainWindowFree([&](TfrmMainForm* main) {
+            QVERIFY(!main->ComPort().IsOpen());
+            QCOMPARE(main->PortName(), port);
+            QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+            // The adapter is plugged in again.
+            QVERIFY(QFile::link(sim.SlavePath(), port));
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(main->ComPort().IsOpen());
+            checked = true;
+        });
+        QCOMPARE(RunStartup(), 0);
+        QVERIFY(checked);
+        QCOMPARE(named, "Порт: " + port);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
     }
 
     void adapterProbe_data() {
@@ -313,27 +368,20 @@ private slots:
         test::TDialogScript dialogs;
         dialogs.answers << file << file;
         bool checked = false;
-        const auto waiter = test::ScopedWhenReady(
-            [] {
-                const auto* main = test::TopLevel<TfrmMainForm>();
-                return main && main->isVisible() && !QApplication::activeModalWidget();
-            },
-            [&] {
-                auto* main = test::TopLevel<TfrmMainForm>();
-                const auto closeMain = qScopeGuard([main] { main->close(); });
-                QVERIFY(!main->ComPort().IsOpen());
-                QCOMPARE(main->PortName(), QString("COM2"));
-                test::Click(main->findChild<QPushButton*>("btnLoadConfig"));
-                bool saved = false;
-                const auto inWindow = test::WhenModal<QDialog>([&](QDialog* window) {
-                    QVERIFY(window->windowTitle().startsWith("Режим программирования"));
-                    test::Click(window->findChild<QPushButton*>("btnSaveConfig"));
-                    saved = true;
-                });
-                test::Click(main->findChild<QPushButton*>("btnOpenConfig"));
-                QVERIFY(saved);
-                checked = true;
+        const auto waiter = WhenMainWindowFree([&](TfrmMainForm* main) {
+            QVERIFY(!main->ComPort().IsOpen());
+            QCOMPARE(main->PortName(), QString("COM2"));
+            test::Click(main->findChild<QPushButton*>("btnLoadConfig"));
+            bool saved = false;
+            const auto inWindow = test::WhenModal<QDialog>([&](QDialog* window) {
+                QVERIFY(window->windowTitle().startsWith("Режим программирования"));
+                test::Click(window->findChild<QPushButton*>("btnSaveConfig"));
+                saved = true;
             });
+            test::Click(main->findChild<QPushButton*>("btnOpenConfig"));
+            QVERIFY(saved);
+            checked = true;
+        });
         QCOMPARE(RunStartup(), 0);
         QVERIFY(checked);
         QCOMPARE(ReadPortSetting().portValue, std::optional<QString>("COM2"));

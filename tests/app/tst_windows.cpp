@@ -92,16 +92,18 @@ private slots:
         }
     }
 
+    // No port listed: nothing can be chosen, so the stored port stays.
     void noPortsDisablesTheList() {
         SetPortListHook([] { return QStringList{}; });
+        WritePortSetting("COM1");
         QString portName = "COM1";
         TfrmCommPortLocked failure(portName);
         auto* list = failure.findChild<QComboBox*>("cbxPortList");
         QCOMPARE(list->count(), 0);
         QVERIFY(!list->isEnabled());
         failure.findChild<QPushButton*>("btnClose")->click();
-        QCOMPARE(portName, QString());
-        QCOMPARE(StoredPort(), std::optional<QString>(QString()));
+        QCOMPARE(portName, QString("COM1"));
+        QCOMPARE(StoredPort(), std::optional<QString>("COM1"));
     }
 
     // A pseudo-terminal is not listed by the system but is the port in use.
@@ -168,23 +170,28 @@ private slots:
         QCOMPARE(StoredPort(), std::optional<QString>("COM3"));
     }
 
-    // However the failure window is closed, the chosen port is stored.
+    // However the failure window is closed, a chosen port is stored; with none chosen the
+    // stored one stays (an unplugged adapter's port is not in the list).
     void portFailureStoresOnEveryClose_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("pick");
         QTest::addColumn<QString>("stored");
+        const QString unplugged = "/dev/ttyUSB0";
         QTest::newRow("Закрыть") << "button" << 2 << "COM2";
         QTest::newRow("title bar") << "close" << 0 << "COM1";
         QTest::newRow("Escape") << "escape" << 3 << "COM3";
-        QTest::newRow("nothing chosen") << "button" << -1 << "";
         QTest::newRow("Работать без адаптера") << "offline" << 1 << "COM10";
+        QTest::newRow("Закрыть, nothing chosen") << "button" << -1 << unplugged;
+        QTest::newRow("title bar, nothing chosen") << "close" << -1 << unplugged;
+        QTest::newRow("Escape, nothing chosen") << "escape" << -1 << unplugged;
+        QTest::newRow("Работать без адаптера, nothing chosen") << "offline" << -1 << unplugged;
     }
     void portFailureStoresOnEveryClose() {
         QFETCH(QString, how);
         QFETCH(int, pick);
         QFETCH(QString, stored);
-        settings_->Remove();
-        QString portName = "";
+        WritePortSetting("/dev/ttyUSB0");
+        QString portName = "/dev/ttyUSB0";
         TfrmCommPortLocked failure(portName);
         QCOMPARE(failure.windowTitle(), QString("Ошибка"));
         QCOMPARE(failure.findChild<QLabel*>("Label1")->text(),
@@ -192,11 +199,15 @@ private slots:
         QCOMPARE(failure.findChild<QLabel*>("Label2")->text(),
                  QString("Выберите свободный COM порт из списка доступных портов и повторно "
                          "запустите программу."));
+        // The failed port, on a line of its own under the text.
+        QCOMPARE(failure.findChild<QLabel*>("lblPortName")->text(), QString("Порт: /dev/ttyUSB0"));
         auto* close = failure.findChild<QPushButton*>("btnClose");
         QCOMPARE(close->text(), QString("Закрыть"));
         failure.show();
         QVERIFY(QTest::qWaitForWindowExposed(&failure));
-        failure.findChild<QComboBox*>("cbxPortList")->setCurrentIndex(pick);
+        auto* list = failure.findChild<QComboBox*>("cbxPortList");
+        QCOMPARE(list->currentIndex(), -1);
+        list->setCurrentIndex(pick);
         auto* offline = failure.findChild<QPushButton*>("btnWorkWithoutAdapter");
         QCOMPARE(offline->text(), QString("Работать без адаптера"));
         if (how == "button")

@@ -15,10 +15,12 @@
 #include "uWindowDriver.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -128,6 +130,12 @@ private slots:
             << int(ptSormaKeyboard) << 0x26 << 2 << 2 << true << false << 0x26;
         QTest::newRow("Сорма B3h")
             << int(ptSormaConsole) << 0xB3 << 3 << 3 << false << true << 0xB3;
+        // Low values 12-15 hold bit 2 but show no buzzer and no count; with no count button
+        // selected the Сорма stores 32 loops.
+        QTest::newRow("Сорма low 0Ch")
+            << int(ptSormaConsole) << 0x0C << -1 << 0 << false << false << 0x03;
+        QTest::newRow("Сорма low 0Fh, trouble")
+            << int(ptSormaKeyboard) << 0xAF << -1 << 2 << false << false << 0xA3;
     }
     void deviceFlags() {
         QFETCH(int, code);
@@ -249,6 +257,66 @@ private slots:
         QCOMPARE(w.Text("ebxGroupStartAddress"), QString("03"));
     }
 
+    // The kept byte of an untouched box is forgotten once byte 1 is written otherwise
+    // (zone-mode store, clean-up, load) or the page is filled again: the box's text is
+    // stored then, also in the saved file.
+    void groupStartAddressForgotten_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("shown"); // byte 1 of the record the window opens with
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("Тимбра zone mode left") << int(ptTimbra) << 0x15 << "zone mode" << 0x05;
+        QTest::newRow("пульт clean-up") << int(ptSormaConsole) << 0x17 << "clean-up" << 0x07;
+        QTest::newRow("Тимбра load") << int(ptTimbra) << 0x16 << "load" << 0x06;
+        // Low half 12 shows "12", which is stored as 12h.
+        QTest::newRow("клавиатура load") << int(ptSormaKeyboard) << 0x1C << "load" << 0x12;
+    }
+    void groupStartAddressForgotten() {
+        QFETCH(int, code);
+        QFETCH(int, shown);
+        QFETCH(QString, between);
+        QFETCH(int, stored);
+        TEightLoop w(code, Record({{0, 0x10}, {1, std::uint8_t(shown)}, {2, 0x05}, {3, 0x06}}));
+        const QString text = QString::number(shown & 0x0F).rightJustified(2, QLatin1Char('0'));
+        QCOMPARE(w.Text("ebxGroupStartAddress"), text);
+        QTemporaryDir folder;
+        const QString loaded = folder.filePath("zone.dat");
+        const QString saved = folder.filePath("saved.dat");
+        test::TDialogScript dialogs;
+        test::TMessageCapture messages;
+        if (between == "zone mode") {
+            w.Click("rbDeviceModeByZone");
+            w.LeaveTo(pgLoops);
+            QCOMPARE(w.Bytes(0, 4), (TBytes{0, 0, 0, 0}));
+            w.LeaveTo(pgDevice);
+        } else if (between == "clean-up") {
+            w.CleanUp();
+        } else {
+            // A zone-mode file whose byte 1 is 0.
+            QFile file(loaded);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1, char(code)) + QByteArray(kEightLoopRecordSize, '\0'));
+            file.close();
+            dialogs.answers << loaded;
+            w.Click("btnLoadConfig");
+        }
+        QCOMPARE(w.Byte(1), std::uint8_t(0));
+        QVERIFY(!w.Enabled("ebxGroupStartAddress"));
+        // The box still holds the text it was shown with.
+        QCOMPARE(w.Text("ebxGroupStartAddress"), text);
+        w.Click("rbDeviceModeByZoneAlesya");
+        dialogs.answers << saved;
+        w.Click("btnSaveConfig");
+        QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+        const TBytes head{0x10, std::uint8_t(stored), 0x05, 0x06};
+        QCOMPARE(w.Bytes(0, 4), head);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.size(), 1 + int(kEightLoopRecordSize));
+        QCOMPARE(TBytes(written.begin() + 1, written.begin() + 5), head);
+    }
+
     void accessCode_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<TBytes>("before"); // bytes 847-853
@@ -321,6 +389,77 @@ private slots:
         QVERIFY(w.Checked("rbDeviceModeByZone") && w.Checked("rbDeviceType8"));
         QVERIFY(!w.Checked("chkSoundByAttention") && !w.Enabled("ebxPointNumber"));
         QCOMPARE(w.Text("nebxAccessCode"), code == ptSormaKeyboard ? QString() : QString("1234"));
+    }
+
+    // Only digits reach the access code and the monitoring-system boxes, up to each box's
+    // length.
+    void digitFilters_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Тимбра code") << int(ptTimbra) << "nebxAccessCode"
+                                     << "1a-2 B34"
+                                     << "1234";
+        QTest::newRow("клавиатура code") << int(ptSormaKeyboard) << "nebxAccessCode"
+                                         << "9x8765.4321"
+                                         << "9876543";
+        QTest::newRow("group start") << int(ptTimbra2) << "ebxGroupStartAddress"
+                                     << "a0f9"
+                                     << "09";
+        QTest::newRow("direction") << int(ptSormaConsole) << "ebxPointNumber"
+                                   << "2e5+5"
+                                   << "255";
+        QTest::newRow("direction add") << int(ptTimbra) << "ebxPointNumberAdd"
+                                       << "-1,7/7"
+                                       << "177";
+    }
+    void digitFilters() {
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TEightLoop w(code, Record({{0, 0x10}}));
+        w.Type(qPrintable(box), qPrintable(typed));
+        QCOMPARE(w.Text(qPrintable(box)), shown);
+    }
+
+    // What a click on each loop type enables, from a loop that had everything on.
+    void loopTypeEnabling_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("from"); // byte 0 of the loop before the click
+        // Enabled, in the order of `controls` below.
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<bool>("verificationTicked");
+        // From a smoke loop with verification, so that "unticked, off" shows.
+        QTest::newRow("Охранный") << "rbGuardLoopType" << 0x15 << "1111101100" << false;
+        QTest::newRow("24-х часовой") << "rbDutyLoopType" << 0x15 << "1110001100" << false;
+        QTest::newRow("Тревожный") << "rbAlertLoopType" << 0x15 << "1110001100" << false;
+        QTest::newRow("Пожарный") << "rbFireXXLoopType" << 0x00 << "1110001111" << false;
+        QTest::newRow("Дымовой") << "rbSmokeDblWirLoopType" << 0x00 << "0110011111" << true;
+        QTest::newRow("Отключен") << "rbDisabledLoopType" << 0x15 << "0000000000" << false;
+    }
+    void loopTypeEnabling() {
+        QFETCH(QString, type);
+        QFETCH(int, from);
+        QFETCH(QString, enabled);
+        QFETCH(bool, verificationTicked);
+        const std::size_t at = el::LoopOffset(2);
+        TEightLoop w(ptTimbra, Record({{int(at), std::uint8_t(from)}}));
+        w.GoToPage(pgLoops);
+        w.SelectRow("lbxLoopList", 2);
+        w.Click(qPrintable(type));
+        const char* const controls[] = {
+            "rb3StateLoop",    "rb4StateLoop",         "rb5StateLoop",     "chkDelay1",
+            "chkDelay2",       "chkAlertVerification", "rbLoopReaction50", "rbLoopReaction750",
+            "chkLoopLinkNext", "chkLoopLinkPrev"};
+        QString now;
+        for (const char* name : controls)
+            now += w.Enabled(name) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(now, enabled);
+        // Fire and smoke select four states; the others keep the smoke loop's four.
+        QVERIFY(w.Checked("rb4StateLoop"));
+        QCOMPARE(w.Checked("chkAlertVerification"), verificationTicked);
     }
 
     void loopShowAndStore_data() {

@@ -21,9 +21,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -508,39 +510,112 @@ private slots:
                  TBytes(kOwnerKeyCount * kSlot, 0));
     }
 
-    // Console owner grid: two columns, the cell check of the key lists.
+    // Console owner grid: two columns; every key-code cell is checked when it is left,
+    // edited or not, by another cell or by leaving the grid.
     void ownerGridConsole() {
-        TWindow w(ptSormaConsole);
+        TBytes record = EmptyRecord();
+        const TBytes foreign = Slot({0x01, 0x22, 0x33, 0x44, 0x55, 0x66, 0xA1});
+        PutSlot(record, kOwnerKeyTable, 2, foreign);
+        PutSlot(record, kOwnerKeyTable, 6, kKeySlot);
+        PutSlot(record, kOwnerKeyTable, 31, foreign);
+        TWindow w(ptSormaConsole, record);
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
         auto* grid = w.Get<TKeyList>("sgMasterKeyList");
         QCOMPARE(grid->columnCount(), 2);
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Код ключа"));
         QCOMPARE(grid->columnWidth(1), 396);
+        QCOMPARE(Cell(grid, 2, 1), QStringLiteral("A1665544332201"));
         w.GoToPage(pgMasterKeys);
         test::TMessageCapture messages;
         const auto clickCell = [grid](int row, int column) {
+            grid->scrollToItem(grid->item(row, column));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(row, column)).center());
+            QCOMPARE(grid->currentRow(), row);
         };
-        clickCell(2, 1);
-        clickCell(3, 1);
+        // Empty cells and key codes pass.
+        clickCell(5, 1);
+        clickCell(6, 1);
+        clickCell(7, 1);
         QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(Cell(grid, 6, 1), kKeyText);
+        // A code from the record that does not begin with "0", only clicked into and out of.
         clickCell(2, 1);
-        QTest::keyClicks(grid, QStringLiteral("5"));
         clickCell(3, 1);
         QCOMPARE(messages.Texts(), QStringList{kDallasMessage});
+        QCOMPARE(messages.messages[0].caption, QStringLiteral("Ошибка"));
+        QCOMPARE(messages.messages[0].icon, TMsgIcon::Error);
         QCOMPARE(Cell(grid, 2, 1), QString());
-        // The reader's code lands in the current row.
+        // A typed one: one message, the cell emptied.
+        clickCell(4, 1);
+        QTest::keyClicks(grid, QStringLiteral("5"));
+        clickCell(3, 1);
+        QCOMPARE(messages.Texts(), (QStringList{kDallasMessage, kDallasMessage}));
+        QCOMPARE(Cell(grid, 4, 1), QString());
+        // Tab from the last cell leaves the grid, and with it the cell.
+        clickCell(31, 1);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!grid->hasFocus());
+        QCOMPARE(messages.messages.size(), 3);
+        QCOMPARE(Cell(grid, 31, 1), QString());
+        // The reader's code lands in the current row and passes when the row is left.
+        clickCell(3, 1);
         grid->TakeReaderCode(kKeyText);
         QCOMPARE(Cell(grid, 3, 1), kKeyText);
+        clickCell(8, 1);
+        QCOMPARE(messages.messages.size(), 3);
         // The page check empties a row that does not begin with "0" without a word.
         grid->SetCodeText(9, QStringLiteral("9"));
         w.LeaveActivePage();
         QCOMPARE(w.Pages()->currentIndex(), pgDevice);
-        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.size(), 3);
         QCOMPARE(Cell(grid, 9, 1), QString());
         TBytes owners(kOwnerKeyCount * kSlot, 0);
         std::copy(kKeySlot.begin(), kKeySlot.end(), owners.begin() + 3 * kSlot);
+        std::copy(kKeySlot.begin(), kKeySlot.end(), owners.begin() + 6 * kSlot);
         QCOMPARE(w.Bytes(kOwnerKeyTable, owners.size()), owners);
+    }
+
+    // A real box takes the focus from the grid while a left cell is checked: one message
+    // per cell left, by another cell or by Tab out of the grid.
+    void ownerGridConsoleUnderARealMessageBox() {
+        TBytes record = EmptyRecord();
+        const TBytes foreign = Slot({0x01, 0x22, 0x33, 0x44, 0x55, 0x66, 0xA1});
+        PutSlot(record, kOwnerKeyTable, 2, foreign);
+        PutSlot(record, kOwnerKeyTable, 31, foreign);
+        TWindow w(ptSormaConsole, record);
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        w.GoToPage(pgMasterKeys);
+        auto* grid = w.Get<TKeyList>("sgMasterKeyList");
+        QStringList shown;
+        SetMessageHook([&shown, &w](const TMessage& message) {
+            shown << message.text;
+            QMessageBox box(QMessageBox::Critical, message.caption, message.text, QMessageBox::Ok,
+                            w.form.get());
+            QTimer::singleShot(50, &box, &QMessageBox::accept);
+            box.exec();
+        });
+        const auto hook = qScopeGuard([] { SetMessageHook({}); });
+        const auto clickCell = [grid](int row) {
+            grid->scrollToItem(grid->item(row, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 1)).center());
+        };
+        clickCell(2);
+        clickCell(3);
+        QTRY_COMPARE(shown, QStringList{kDallasMessage});
+        // The offscreen platform gives the window no focus back after a box.
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        clickCell(31);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QTRY_COMPARE(shown, (QStringList{kDallasMessage, kDallasMessage}));
+        QTest::qWait(100);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(Cell(grid, 2, 1), QString());
+        QCOMPARE(Cell(grid, 31, 1), QString());
     }
 
     // Loading a configuration into the open window refills the grid in place.

@@ -145,6 +145,9 @@ private:
         if (ui_.chkTroubleSygnal)
             ui_.chkTroubleSygnal->setChecked(TestBit(flags, kTroubleBit));
 
+        // A kept byte belongs to one showing: filling again (after a load or a clean-up)
+        // forgets it, also where the box keeps its old text.
+        shownGroupStart_.reset();
         if (ui_.ebxGroupStartAddress->isEnabled()) {
             ui_.ebxGroupStartAddress->setText(
                 PadToTwoDigits(QString::number(r[el::kGroupStartAddress] & 0x0F)));
@@ -225,14 +228,18 @@ private:
         std::array<std::uint8_t, 3> alesya{0, 0, 0};
         if (AlesyaModeSelected()) {
             const QString start = ui_.ebxGroupStartAddress->text();
-            // Only "00"-"09" show as they are stored; an untouched box keeps its byte.
-            alesya[0] = shownGroupStart_ && start == shownGroupStartText_
-                            ? *shownGroupStart_
-                            : HexToByte(start.toStdString());
+            // Only "00"-"09" show as they are stored; an untouched box keeps its byte while
+            // the record still holds it.
+            const bool kept = shownGroupStart_ && start == shownGroupStartText_ &&
+                              r[el::kGroupStartAddress] == *shownGroupStart_;
+            alesya[0] = kept ? *shownGroupStart_ : HexToByte(start.toStdString());
             alesya[1] = DirectionNumberToStored(ui_.ebxPointNumber->text().toInt());
             alesya[2] = DirectionNumberToStored(ui_.ebxPointNumberAdd->text().toInt());
             shownGroupStart_ = alesya[0];
             shownGroupStartText_ = start;
+        } else {
+            // Zone modes write 0: the box's text no longer stands for a stored byte.
+            shownGroupStart_.reset();
         }
         r[el::kDeviceFlags] = flags;
         r[el::kGroupStartAddress] = alesya[0];
@@ -243,7 +250,8 @@ private:
     Ui::TEightLoopDevicePage ui_;
     std::array<QRadioButton*, 4> countButtons_{};
     std::array<QRadioButton*, 4> modeButtons_{};
-    // Byte 1 and the text it was shown as, while that text is in the box.
+    // Byte 1 and the text it was shown as, while that text is in the box and the byte
+    // in the record; forgotten when the page is filled or byte 1 is written otherwise.
     std::optional<std::uint8_t> shownGroupStart_;
     QString shownGroupStartText_;
 };

@@ -4,6 +4,7 @@
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopKeys.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 namespace zorkan {
@@ -69,7 +70,14 @@ protected:
 class TOwnerKeyGrid : public TKeyList {
 public:
     // Tab walks the grid's cells, unlike the key lists that Tab leaves.
-    explicit TOwnerKeyGrid(bool keyboard) : keyboard_(keyboard) { setTabKeyNavigation(true); }
+    explicit TOwnerKeyGrid(bool keyboard) : keyboard_(keyboard) {
+        setTabKeyNavigation(true);
+        // Leaving the grid for another control of the window leaves its current cell.
+        if (!keyboard_)
+            focusWatch_ =
+                connect(qApp, &QApplication::focusChanged, this, [this] { FocusMoved(); });
+    }
+    ~TOwnerKeyGrid() override { disconnect(focusWatch_); }
 
     void Setup(TKeyListConfig config) {
         config.extraColumns = keyboard_ ? 1 : 0;
@@ -154,6 +162,14 @@ protected:
         return true;
     }
 
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        // An open editor is committed (and an edited cell checked) first.
+        TKeyList::currentChanged(current, previous);
+        // Rows removed or filled again leave no cell.
+        if (!keyboard_ && current.isValid() && previous.isValid())
+            CheckLeftCell(previous.row(), previous.column());
+    }
+
     // Tab passes over the name column.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         const QModelIndex next = TKeyList::moveCursor(action, modifiers);
@@ -168,6 +184,30 @@ protected:
     }
 
 private:
+    // Console variant: every key-code cell is checked when it is left, edited or not (codes
+    // from the key reader begin with "0" and pass).
+    void CheckLeftCell(int row, int column) {
+        if (column != kCodeColumn || row < 0 || row >= rowCount())
+            return;
+        const QString text = CodeText(row).trimmed();
+        if (text.isEmpty() || BeginsWithZero(text))
+            return;
+        ShowDallasTypeMessage();
+        SetCodeText(row, QString());
+    }
+
+    void FocusMoved() {
+        const QWidget* now = QApplication::focusWidget();
+        const bool inside = now && (now == this || isAncestorOf(now));
+        // Another window taking the focus (a message box) does not leave the grid.
+        if (!inside && (!now || now->window() != window()))
+            return;
+        const bool left = focusInside_ && !inside;
+        focusInside_ = inside;
+        if (left)
+            CheckLeftCell(currentRow(), currentColumn());
+    }
+
     QString PinText(int row) const {
         const QTableWidgetItem* cell = item(row, kPinColumn);
         return cell ? cell->text() : QString();
@@ -179,6 +219,8 @@ private:
     }
 
     bool keyboard_;
+    QMetaObject::Connection focusWatch_;
+    bool focusInside_ = false;
 };
 
 // Names and captions of the three key pages, in page order.
