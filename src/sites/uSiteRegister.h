@@ -9,12 +9,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
-
-class QSqlQuery;
 
 namespace zorkan {
 
@@ -43,6 +43,9 @@ struct TSiteVersion {
     QString comment;
     QByteArray record; // empty in lists; filled by Version()
 };
+
+// The folded name and address that the search and the list's order use.
+QString SiteSearchKey(const QString& name, const QString& address);
 
 // The default SQLite file: the program's folder in the user's data location.
 QString DefaultSiteDatabaseFile();
@@ -100,6 +103,8 @@ private:
     bool Exec(QSqlQuery& query);
     // Prepares and runs a statement without values.
     bool Run(QSqlQuery& query, const QString& statement);
+    // A read prepared once per connection; nothing (with ErrorText) when it cannot be.
+    QSqlQuery* Prepared(const QString& statement);
     bool ProbeWritable();
     QString Dialect(QString statement) const;
 
@@ -107,6 +112,7 @@ private:
     bool postgres_ = false;
     QString error_;
     std::function<void()> insideVersion_;
+    std::map<QString, QSqlQuery> prepared_;
 };
 
 } // namespace zorkan
