@@ -2,7 +2,6 @@
 
 #include "app/uSiteEdit.h"
 #include "app/uSiteRecorder.h"
-#include "app/uWindowPlace.h"
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
 #include "platform/uFileDialogs.h"
@@ -53,7 +52,7 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     model_ = new TSiteListModel(recorder_.Register(), this);
     ui->lvSites->setModel(model_);
     ui->lvSites->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    ui->lvSites->horizontalHeader()->resizeSection(0, 220);
+    ui->lvSites->horizontalHeader()->resizeSection(0, 200);
     ui->lvSites->verticalHeader()->setDefaultSectionSize(ui->lvSites->fontMetrics().height() + 6);
     ui->lvVersions->header()->setStretchLastSection(true);
     ui->ebxSearch->installEventFilter(this);
@@ -78,22 +77,31 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
 
     const QByteArray geometry = StoredWindowGeometry(kGeometryName);
     placed_ = !geometry.isEmpty() && restoreGeometry(geometry);
-    if (!placed_)
-        resize(820, 480);
+    if (!placed_) {
+        resize(980, 560);
+        ui->splSites->setSizes({420, 560});
+    }
 }
 
 TfrmSites::~TfrmSites() = default;
 
 void TfrmSites::showEvent(QShowEvent* event) {
-    // A stored size from a larger screen is cut to this one.
-    if (const QScreen* screen = this->screen()) {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) {
+        // A stored size from a larger screen is cut to this one; the window keeps its size
+        // over the main window and stays on the screen.
         const QRect area = screen->availableGeometry();
         resize(size().boundedTo(area.size() - QSize(16, 48)));
+        QRect frame = frameGeometry();
+        if (!placed_ && parentWidget())
+            frame.moveCenter(parentWidget()->frameGeometry().center());
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+        move(frame.topLeft());
     }
-    if (!placed_) {
-        placed_ = true;
-        CentreOnWindow(this, parentWidget());
-    }
+    placed_ = true;
     QDialog::showEvent(event);
 }
 
