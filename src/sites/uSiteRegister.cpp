@@ -455,30 +455,25 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
     return Exec(query);
 }
 
-std::optional<TSite> TSiteRegister::SiteById(qint64 id) {
-    QSqlQuery* prepared = Prepared(kSiteColumns + QStringLiteral("WHERE id = ?"));
+std::optional<TSite> TSiteRegister::OneSite(const QString& condition, const QVariant& value) {
+    QSqlQuery* prepared = Prepared(kSiteColumns + condition);
     if (!prepared)
         return std::nullopt;
     QSqlQuery& query = *prepared;
-    query.bindValue(0, id);
-    if (!Exec(query) || !query.next())
-        return std::nullopt;
-    const TSite site = SiteOf(query);
+    query.bindValue(0, value);
+    std::optional<TSite> site;
+    if (Exec(query) && query.next())
+        site = SiteOf(query);
     query.finish();
     return site;
 }
 
+std::optional<TSite> TSiteRegister::SiteById(qint64 id) {
+    return OneSite(QStringLiteral("WHERE id = ?"), id);
+}
+
 std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
-    QSqlQuery* prepared = Prepared(kSiteColumns + QStringLiteral("WHERE name = ?"));
-    if (!prepared)
-        return std::nullopt;
-    QSqlQuery& query = *prepared;
-    query.bindValue(0, name);
-    if (!Exec(query) || !query.next())
-        return std::nullopt;
-    const TSite site = SiteOf(query);
-    query.finish();
-    return site;
+    return OneSite(QStringLiteral("WHERE name = ?"), name);
 }
 
 std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, int limit) {

@@ -105,6 +105,8 @@ private:
     bool Run(QSqlQuery& query, const QString& statement);
     // A read prepared once per connection; nothing (with ErrorText) when it cannot be.
     QSqlQuery* Prepared(const QString& statement);
+    // The site that the condition (with one value) names.
+    std::optional<TSite> OneSite(const QString& condition, const QVariant& value);
     bool ProbeWritable();
     QString Dialect(QString statement) const;
 
