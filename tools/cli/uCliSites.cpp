@@ -22,27 +22,29 @@ struct TSiteHelp {
     const char* text;
 };
 constexpr TSiteHelp kSiteHelp[] = {
-    {"sites", "sites   [SEARCH]                             list the sites (name, address)",
-     "Usage: zorkan-cli sites [SEARCH]\n"
-     "Lists the sites of the register, one a line: name, address, contact and panel type,\n"
-     "separated by tabs. SEARCH keeps the sites whose name or address holds it (any case).\n"},
-    {"history", "history SITE                                 the site's versions, newest first",
-     "Usage: zorkan-cli history SITE\n"
-     "Lists the configuration versions of the site, newest first: number, time, how it\n"
-     "came, panel type, operator and comment, separated by tabs.\n"},
-    {"export", "export  SITE [--version N] FILE.dat          a version (default: newest) as a file",
-     "Usage: zorkan-cli export SITE [--version N] FILE.dat\n"
-     "Saves a version of the site (the newest unless --version N) as a configuration file.\n"},
-    {"import", "import  [--site NAME] DIR                    every *.dat file of DIR as a version",
-     "Usage: zorkan-cli import [--site NAME] DIR\n"
-     "Records every configuration file (*.dat) of DIR as a version of the site named by the\n"
-     "file's name, or of the site NAME; a site that is not there yet is created.\n"},
+    {"sites", "sites   [ПОИСК]                              объекты базы (имя, адрес)",
+     "Использование: zorkan-cli sites [ПОИСК]\n"
+     "Выводит объекты базы по одному в строке: имя, адрес, контакт и тип прибора через\n"
+     "табуляцию. С ПОИСКОМ только объекты, в имени или адресе которых он есть (любой\n"
+     "регистр).\n"},
+    {"history", "history ОБЪЕКТ                               версии объекта, новые первыми",
+     "Использование: zorkan-cli history ОБЪЕКТ\n"
+     "Выводит версии конфигурации объекта, новые первыми: номер, время, откуда,\n"
+     "тип прибора, оператор и комментарий через табуляцию.\n"},
+    {"export", "export  ОБЪЕКТ [--version N] FILE.dat        версия объекта в файл",
+     "Использование: zorkan-cli export ОБЪЕКТ [--version N] FILE.dat\n"
+     "Сохраняет версию объекта (последнюю или --version N) в файл конфигурации.\n"},
+    {"import", "import  [--site ОБЪЕКТ] ПАПКА                файлы *.dat папки как версии",
+     "Использование: zorkan-cli import [--site ОБЪЕКТ] ПАПКА\n"
+     "Записывает каждый файл конфигурации (*.dat) папки версией объекта с именем файла\n"
+     "или объекта ОБЪЕКТ; объект, которого ещё нет, создаётся.\n"},
 };
 
 const QString kSiteOption = QStringLiteral("site");
 
 int Usage(QTextStream& err, const QString& command, const QString& text) {
-    err << "zorkan-cli: " << text << '\n' << "Try 'zorkan-cli " << command << " --help'.\n";
+    err << "zorkan-cli: " << text << '\n'
+        << QStringLiteral("Справка: 'zorkan-cli %1 --help'.").arg(command) << '\n';
     return kCliUsage;
 }
 
@@ -91,7 +93,7 @@ void ParseSiteCommand(TParsedSite& parsed, const QString& command, const QString
     }
     const auto count = parser.positionalArguments().size();
     if (count < minPositional || count > maxPositional)
-        parsed.status = Usage(err, command, QStringLiteral("wrong number of arguments"));
+        parsed.status = Usage(err, command, QStringLiteral("неверное число аргументов"));
 }
 
 int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -148,7 +150,7 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         number = parsed.parser.value(versionOption).toInt(&ok);
         if (!ok || number < 1)
             return Usage(err, QStringLiteral("export"),
-                         QStringLiteral("--version takes a version number (1, 2, ...)"));
+                         QStringLiteral("--version ждёт номер версии (1, 2, ...)"));
     }
     const QStringList positional = parsed.parser.positionalArguments();
     TSiteRegister sites;
@@ -232,22 +234,18 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
                        QCommandLineOption(QStringLiteral("port"), QString(), QStringLiteral("P")),
                        QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("T")),
                        QCommandLineOption(QStringLiteral("verify"))});
-    // Errors and help are the command's own.
+    // Usage errors and help are the command's own: it runs without --site and says them.
     if (!parser.parse(QStringList{QStringLiteral("zorkan-cli")} + arguments) ||
-        parser.positionalArguments().size() != 1 || parser.value(siteOption).isEmpty()) {
-        QStringList without;
+        parser.positionalArguments().size() != 1 || parser.value(siteOption).isEmpty() ||
+        arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        QStringList without{command};
         for (int i = 0; i < arguments.size(); ++i) {
-            if (arguments[i] == QLatin1String("--site")) {
+            if (arguments[i] == QLatin1String("--site"))
                 ++i;
-                continue;
-            }
-            if (!arguments[i].startsWith(QLatin1String("--site=")))
+            else if (!arguments[i].startsWith(QLatin1String("--site=")))
                 without << arguments[i];
         }
-        if (arguments.contains(QStringLiteral("--help")) ||
-            arguments.contains(QStringLiteral("-h")))
-            return run(QStringList{command} + without);
-        return Usage(err, command, QStringLiteral("--site needs a site name and one FILE.dat"));
+        return run(without);
     }
     const QString name = parser.value(siteOption);
     TSiteRegister sites;
@@ -319,11 +317,10 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
 }
 
 QString SiteCommandsHelp() {
-    QString text = QStringLiteral("\nSites (the configurator's register of sites and versions):\n");
+    QString text = QStringLiteral("\nОбъекты (база объектов и версий конфигуратора):\n");
     for (const auto& help : kSiteHelp)
         text += QStringLiteral("  ") + QString::fromUtf8(help.usage) + QLatin1Char('\n');
-    text += QStringLiteral("  read and write take --site NAME: the file becomes a version of "
-                           "the site.\n");
+    text += QStringLiteral("  read и write с --site ОБЪЕКТ: файл становится версией объекта.\n");
     return text;
 }
 } // namespace zorkan
