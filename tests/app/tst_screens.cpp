@@ -6,6 +6,9 @@
 #include "app/uCommPortLocked.h"
 #include "app/uMain.h"
 #include "app/uSetPortForm.h"
+#include "app/uSiteEdit.h"
+#include "app/uSiteRecorder.h"
+#include "app/uSites.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "platform/uComPort.h"
@@ -157,6 +160,16 @@ private slots:
         about.show();
         CheckPlaced(&about);
         about.hide();
+        TSiteRecorder sitesRegister;
+        QVERIFY2(sitesRegister.EnsureOpen(&main), qPrintable(sitesRegister.Register().ErrorText()));
+        TfrmSites sites(sitesRegister, {}, &main);
+        sites.show();
+        CheckPlaced(&sites);
+        sites.hide();
+        TfrmSiteEdit siteForm(TSite{}, {}, &main);
+        siteForm.show();
+        CheckPlaced(&siteForm);
+        siteForm.hide();
 
         for (const int code :
              {ptLasta, ptOrvel, ptMelorn, ptTimbra, ptTimbra2, ptSormaConsole, ptSormaKeyboard}) {
