@@ -4,14 +4,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorkan-configurator)
 set(CPACK_PACKAGE_VERSION ${ZORKAN_PRODUCT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Зоркан Системы Безопасности")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Programs Zorkan fire and security alarm control panels through the programming adapter")
+# Debian wants a synopsis and description lines under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "program fire and security alarm control panels")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Reads, edits and writes the configuration of the Zorkan panels (Ласта, Орвел, Мелорн,\n"
-    "Тимбра, Тимбра (версия 2), Сорма) over a serial programming adapter; keeps configurations\n"
-    "and key lists in files. Includes the command-line companion zorkan-cli and the panel\n"
-    "simulator zorkan-panel-sim.")
+    "Reads, edits and writes the configuration of the Zorkan panels (Ласта,\n"
+    "Орвел, Мелорн, Тимбра, Тимбра (версия 2), Сорма) over a serial programming\n"
+    "adapter; keeps configurations and key lists in files. Includes the\n"
+    "command-line companion zorkan-cli and the panel simulator zorkan-panel-sim.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Stripped executables: the debug symbols stay in the build tree.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Зоркан Системы Безопасности <service@zorkan.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

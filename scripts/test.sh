@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORKAN_SANITIZE
 cmake --build "$build"
 
 # The desktop entry that `cmake --install` puts in place must validate.
-desktop-file-validate "$root/packaging/zorkan-configurator.desktop"
+desktop-file-validate "$root/packaging/example.zorkan.configurator.desktop"
 # A short pass of every fuzzer (scripts/fuzz.sh alone runs a million inputs each).
 "$root/scripts/fuzz.sh" 10000
 
@@ -22,3 +22,7 @@ export QT_QPA_PLATFORM=offscreen
 # around the run (its PG* variables reach the tests; without them they fail here).
 pg_virtualenv -t env ZORKAN_REQUIRE_POSTGRES=1 \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The .deb, from a Release build without sanitizers (an existing one is reused), passes
+# lintian with no error and no warning; its metainfo and manual pages are checked too.
+"$root/scripts/package.sh" "${release_build:-}"

@@ -1,9 +1,10 @@
 #include "app/uWindowPlace.h"
 
+#include "editors/common/uScreenFit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
 
 namespace zorkan {
 
@@ -15,23 +16,20 @@ QRect AvailableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void PlaceCentred(QWidget* window, const QPoint& centre, const QRect& area) {
+void PlaceCentred(QWidget* window, const QPoint& centre) {
     window->adjustSize();
-    QRect frame = window->frameGeometry();
+    // Before the first show the window manager's frame is not known yet: its guess.
+    QRect frame(window->pos(), window->size().grownBy(FrameMargins(window)));
     frame.moveCenter(centre);
-    if (area.isValid()) {
-        frame.moveRight(std::min(frame.right(), area.right()));
-        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        frame.moveTop(std::max(frame.top(), area.top()));
-    }
     window->move(frame.topLeft());
+    // Inside the available area of that screen, and still once the real frame is known.
+    KeepOnScreen(window);
 }
 } // namespace
 
 void CentreOnScreen(QWidget* window) {
     const QRect area = AvailableArea(window);
-    PlaceCentred(window, area.isValid() ? area.center() : window->frameGeometry().center(), area);
+    PlaceCentred(window, area.isValid() ? area.center() : window->frameGeometry().center());
 }
 
 void CentreOnWindow(QWidget* window, const QWidget* owner) {
@@ -39,7 +37,7 @@ void CentreOnWindow(QWidget* window, const QWidget* owner) {
         CentreOnScreen(window);
         return;
     }
-    PlaceCentred(window, owner->frameGeometry().center(), AvailableArea(owner));
+    PlaceCentred(window, owner->frameGeometry().center());
 }
 
 } // namespace zorkan

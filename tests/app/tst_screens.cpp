@@ -1,14 +1,17 @@
 // Every window opens inside the screen on the displays installers use: 1366x768 and
 // 1920x1080 at 100, 125 and 150 % scaling. Each display runs in a process of its own
-// (the offscreen platform takes its screen at start-up); the windows are checked there.
+// (a platform takes its screen at start-up); the windows are checked there: on the
+// offscreen platform, and on an X server with a window manager, whose frame counts.
 
 #include "app/uAbout.h"
 #include "app/uCommPortLocked.h"
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "app/uSetPortForm.h"
 #include "app/uSiteEdit.h"
 #include "app/uSiteRecorder.h"
 #include "app/uSites.h"
+#include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "platform/uComPort.h"
@@ -16,12 +19,19 @@
 #include "uTestHost.h"
 #include "uTestUtil.h"
 
+#include "platform/uPageControl.h"
+
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstdlib>
@@ -47,10 +57,32 @@ QString Describe(const QWidget* window) {
         .arg(available.height());
 }
 
+bool OnDesktop() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// On a desktop, waits until the window manager has framed the window and the window has
+// come to rest (a window fitted again to its real frame moves once more).
+void WaitUntilFramed(QWidget* window) {
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (!OnDesktop())
+        return;
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        QTRY_VERIFY2(!window->windowHandle()->frameMargins().isNull(),
+                     qPrintable(Describe(window)));
+    QRect last = window->frameGeometry();
+    for (int still = 0; still < 3;) {
+        QTest::qWait(50);
+        const QRect now = window->frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+}
+
 // Inside the screen, title bar included, and every child that the user must reach is
 // inside the window.
 void CheckPlaced(QWidget* window) {
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    WaitUntilFramed(window);
     const QRect available = window->screen()->availableGeometry();
     QVERIFY2(available.contains(window->frameGeometry()), qPrintable(Describe(window)));
     QVERIFY2(window->frameGeometry().top() >= available.top(), qPrintable(Describe(window)));
@@ -63,14 +95,162 @@ void CheckPlaced(QWidget* window) {
     }
 }
 
+// Within a logical pixel: scaled sizes are rounded.
+bool Fills(int length, int room) {
+    return std::abs(length - room) <= 1;
+}
+
+// What does not fit is there to scroll to, never cut off, and a window only scrolls when
+// it has taken all the room there is.
+void CheckScrolling(TProgramFrame* window) {
+    auto* scroll = window->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    const QRect frame = window->frameGeometry();
+    const QRect available = window->screen()->availableGeometry();
+    const QSize pages = window->Content()->minimumSizeHint();
+    const QSize shown = scroll->viewport()->size();
+    // The bars follow once the layout has run.
+    if (pages.width() > shown.width())
+        QTRY_VERIFY2(scroll->horizontalScrollBar()->isVisible(), qPrintable(Describe(window)));
+    if (pages.height() > shown.height())
+        QTRY_VERIFY2(scroll->verticalScrollBar()->isVisible(), qPrintable(Describe(window)));
+    if (scroll->horizontalScrollBar()->isVisible())
+        QVERIFY2(Fills(frame.width(), available.width()), qPrintable(Describe(window)));
+    if (scroll->verticalScrollBar()->isVisible())
+        QVERIFY2(Fills(frame.height(), available.height()), qPrintable(Describe(window)));
+}
+
+// Every tab shows where the window has room for the tab bar; where it has not, the window
+// takes the whole width and the current tab, the last one too, stays in view.
+void CheckTabs(TProgramFrame* window) {
+    QTabBar* bar = window->PageControl()->tabBar();
+    QRect room = bar->rect();
+    bool arrows = false;
+    for (auto* arrow : bar->findChildren<QToolButton*>()) {
+        if (!arrow->isVisible())
+            continue;
+        arrows = true;
+        const QRect at(arrow->mapTo(bar, QPoint(0, 0)), arrow->size());
+        room.setRight(std::min(room.right(), at.left() - 1));
+    }
+    const QString where = Describe(window) + QStringLiteral(" tabs %1 of %2 in %3")
+                                                 .arg(bar->sizeHint().width())
+                                                 .arg(bar->count())
+                                                 .arg(bar->width());
+    if (!arrows) {
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(room.contains(bar->tabRect(i)), qPrintable(where));
+        return;
+    }
+    QVERIFY2(Fills(window->frameGeometry().width(), window->screen()->availableGeometry().width()),
+             qPrintable(where));
+    for (const int page : {bar->count() - 1, 0}) {
+        window->PageControl()->setCurrentIndex(page);
+        QCOMPARE(bar->currentIndex(), page);
+        QTRY_VERIFY2(room.contains(bar->tabRect(page)), qPrintable(where));
+    }
+}
+
+// The last column of every key table reaches the table's right edge.
+void CheckKeyTables(TProgramFrame* window) {
+    TPageControl* pages = window->PageControl();
+    for (int page = 0; page < pages->count(); ++page) {
+        TKeyList* list = window->KeyListOfPage(page);
+        if (!list)
+            continue;
+        pages->setCurrentIndex(page);
+        QCOMPARE(pages->currentIndex(), page);
+        QTRY_VERIFY(list->isVisible());
+        QTRY_COMPARE(list->horizontalHeader()->length(), list->viewport()->width());
+    }
+    pages->setCurrentIndex(0);
+}
+
+// A desktop has a task bar: the window manager takes its strip along the bottom out of
+// the available area, which is then less than the screen.
+void ReserveTaskBar(QWidget& bar) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    const int height = 32;
+    bar.setGeometry(whole.left(), whole.bottom() - height + 1, whole.width(), height);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    // The strut is told in the screen's own pixels.
+    const qreal ratio = screen->devicePixelRatio();
+    const QStringList strut{"0", "0", "0", QString::number(qRound(height * ratio)),
+                            "0", "0", "0", "0",
+                            "0", "0", "0", QString::number(qRound(whole.width() * ratio) - 1)};
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(bar.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c",
+                          "-set", "_NET_WM_STRUT_PARTIAL", strut.join(',')});
+    QVERIFY(xprop.waitForFinished());
+    QCOMPARE(xprop.exitCode(), 0);
+    QTRY_COMPARE(screen->availableGeometry().height(), whole.height() - height);
+}
+
+// A display of that size on a private X server with a window manager, for as long as
+// the object lives.
+class TDesktop {
+public:
+    bool Start(QSize screen, const QString& folder) {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        const QString wm = QStandardPaths::findExecutable("openbox");
+        if (xvfb.isEmpty() || wm.isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty()) {
+            qWarning("Xvfb, openbox and xprop are needed (scripts/install-deps.sh)");
+            return false;
+        }
+        // The server picks a free display and prints its number.
+        server_.start(xvfb, {"-displayfd", "1", "-screen", "0",
+                             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                             "-nolisten", "tcp"});
+        if (!server_.waitForStarted())
+            return false;
+        while (!server_.canReadLine())
+            if (!server_.waitForReadyRead(10000))
+                return false;
+        display_ = QStringLiteral(":") + QString::fromLatin1(server_.readLine().trimmed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("XDG_CONFIG_HOME", folder);
+        wm_.setProcessEnvironment(env);
+        wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wm_.start(wm, {"--sm-disable"});
+        if (!wm_.waitForStarted())
+            return false;
+        // The window manager is there once it has announced itself on the root window.
+        for (int tries = 0; tries < 200; ++tries) {
+            QProcess query;
+            query.setProcessEnvironment(env);
+            query.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"});
+            query.waitForFinished();
+            const QByteArray answer = query.readAllStandardOutput();
+            if (answer.contains("window id") && answer.contains("_NET_WORKAREA(CARDINAL) ="))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    QString Display() const { return display_; }
+    ~TDesktop() {
+        for (QProcess* process : {&wm_, &server_}) {
+            process->terminate();
+            process->waitForFinished();
+        }
+    }
+
+private:
+    // Destroyed in reverse: the window manager ends before its server.
+    QProcess server_;
+    QProcess wm_;
+    QString display_;
+};
+
 } // namespace
 
 class TScreensTest : public QObject {
     Q_OBJECT
-private slots:
-    void init() { test::FailOnQtWarnings(); }
 
-    void everyDisplay_data() {
+    static void Displays() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("scale");
         for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
@@ -81,25 +261,9 @@ private slots:
                                              .arg(QString::fromLatin1(scale))))
                     << screen << QString::fromLatin1(scale);
     }
-    // Runs the window checks below on a display of that size and scaling.
-    void everyDisplay() {
-        if (qEnvironmentVariableIsSet(kChildVariable))
-            QSKIP("runs in the parent process");
-        QFETCH(QSize, screen);
-        QFETCH(QString, scale);
-        QTemporaryDir dir;
-        const QString config = dir.filePath("screen.json");
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, "
-                                  "\"width\": %1, \"height\": %2}]}")
-                       .arg(screen.width())
-                       .arg(screen.height())
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        env.insert("QT_SCALE_FACTOR", scale);
+
+    // Runs the window checks in a child process on the platform env chooses.
+    static void RunChild(QProcessEnvironment env, const QTemporaryDir& dir) {
         env.insert("QT_ENABLE_HIGHDPI_SCALING", "1");
         env.insert(kChildVariable, "1");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
@@ -120,12 +284,68 @@ private slots:
         QVERIFY2(output.contains("PASS   : TScreensTest::everyWindowFits()"), output.constData());
     }
 
-    // In the child: the offscreen screen is the display the parent asked for.
+private slots:
+    void init() { test::FailOnQtWarnings(); }
+
+    void everyDisplay_data() { Displays(); }
+    // Runs the window checks below on an offscreen display of that size and scaling.
+    void everyDisplay() {
+        if (qEnvironmentVariableIsSet(kChildVariable))
+            QSKIP("runs in the parent process");
+        QFETCH(QSize, screen);
+        QFETCH(QString, scale);
+        QTemporaryDir dir;
+        const QString config = dir.filePath("screen.json");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, "
+                                  "\"width\": %1, \"height\": %2}]}")
+                       .arg(screen.width())
+                       .arg(screen.height())
+                       .toUtf8());
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        env.insert("QT_SCALE_FACTOR", scale);
+        RunChild(env, dir);
+    }
+
+    void everyDesktop_data() { Displays(); }
+    // The same on an X server of that size with a window manager, which puts a title bar
+    // and borders around every window, and a task bar; the scalings of the larger screen
+    // come per screen.
+    void everyDesktop() {
+        if (qEnvironmentVariableIsSet(kChildVariable))
+            QSKIP("runs in the parent process");
+        QFETCH(QSize, screen);
+        QFETCH(QString, scale);
+        QTemporaryDir dir;
+        TDesktop desktop;
+        QVERIFY2(desktop.Start(screen, dir.filePath("wm")), "no X server with a window manager");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", desktop.Display());
+        env.insert(screen.width() < 1920 ? "QT_SCALE_FACTOR" : "QT_SCREEN_SCALE_FACTORS", scale);
+        // The session bus the toolkit looks for is not there: what it leaves behind then
+        // is not ours.
+        const QString suppressions = dir.filePath("lsan.supp");
+        QFile file(suppressions);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("leak:libdbus-1.so\n");
+        file.close();
+        env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
+        RunChild(env, dir);
+    }
+
+    // In the child: the screen is the display the parent asked for.
     void screenIsTheOneAsked() {
         if (!qEnvironmentVariableIsSet(kChildVariable))
             QSKIP("runs in a child process");
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        const double scale = qEnvironmentVariable(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                                      ? "QT_SCALE_FACTOR"
+                                                      : "QT_SCREEN_SCALE_FACTORS")
+                                 .toDouble();
         QVERIFY(scale >= 1.0);
         QCOMPARE(screen->devicePixelRatio(), scale);
         // The logical size is rounded to whole pixels.
@@ -144,6 +364,9 @@ private slots:
         test::TPrivateSettings settings;
         SetPortListHook([] { return QStringList{"COM1", "COM2", "COM3"}; });
         const auto unhook = qScopeGuard([] { SetPortListHook({}); });
+        QWidget taskBar(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        if (OnDesktop())
+            ReserveTaskBar(taskBar);
 
         TfrmMainForm main;
         main.show();
@@ -170,6 +393,10 @@ private slots:
         siteForm.show();
         CheckPlaced(&siteForm);
         siteForm.hide();
+        TfrmProgress progress(&main);
+        progress.Begin(10);
+        CheckPlaced(&progress);
+        progress.End();
 
         for (const int code :
              {ptLasta, ptOrvel, ptMelorn, ptTimbra, ptTimbra2, ptSormaConsole, ptSormaKeyboard}) {
@@ -178,17 +405,9 @@ private slots:
             QVERIFY(window);
             window->show();
             CheckPlaced(window.get());
-            // What does not fit is there to scroll to, never cut off.
-            auto* scroll = window->findChild<QScrollArea*>();
-            QVERIFY(scroll);
-            const QSize pages = window->Content()->minimumSizeHint();
-            const QSize shown = scroll->viewport()->size();
-            if (pages.width() > shown.width())
-                QVERIFY2(scroll->horizontalScrollBar()->isVisible(),
-                         qPrintable(Describe(window.get())));
-            if (pages.height() > shown.height())
-                QVERIFY2(scroll->verticalScrollBar()->isVisible(),
-                         qPrintable(Describe(window.get())));
+            CheckScrolling(window.get());
+            CheckTabs(window.get());
+            CheckKeyTables(window.get());
             window->hide();
         }
     }

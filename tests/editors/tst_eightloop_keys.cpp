@@ -523,9 +523,11 @@ private slots:
         auto* grid = w.Get<TKeyList>("sgMasterKeyList");
         QCOMPARE(grid->columnCount(), 2);
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Код ключа"));
-        QCOMPARE(grid->columnWidth(1), 396);
         QCOMPARE(Cell(grid, 2, 1), QStringLiteral("A1665544332201"));
         w.GoToPage(pgMasterKeys);
+        // The code column is 396 pixels at least and takes the rest of the grid's width.
+        QTRY_COMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        QVERIFY(grid->columnWidth(1) >= 396);
         test::TMessageCapture messages;
         const auto clickCell = [grid](int row, int column) {
             grid->scrollToItem(grid->item(row, column));

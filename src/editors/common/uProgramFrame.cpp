@@ -6,6 +6,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uProgramHost.h"
+#include "editors/common/uScreenFit.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabBar>
@@ -194,8 +194,7 @@ void TProgramFrame::InitFrame(TPageControl* pages) {
     ShowAllPages();
     SetTabOrder();
     FocusFirstControl(pages_->currentIndex());
-    resize(WantedSize());
-    FitToScreen();
+    KeepOnScreen(this, scroll_, pages_);
 }
 
 QString TProgramFrame::StatusText() const {
@@ -301,17 +300,6 @@ void TProgramFrame::FocusFirstControl(int pageIndex) {
             return;
         }
     }
-}
-
-QSize TProgramFrame::WantedSize() const {
-    // The size the pages ask for, as if they were not in a scroll area.
-    const QSize pagesSize = content_->sizeHint().expandedTo(content_->minimumSizeHint());
-    const QSize buttonsSize = buttons_->sizeHint();
-    const QMargins margins = layout()->contentsMargins();
-    const int statusHeight = status_->minimumHeight() + layout()->spacing();
-    return {std::max(pagesSize.width(), buttonsSize.width()) + margins.left() + margins.right(),
-            pagesSize.height() + statusHeight + layout()->spacing() + buttonsSize.height() +
-                margins.top() + margins.bottom()};
 }
 
 void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
@@ -560,13 +548,6 @@ void TProgramFrame::keyPressEvent(QKeyEvent* event) {
 
 void TProgramFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Only now are the pages polished with their real fonts and styles, so the size
-    // they ask for is known; open at that size, then keep the window on the screen.
-    if (!event->spontaneous() && !sizedOnShow_) {
-        sizedOnShow_ = true;
-        resize(WantedSize().expandedTo(size()));
-    }
-    FitToScreen();
     FormActivate();
 }
 
@@ -574,27 +555,6 @@ void TProgramFrame::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-}
-
-void TProgramFrame::FitToScreen() {
-    const QScreen* where = screen();
-    if (!where && parentWidget())
-        where = parentWidget()->screen();
-    if (!where)
-        return;
-    const QRect available = where->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QSize extra = frame.size() - size();
-    const QSize limit = available.size() - extra;
-    if (width() > limit.width() || height() > limit.height())
-        resize(std::min(width(), limit.width()), std::min(height(), limit.height()));
-    QRect placed = frameGeometry();
-    placed.moveLeft(std::clamp(placed.left(), available.left(),
-                               std::max(available.left(), available.right() - placed.width() + 1)));
-    placed.moveTop(std::clamp(placed.top(), available.top(),
-                              std::max(available.top(), available.bottom() - placed.height() + 1)));
-    if (placed.topLeft() != frame.topLeft())
-        move(placed.topLeft());
 }
 
 } // namespace zorkan

@@ -135,8 +135,6 @@ private:
     // The text and, after it, what the main window did with the record.
     void ShowStatus(const QString& text, const TRecordNote& note);
     void AttachKeyListMenu(QWidget* widget);
-    void FitToScreen();
-    QSize WantedSize() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -156,7 +154,6 @@ private:
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnClose_ = nullptr;
-    bool sizedOnShow_ = false;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
 };

@@ -85,9 +85,8 @@ public:
         if (keyboard_)
             setHorizontalHeaderLabels({QStringLiteral("Наименование ключа"),
                                        QStringLiteral("Код ключа"), QStringLiteral("PinCode")});
-        else
-            horizontalHeader()->setStretchLastSection(false);
-        // A whole key code shows in both variants; the PIN column takes the rest.
+        // A whole key code shows in both variants; the last column, the console's code
+        // column too, takes the rest of the table's width.
         setColumnWidth(kCodeColumn, kConsoleCodeColumnWidth);
     }
 

@@ -1,0 +1,32 @@
+#pragma once
+// Fitting windows to the screen they open on: the size their pages ask for, kept,
+// the window manager's frame included, inside the screen's available area.
+
+#include <QMargins>
+#include <QSize>
+
+class QScrollArea;
+class QTabWidget;
+class QWidget;
+
+namespace zorkan {
+
+// The size window asks for when scroll shows the whole of its widget, as if the pages
+// were not in a scroll area, and wide enough for the tab bar of tabs (when given) to
+// show every tab without its scroll arrows.
+QSize WantedSize(const QWidget* window, const QScrollArea* scroll, const QTabWidget* tabs);
+
+// The window manager's frame around window: the real one once the window is on the
+// screen; before that the frame of another window on the screen, or a generous guess
+// where no window is framed yet (nothing for a frameless window or on a platform without
+// decorations).
+QMargins FrameMargins(const QWidget* window);
+
+// Keeps window, frame included, inside the available area of its screen from now on: it
+// is fitted at once and on every show. A window with a scroll area takes on its first
+// show the size its pages and tab bar ask for (at most the available area; the scroll
+// area takes the rest). Once the window manager has framed it and the frame differs
+// from the guess, it is fitted again to that frame.
+void KeepOnScreen(QWidget* window, QScrollArea* scroll = nullptr, QTabWidget* tabs = nullptr);
+
+} // namespace zorkan
