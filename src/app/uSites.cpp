@@ -4,6 +4,7 @@
 #include "app/uSiteRecorder.h"
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
+#include "editors/common/uScreenFit.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QScreen>
 
 namespace zorkan {
 
@@ -75,35 +75,22 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     ShowVersions();
     ui->ebxSearch->setFocus();
 
+    // At its stored size and place, or the first time over the main window; kept inside
+    // the screen, frame included, whenever it shows.
     const QByteArray geometry = StoredWindowGeometry(kGeometryName);
-    placed_ = !geometry.isEmpty() && restoreGeometry(geometry);
-    if (!placed_) {
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(980, 560);
         ui->splSites->setSizes({420, 560});
+        if (parent && parent->isVisible()) {
+            QRect frame(pos(), size().grownBy(FrameMargins(this)));
+            frame.moveCenter(parent->frameGeometry().center());
+            move(frame.topLeft());
+        }
     }
+    KeepOnScreen(this);
 }
 
 TfrmSites::~TfrmSites() = default;
-
-void TfrmSites::showEvent(QShowEvent* event) {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (screen) {
-        // A stored size from a larger screen is cut to this one; the window keeps its size
-        // over the main window and stays on the screen.
-        const QRect area = screen->availableGeometry();
-        resize(size().boundedTo(area.size() - QSize(16, 48)));
-        QRect frame = frameGeometry();
-        if (!placed_ && parentWidget())
-            frame.moveCenter(parentWidget()->frameGeometry().center());
-        frame.moveRight(std::min(frame.right(), area.right()));
-        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        frame.moveTop(std::max(frame.top(), area.top()));
-        move(frame.topLeft());
-    }
-    placed_ = true;
-    QDialog::showEvent(event);
-}
 
 void TfrmSites::done(int result) {
     StoreWindowGeometry(kGeometryName, saveGeometry());

@@ -51,7 +51,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void SiteChosen(const QModelIndex& index);
@@ -65,7 +64,6 @@ private:
     TSiteRecorder& recorder_;
     TSitesWindowHooks hooks_;
     TSiteListModel* model_ = nullptr;
-    bool placed_ = false;
 };
 
 } // namespace zorkan
