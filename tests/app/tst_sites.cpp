@@ -169,9 +169,10 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
         [&](TProgramFrame* window) {
             QCOMPARE(window->StatusText(),
                      QStringLiteral("Конфигурация считана из прибора, ") + recorded);
-            main.Record().back() ^= 0x5A; // a key byte: the device page leaves it alone
+            Click(Find<QAbstractButton>(window, "chkLoopAutorepair")); // an edit on the page
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             edited = Bytes(main.Record()); // as the device page stored it
+            QVERIFY(edited != RecordOf(ptOrvel, memory));
             QVERIFY2(window->StatusText().startsWith(QStringLiteral("Конфигурация записана")) &&
                          window->StatusText().endsWith(QStringLiteral(", ") + recorded),
                      qPrintable(window->StatusText()));
