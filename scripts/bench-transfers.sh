@@ -26,6 +26,7 @@ run "$bench" link "$@"
 run "$bench" link --reply-delay 16 "$@"
 run env QT_QPA_PLATFORM=offscreen "$bench" window "$@" 2>/dev/null
 run env QT_QPA_PLATFORM=offscreen "$bench" window --at-once "$@" 2>/dev/null
+run env QT_QPA_PLATFORM=offscreen "$bench" describe "$@" 2>/dev/null
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     sudo=""
@@ -57,4 +58,5 @@ display=":$(cat "$displayFile")"
 run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" window "$@"
 run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" window --at-once "$@"
 run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" startup "$@"
+run env QT_QPA_PLATFORM=xcb DISPLAY="$display" "$bench" describe "$@"
 exit "$status"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test; fails on any failure.
+# Builds everything with the sanitizers and as a Release build and runs every test in
+# both; fails on any failure.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,9 +20,15 @@ desktop-file-validate "$root/packaging/example.zorkan.configurator.desktop"
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
 # A throwaway PostgreSQL cluster for the site register's tests, started and dropped
-# around the run (its PG* variables reach the tests; without them they fail here).
-pg_virtualenv -t env ZORKAN_REQUIRE_POSTGRES=1 \
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# around each run (its PG* variables reach the tests; without them they fail here).
+with_postgres() { pg_virtualenv -t env ZORKAN_REQUIRE_POSTGRES=1 "$@"; }
+with_postgres ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The same suite on a plain Release build, whose other timings the sanitizers hide.
+release_build="$root/build-release"
+cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_build"
+with_postgres ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)"
 
 # The .deb, from a Release build without sanitizers (an existing one is reused), passes
 # lintian with no error and no warning; its metainfo and manual pages are checked too.

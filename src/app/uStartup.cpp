@@ -55,6 +55,8 @@ QString InstanceName() {
 int RunStartup(const std::function<void()>& sideWork) {
     // The title stands in for an empty caption (the failed write's message box).
     QCoreApplication::setApplicationName(ApplicationTitle());
+    // Wayland matches the window to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zorkan.configurator"));
     QApplication::setWindowIcon(AppIcon());
 
     TfrmMainForm::TCheckAtStart check;

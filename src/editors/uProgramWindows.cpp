@@ -1,6 +1,7 @@
 #include "editors/uProgramWindows.h"
 
 #include "editors/common/uProgramFrame.h"
+#include "editors/describe/uConfigReport.h"
 #include "editors/eightloop/uProgrammSorma.h"
 #include "editors/eightloop/uProgrammTimbra.h"
 #include "editors/eightloop/uProgrammTimbra2.h"
@@ -10,8 +11,10 @@
 
 namespace zorkan {
 
-std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
-                                                   QWidget* parent) {
+namespace {
+
+std::unique_ptr<TProgramFrame> CreateWindowOfType(int panelTypeCode, IProgramHost& host,
+                                                  QWidget* parent) {
     switch (panelTypeCode) {
     case ptLasta:
         return std::make_unique<TfrmProgramLastaForm>(host, parent);
@@ -29,6 +32,19 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
+                                                   QWidget* parent) {
+    std::unique_ptr<TProgramFrame> window = CreateWindowOfType(panelTypeCode, host, parent);
+    if (window)
+        window->SetPrintRoutine(
+            [](TProgramFrame& shown, int code, TConstRecordSpan record, const QString& fileName) {
+                ShowReportPreview(&shown, code, record, fileName);
+            });
+    return window;
 }
 
 } // namespace zorkan

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace zorkan {
 
@@ -12,8 +13,8 @@ TMessageHook& Hook() {
 }
 } // namespace
 
-void SetMessageHook(TMessageHook hook) {
-    Hook() = std::move(hook);
+TMessageHook SetMessageHook(TMessageHook hook) {
+    return std::exchange(Hook(), std::move(hook));
 }
 
 void ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon, QWidget* parent) {

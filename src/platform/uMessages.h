@@ -21,8 +21,9 @@ struct TMessage {
 void ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon,
                     QWidget* parent = nullptr);
 
-// When set, the hook receives the message instead of a box being shown.
+// When set, the hook receives the message instead of a box being shown. Returns the
+// hook set before.
 using TMessageHook = std::function<void(const TMessage&)>;
-void SetMessageHook(TMessageHook hook);
+TMessageHook SetMessageHook(TMessageHook hook);
 
 } // namespace zorkan

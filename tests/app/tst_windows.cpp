@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -278,9 +279,18 @@ private slots:
             checked = true;
             if (!newNameTaken)
                 return;
+            // As a user does: go to the folder, wait until it shows, type a new name
+            // into the name box and press Return.
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(model);
+            QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
             dialog->setDirectory(folder.path());
-            dialog->selectFile("new");
-            QMetaObject::invokeMethod(dialog, "accept");
+            QTRY_VERIFY(loaded.contains(QVariantList{folder.path()}));
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* nameBox = test::Find<QLineEdit>(dialog, "fileNameEdit");
+            test::TypeInto(nameBox, "new");
+            QCOMPARE(nameBox->text(), QString("new"));
+            QTest::keyClick(nameBox, Qt::Key_Return);
         });
         const QString chosen = RunFileDialog(TFileDialogKind(kind));
         QVERIFY(checked);

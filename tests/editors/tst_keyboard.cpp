@@ -20,8 +20,8 @@ namespace {
 
 using TPageChains = QList<std::optional<QStringList>>; // nullopt: page not checked yet
 
-const QStringList kButtons{"btnSaveConfig", "btnLoadConfig", "btnWriteConfig", "btnCleanUp",
-                           "btnClose"};
+const QStringList kButtons{"btnSaveConfig", "btnLoadConfig", "btnWriteConfig",
+                           "btnCleanUp",    "btnPrint",      "btnClose"};
 const QString kTabs = QStringLiteral("<tabs>");
 
 QString NameOf(const QWidget* widget, const TPageControl* pages) {

@@ -3,15 +3,23 @@
 
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
+#include "core/uDefaultRecords.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
 #include "platform/uSettings.h"
 #include "uPanelSim.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <vector>
 
@@ -179,7 +187,24 @@ private slots:
         QCOMPARE(write.out, QString());
 
         sim_->SetFaults({});
-        const TRun verify = Cli({"verify", "--port", Port(), Path("o.dat")});
+        // In words: the blocks, then the settings that differ.
+        const TRun words = Cli({"verify", "--port", Port(), Path("o.dat")});
+        QCOMPARE(words.err, QString());
+        QCOMPARE(words.status, 1);
+        QStringList wordBlocks;
+        for (int b = 33; b <= 47; ++b)
+            wordBlocks
+                << QStringLiteral("блок %1 (страница %2) отличается").arg(b).arg(b < 40 ? 4 : 5);
+        const QStringList wordLines = words.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(wordLines.mid(0, wordBlocks.size()), wordBlocks);
+        QCOMPARE(wordLines.at(wordBlocks.size()),
+                 QStringLiteral("отличаются блоков: 15 из 27 (файл → прибор)"));
+        const TConstRecordSpan slot = TConstRecordSpan(record).subspan(164, 8);
+        QVERIFY2(wordLines.contains(QStringLiteral("Ключи \"ГЗ\" › Ключ \"ГЗ\" №2: %1 → (пусто)")
+                                        .arg(SlotToKeyText(slot))),
+                 qPrintable(words.out));
+
+        const TRun verify = Cli({"verify", "--bytes", "--port", Port(), Path("o.dat")});
         QCOMPARE(verify.err, QString());
         QCOMPARE(verify.status, 1);
         QStringList blocks;
@@ -188,7 +213,6 @@ private slots:
         const QStringList lines = verify.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.mid(0, blocks.size()), blocks);
         // The differing keys are named by region and slot.
-        const TConstRecordSpan slot = TConstRecordSpan(record).subspan(164, 8);
         QVERIFY2(lines.contains(
                      QStringLiteral("  ResponseKeys[2] @164-171: %1 [7D 84 8B 92 99 A0 A7 AE] -> -")
                          .arg(SlotToKeyText(slot))),
@@ -274,25 +298,27 @@ private slots:
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("no command") << QStringList{} << "zorkan-cli: no command given";
+        QTest::newRow("no command") << QStringList{} << "zorkan-cli: не задана команда";
         QTest::newRow("unknown command")
-            << QStringList{"erase"} << "zorkan-cli: unknown command 'erase'";
+            << QStringList{"erase"} << "zorkan-cli: неизвестная команда 'erase'";
         QTest::newRow("read without type")
             << QStringList{"read", "x.dat"}
-            << "zorkan-cli: read needs --type (lasta, orvel, melorn, "
+            << "zorkan-cli: read: нужен --type (lasta, orvel, melorn, "
                "timbra, timbra2, sorma-console, sorma-keyboard)";
         QTest::newRow("unknown type")
             << QStringList{"read", "--type", "sorma", "x.dat"}
-            << "zorkan-cli: unknown panel type 'sorma' (lasta, orvel, melorn, "
+            << "zorkan-cli: неизвестный тип прибора 'sorma' (lasta, orvel, melorn, "
                "timbra, timbra2, sorma-console, sorma-keyboard)";
-        QTest::newRow("unknown option")
-            << QStringList{"dump", "--fast", "x.dat"} << "zorkan-cli: Unknown option 'fast'.";
         QTest::newRow("missing file")
-            << QStringList{"diff", "a.dat"} << "zorkan-cli: diff expects 2 file arguments";
-        QTest::newRow("extra file") << QStringList{"verify", "a.dat", "b.dat"}
-                                    << "zorkan-cli: verify expects 1 file argument";
+            << QStringList{"diff", "a.dat"} << "zorkan-cli: diff: нужно файлов: 2";
+        QTest::newRow("extra file")
+            << QStringList{"verify", "a.dat", "b.dat"} << "zorkan-cli: verify: нужно файлов: 1";
         QTest::newRow("report without output")
-            << QStringList{"report", "a.dat"} << "zorkan-cli: report expects 2 file arguments";
+            << QStringList{"report", "a.dat"} << "zorkan-cli: report: нужно файлов: 2";
+        // The report must never take the place of the configuration it describes.
+        QTest::newRow("report over its input")
+            << QStringList{"report", "a.dat", "./a.dat"}
+            << "zorkan-cli: report: файл отчёта совпадает с файлом конфигурации";
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
@@ -303,20 +329,34 @@ private slots:
         QCOMPARE(run.out, QString());
     }
 
+    // An unknown option is refused in the toolkit's words (Russian when installed).
+    void unknownOption() {
+        const TRun run = Cli({"dump", "--fast", "x.dat"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("zorkan-cli: ") && run.err.contains("fast"),
+                 qPrintable(run.err));
+    }
+
     void helpForEachCommand() {
         for (const QString command : {"read", "write", "verify", "dump", "diff", "report"}) {
             const TRun run = Cli({command, "--help"});
             QCOMPARE(run.status, 0);
-            QVERIFY2(run.out.startsWith("Usage: zorkan-cli " + command), qPrintable(run.out));
+            QVERIFY2(run.out.startsWith("Использование: zorkan-cli " + command),
+                     qPrintable(run.out));
+            // Short lines, for a terminal and a manual page.
+            for (const QString& line : run.out.split(u'\n'))
+                QVERIFY2(line.size() <= 80, qPrintable(line));
         }
         const TRun general = Cli({"--help"});
         QCOMPARE(general.status, 0);
-        QVERIFY(general.out.contains("verify  [--port PORT] FILE.dat"));
+        QVERIFY(general.out.contains("verify  [--port ПОРТ] FILE.dat"));
+        for (const QString& line : general.out.split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 
     void dumpsRegionByRegion() {
         QVERIFY(WriteFile(Path("l.dat"), BuildConfigFile(ptLasta, LastaFixture())));
-        const TRun run = Cli({"dump", Path("l.dat")});
+        const TRun run = Cli({"dump", "--bytes", Path("l.dat")});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(
@@ -356,7 +396,7 @@ private slots:
         std::vector<std::uint8_t> record(kEightLoopRecordSize, 0);
         std::copy(bytes.begin(), bytes.end(), record.begin() + 847);
         QVERIFY(WriteFile(Path("t.dat"), BuildConfigFile(code, record)));
-        const TRun run = Cli({"dump", Path("t.dat")});
+        const TRun run = Cli({"dump", "--bytes", Path("t.dat")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out.split(u'\n').filter(QStringLiteral("AccessCode")), QStringList{line});
     }
@@ -374,7 +414,17 @@ private slots:
         QCOMPARE(same.status, 0);
         QCOMPARE(same.out, QString());
 
-        const TRun run = Cli({"diff", Path("a.dat"), Path("b.dat")});
+        const TRun words = Cli({"diff", Path("a.dat"), Path("b.dat")});
+        QCOMPARE(words.err, QString());
+        QCOMPARE(words.status, 1);
+        // Reserved bytes show nowhere; the rows are the window's words.
+        QCOMPARE(
+            words.out,
+            QStringLiteral("Шлейфы › Шлейф № 2 › Режим работы СЗУ › Постоянный режим: нет → да\n"
+                           "Ключи \"Хозяин\" › Ключ \"Хозяин\" №1: 0123456789AB01 → "
+                           "0000000000FE01\n"));
+
+        const TRun run = Cli({"diff", "--bytes", Path("a.dat"), Path("b.dat")});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out,
@@ -391,7 +441,11 @@ private slots:
         QVERIFY(WriteFile(Path("keyboard.dat"), BuildConfigFile(ptSormaKeyboard, record)));
         QVERIFY(WriteFile(Path("lasta.dat"), BuildConfigFile(ptLasta, LastaFixture())));
 
-        const TRun family = Cli({"diff", Path("console.dat"), Path("keyboard.dat")});
+        const TRun words = Cli({"diff", Path("console.dat"), Path("keyboard.dat")});
+        QCOMPARE(words.status, 1);
+        QCOMPARE(words.out.section(u'\n', 0, 0),
+                 QStringLiteral("Тип прибора: Панель Сорма (пульт) → Панель Сорма (клавиатура)"));
+        const TRun family = Cli({"diff", "--bytes", Path("console.dat"), Path("keyboard.dat")});
         QCOMPARE(family.status, 1);
         QCOMPARE(
             family.out,
@@ -399,52 +453,135 @@ private slots:
                            "AccessCode @847-848: 0000 -> 4300\n"));
         const TRun other = Cli({"diff", Path("lasta.dat"), Path("console.dat")});
         QCOMPARE(other.status, 1);
-        QCOMPARE(
-            other.out.section(u'\n', 1, 1),
-            QStringLiteral("the records belong to different panel types and are not compared"));
+        QCOMPARE(other.out.section(u'\n', 1, 1),
+                 QStringLiteral("записи разных типов приборов не сравниваются"));
     }
 
-    // The report has one PDF page per tab, and its text layer holds the shown values.
-    void reportHasOnePagePerTab_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("pages");
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("lasta") << int(ptLasta) << 5
-                               << QStringList{"Панель Ласта — Прибор (1 из 5)",
-                                              "Панель Ласта — Ключи \"Монтер\" (5 из 5)",
-                                              "0123456789AB01", "Файл: config.dat"};
-        QTest::newRow("melorn") << int(ptMelorn) << 7
-                                << QStringList{"Панель Мелорн — Система оповещения (4 из 7)",
-                                               "1234", "00000B5E7F1201"};
-        QTest::newRow("timbra") << int(ptTimbra) << 11
-                                << QStringList{"Панель Тимбра — Шлейфы (2 из 11)",
-                                               "Панель Тимбра — Ключи \"Монтер\" (11 из 11)"};
-    }
-    void reportHasOnePagePerTab() {
-        QFETCH(int, code);
-        QFETCH(int, pages);
-        QFETCH(QStringList, texts);
-        std::vector<std::uint8_t> record = LastaFixture();
-        if (code == ptTimbra)
-            record.assign(kEightLoopRecordSize, 0);
-        if (code == ptMelorn) {
-            record.assign(kMelornRecordSize, 0);
-            record[0] = 0x12;
-            record[1] = 0x34;
-            KeyTextToSlot(QStringLiteral("00000B5E7F1201"), TRecordSpan(record).subspan(31, 8));
-        }
-        QVERIFY(WriteFile(Path("config.dat"), BuildConfigFile(code, record)));
-        const TRun run = Cli({"report", Path("config.dat"), Path("out.pdf")});
+    // The report is a text document: every loop, zone, relay and sound device and every
+    // owner key row, page numbers, no pictures of the window.
+    void reportOfAnEightLoopRecord() {
+        std::vector<std::uint8_t> record = NewRecord(ptSormaConsole, PackAccessCode("1234"));
+        for (int key = 0; key < 32; ++key)
+            KeyTextToSlot(
+                QStringLiteral("0000A1B2C3D4%1").arg(key, 2, 16, QLatin1Char('0')).toUpper(),
+                TRecordSpan(record).subspan(335 + 8 * std::size_t(key), 8));
+        QVERIFY(WriteFile(Path("eight.dat"), BuildConfigFile(ptSormaConsole, record)));
+        const TRun run = Cli({"report", Path("eight.dat"), Path("eight.pdf")});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
-        const QString info = Tool("pdfinfo", {Path("out.pdf")});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\nPages: +%1\n").arg(pages))),
-                 qPrintable(info));
-        const QString text = Tool("pdftotext", {"-layout", Path("out.pdf"), "-"});
-        for (const QString& wanted : texts)
-            QVERIFY2(text.contains(wanted), qPrintable(wanted));
-        // The file is only read.
-        QCOMPARE(ReadFile(Path("config.dat")), BuildConfigFile(code, record));
+        const QString text = Tool("pdftotext", {Path("eight.pdf"), "-"}).simplified();
+        QStringList wanted{"Тип прибора: Панель Сорма (пульт)", "Файл: eight.dat",
+                           "Программа:", "стр. 1 из"};
+        for (int loop = 1; loop <= 32; ++loop)
+            wanted << QStringLiteral("Шлейф № %1 ").arg(loop);
+        for (int zone = 0; zone < 16; ++zone)
+            wanted << QStringLiteral("Зона охраны № %1 ").arg(zone);
+        for (int relay = 1; relay <= 8; ++relay)
+            wanted << QStringLiteral("Реле № %1 ").arg(relay);
+        for (const char* device : {"Зуммер", "Сирена № 1", "Сирена № 2"})
+            for (const char* mode : {"(постоянный режим)", "(пульсирующий режим)"})
+                wanted << QStringLiteral("%1 %2").arg(device, mode);
+        for (int key = 0; key < 32; ++key)
+            wanted << QStringLiteral("Ключ \"Хозяин\" №%1 0000A1B2C3D4%2")
+                          .arg(key)
+                          .arg(key, 2, 16, QLatin1Char('0'))
+                          .toUpper()
+                          .replace("КЛЮЧ \"ХОЗЯИН\"", "Ключ \"Хозяин\"");
+        wanted << "Пустые строки: 0";
+        for (const QString& line : std::as_const(wanted))
+            QVERIFY2(text.contains(line), qPrintable(line));
+        const int pages = Tool("pdfinfo", {Path("eight.pdf")})
+                              .section(QRegularExpression("Pages: +"), 1)
+                              .section(u'\n', 0, 0)
+                              .toInt();
+        QVERIFY(pages > 1);
+        QVERIFY(text.contains(QStringLiteral("стр. %1 из %1").arg(pages)));
+        // Text only: no image of a scroll bar or a highlighted row.
+        QCOMPARE(Tool("pdfimages", {"-list", Path("eight.pdf")}).count(u'\n'), 2);
+        QCOMPARE(ReadFile(Path("eight.dat")), BuildConfigFile(ptSormaConsole, record));
+    }
+
+    // --changed: the rows that differ from a new record of the type, nothing else.
+    void reportOfTheChangedRows() {
+        std::vector<std::uint8_t> record = NewRecord(ptLasta, PackAccessCode("1234"));
+        record[1] ^= 0x03;
+        QVERIFY(WriteFile(Path("l.dat"), BuildConfigFile(ptLasta, record)));
+        const TRun run = Cli({"report", "--changed", Path("l.dat"), Path("l.pdf")});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        const QString text = Tool("pdftotext", {Path("l.pdf"), "-"}).simplified();
+        QVERIFY2(text.contains("Шлейф № 2 Тип шлейфа Тревожный"), qPrintable(text));
+        QVERIFY(!text.contains("Шлейф № 1"));
+        QVERIFY(!text.contains("Время звучания"));
+    }
+
+    // The report replaces a file only once it is whole; a failure or a killed helper
+    // leaves the old one as it was, with status 3 and the reason.
+    void reportKeepsTheOldFile() {
+        QVERIFY(WriteFile(Path("l.dat"), BuildConfigFile(ptLasta, LastaFixture())));
+        const QByteArray old(20000, 'x');
+        QVERIFY(WriteFile(Path("old.pdf"), old));
+        const TRun replaced = Cli({"report", Path("l.dat"), Path("old.pdf")});
+        QCOMPARE(replaced.status, 0);
+        QVERIFY(ReadFile(Path("old.pdf")).startsWith("%PDF"));
+
+        // Over its own input: a usage error, the configuration untouched.
+        const TRun self = Cli({"report", Path("l.dat"), Path("l.dat")});
+        QCOMPARE(self.status, 2);
+        QCOMPARE(ReadFile(Path("l.dat")), BuildConfigFile(ptLasta, LastaFixture()));
+
+        // A killed helper: the old file stays (tried until the kill comes before the end).
+        QVERIFY(WriteFile(Path("old.pdf"), old));
+        bool killed = false;
+        for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
+            QProcess cli;
+            cli.start(qEnvironmentVariable("ZORKAN_CLI_BIN"),
+                      {"report", Path("l.dat"), Path("old.pdf")});
+            QVERIFY(cli.waitForStarted());
+            const QString children =
+                QStringLiteral("/proc/%1/task/%1/children").arg(cli.processId());
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 5000 && cli.state() == QProcess::Running) {
+                const QByteArray pid = ReadFile(children).trimmed();
+                if (!pid.isEmpty()) {
+                    killed = ::kill(pid.split(' ').first().toInt(), SIGKILL) == 0;
+                    break;
+                }
+            }
+            QVERIFY(cli.waitForFinished(60000));
+            const QString err = QString::fromUtf8(cli.readAllStandardError());
+            if (cli.exitCode() == 0) {
+                killed = false;
+                QVERIFY(WriteFile(Path("old.pdf"), old));
+                continue;
+            }
+            QCOMPARE(cli.exitCode(), 3);
+            QVERIFY2(err.contains("zorkan-cli-report прерван"), qPrintable(err));
+        }
+        QVERIFY(killed);
+        QCOMPARE(ReadFile(Path("old.pdf")), old);
+    }
+
+    // A full disk: status 3 with the system's reason, the old file untouched.
+    void reportOnAFullDisk() {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        const QString mount = Path("small");
+        QVERIFY(QDir().mkpath(mount));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}) != 0)
+            QSKIP("no tmpfs mount here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mount}); });
+        std::vector<std::uint8_t> record = NewRecord(ptSormaKeyboard, PackAccessCode("1234"));
+        QVERIFY(WriteFile(Path("k.dat"), BuildConfigFile(ptSormaKeyboard, record)));
+        const QByteArray old(40000, 'x');
+        const QString target = mount + "/k.pdf";
+        QVERIFY(WriteFile(target, old));
+        const TRun run = Cli({"report", Path("k.dat"), target});
+        QCOMPARE(run.status, 3);
+        QVERIFY2(run.err.contains("No space left on device"), qPrintable(run.err));
+        QCOMPARE(ReadFile(target), old);
+        QCOMPARE(QDir(mount).entryList(QDir::Files), QStringList{"k.pdf"});
     }
 };
 

@@ -16,12 +16,14 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: zorkan-transfer-bench [link|window|startup] [options]\n"
+        "usage: zorkan-transfer-bench [link|window|startup|describe] [options]\n"
         "  link      the link layer alone, paced at 9600 baud (the default)\n"
         "  window    the Read command and the write button through the real main\n"
         "            and progress windows, on the platform of QT_QPA_PLATFORM\n"
         "  startup   time to the main window shown and resident memory, against a\n"
         "            bare Qt main window\n"
+        "  describe  the configuration in words: each panel type's record described\n"
+        "            through its hidden window, and the report laid out\n"
         "  --runs N         repetitions of each measurement (default 3, window 5, startup 11)\n"
         "  --reply-delay MS link: every reply held MS ms, as by a latency timer\n"
         "  --at-once        window: the simulator answers at once (no pacing), so that\n"
@@ -59,10 +61,10 @@ int main(int argc, char** argv) {
         }
     }
     if (args.runs == 0)
-        args.runs = mode == "startup" ? 11 : mode == "window" ? 5 : 3;
+        args.runs = mode == "startup" ? 11 : mode == "window" ? 5 : mode == "describe" ? 9 : 3;
 
     std::unique_ptr<QCoreApplication> app;
-    if (mode == "window")
+    if (mode == "window" || mode == "describe")
         app = std::make_unique<QApplication>(argc, argv);
     else if (mode == "link" || mode == "startup")
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
         return Usage();
     if (mode == "window")
         return zorkan::bench::RunWindowBench(args);
+    if (mode == "describe")
+        return zorkan::bench::RunDescribeBench(args);
     if (mode == "startup")
         return zorkan::bench::RunStartupBench(args, QCoreApplication::applicationDirPath());
     return zorkan::bench::RunLinkBench(args);

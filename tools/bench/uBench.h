@@ -66,5 +66,6 @@ struct TArgs {
 int RunLinkBench(const TArgs& args);
 int RunWindowBench(const TArgs& args);
 int RunStartupBench(const TArgs& args, const QString& binDir);
+int RunDescribeBench(const TArgs& args);
 
 } // namespace zorkan::bench

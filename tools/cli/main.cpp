@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -15,6 +17,11 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The option parser's own texts in Russian too, when the translations are installed.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
     QTextStream out(stdout);
     QTextStream err(stderr);
     zorkan::TCliSettings settings;

@@ -1,5 +1,8 @@
-// zorkan-cli-report FILE.dat OUT.pdf: the report command of zorkan-cli, which runs it so
-// that the rest of the tool needs no widgets.
+// zorkan-cli-report: the commands of zorkan-cli that read the programming windows, run by
+// zorkan-cli so that the rest of the tool needs no widgets.
+//   zorkan-cli-report report [--changed] FILE.dat OUT.pdf
+//   zorkan-cli-report dump FILE.dat
+//   zorkan-cli-report diff A.dat B.dat
 
 #include "uCli.h"
 #include "uReport.h"
@@ -8,6 +11,15 @@
 #include <QTextStream>
 
 namespace {
+
+const char* const kHelp = "Использование: zorkan-cli-report КОМАНДА ФАЙЛЫ\n"
+                          "Команды zorkan-cli, которые читают окна программирования; их запускает\n"
+                          "zorkan-cli, чтобы остальным командам не были нужны виджеты.\n"
+                          "\n"
+                          "Команды:\n"
+                          "  report  [--changed] FILE.dat OUT.pdf   отчёт о конфигурации (PDF)\n"
+                          "  dump    FILE.dat                       все параметры файла\n"
+                          "  diff    A.dat B.dat                    различия двух файлов\n";
 
 // The toolkit's notes about the offscreen platform are no failures of the report.
 void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -19,20 +31,35 @@ void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(KeepFailuresOnly);
-    // The windows are drawn into the PDF, never on a screen.
+    // The windows are read, never shown on a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out << "Usage: zorkan-cli report FILE.dat OUT.pdf\n";
+    QStringList arguments = app.arguments().mid(1);
+    const QString mode = arguments.value(0);
+    const bool help =
+        arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+    if (help) {
+        const bool command = mode == QLatin1String("report") || mode == QLatin1String("dump") ||
+                             mode == QLatin1String("diff");
+        out << (command ? zorkan::CommandHelpText(mode) : QString::fromUtf8(kHelp));
         return zorkan::kCliOk;
     }
-    if (arguments.size() != 2) {
-        err << "zorkan-cli: report expects 2 file arguments\nTry 'zorkan-cli report --help'.\n";
-        return zorkan::kCliUsage;
-    }
-    return zorkan::WriteConfigurationReport(arguments.at(0), arguments.at(1), err);
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    const bool changed = arguments.removeAll(QStringLiteral("--changed")) > 0;
+    int status = zorkan::kCliUsage;
+    if (mode == QLatin1String("report") && arguments.size() == 2)
+        status = zorkan::WriteConfigurationReport(arguments.at(0), arguments.at(1), changed, err);
+    else if (mode == QLatin1String("dump") && arguments.size() == 1)
+        status = zorkan::DumpDescription(arguments.at(0), out, err);
+    else if (mode == QLatin1String("diff") && arguments.size() == 2)
+        status = zorkan::DiffFileDescriptions(arguments.at(0), arguments.at(1), out, err);
+    else
+        err << "zorkan-cli-report: report|dump|diff FILE...\n";
+    out.flush();
+    err.flush();
+    return status;
 }

@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <array>
 #include <optional>
@@ -58,60 +59,87 @@ QString Caption(int code) {
     return info ? QString::fromUtf8(info->caption) : QString();
 }
 
-const QString kGeneralHelp = QStringLiteral(
-    "Usage: zorkan-cli COMMAND [OPTIONS] ARGUMENTS\n"
-    "\n"
-    "Commands:\n"
-    "  read    --type TYPE [--port PORT] FILE.dat   read a panel into a configuration file\n"
-    "  write   [--port PORT] [--verify] FILE.dat    write a configuration file into the panel\n"
-    "  verify  [--port PORT] FILE.dat               compare the panel with a file\n"
-    "  dump    FILE.dat                             print a file region by region\n"
-    "  diff    A.dat B.dat                          print the regions in which two files differ\n"
-    "  report  FILE.dat OUT.pdf                     render the programming window's pages to PDF\n"
-    "\n"
-    "'zorkan-cli COMMAND --help' describes a command. PORT defaults to the configurator's\n"
-    "\"COM port\" setting. Exit status: 0 success, 1 a difference (verify, diff), 2 a usage\n"
-    "error, 3 a link or file failure.\n");
+const QString kGeneralHelp =
+    QStringLiteral("Использование: zorkan-cli КОМАНДА [ПАРАМЕТРЫ] ФАЙЛЫ\n"
+                   "\n"
+                   "Команды:\n"
+                   "  read    --type ТИП [--port ПОРТ] FILE.dat   считать прибор в файл\n"
+                   "  write   [--port ПОРТ] [--verify] FILE.dat   записать файл в прибор\n"
+                   "  verify  [--port ПОРТ] FILE.dat              сравнить прибор с файлом\n"
+                   "  dump    [--bytes] FILE.dat                  все параметры файла\n"
+                   "  diff    [--bytes] A.dat B.dat               различия двух файлов\n"
+                   "  report  [--changed] FILE.dat OUT.pdf        отчёт о конфигурации (PDF)\n"
+                   "\n"
+                   "'zorkan-cli КОМАНДА --help' описывает команду. ПОРТ по умолчанию:\n"
+                   "настройка \"COM port\" конфигуратора. Код выхода: 0 успех, 1 есть\n"
+                   "различия (verify, diff), 2 ошибка вызова, 3 сбой связи или файла.\n");
 
 struct TCommandHelp {
     const char* command;
     const char* text;
 };
 constexpr TCommandHelp kCommandHelp[] = {
-    {"read", "Usage: zorkan-cli read --type TYPE [--port PORT] FILE.dat\n"
-             "Reads the panel plugged into the adapter and saves its configuration as FILE.dat.\n"
-             "TYPE is one of: %TYPES%.\n"},
-    {"write", "Usage: zorkan-cli write [--port PORT] [--verify] FILE.dat\n"
-              "Writes FILE.dat into the panel; the panel type is the file's type byte.\n"
-              "--verify reads the panel back afterwards and reports the blocks that differ.\n"},
-    {"verify", "Usage: zorkan-cli verify [--port PORT] FILE.dat\n"
-               "Reads the panel and reports the blocks and record regions in which it\n"
-               "differs from FILE.dat; exit status 1 when it does. Nothing is written.\n"},
-    {"dump", "Usage: zorkan-cli dump FILE.dat\n"
-             "Prints the file's record region by region: offsets, bytes, items, key lists\n"
-             "as key codes, the access code as its digits.\n"},
-    {"diff", "Usage: zorkan-cli diff A.dat B.dat\n"
-             "Prints every item, byte or key in which the records differ, by region name\n"
-             "(A -> B); exit status 1 when they differ.\n"},
-    {"report", "Usage: zorkan-cli report FILE.dat OUT.pdf\n"
-               "Renders every page of the panel type's programming window, filled from the\n"
-               "file, into a PDF: one page per tab, headed with the panel type, the file\n"
-               "name and the date.\n"},
+    {"read", "Использование: zorkan-cli read --type ТИП [--port ПОРТ] FILE.dat\n"
+             "Считывает прибор и сохраняет его конфигурацию в FILE.dat.\n"
+             "ТИП: %TYPES%.\n"},
+    {"write", "Использование: zorkan-cli write [--port ПОРТ] [--verify] FILE.dat\n"
+              "Записывает FILE.dat в прибор; тип прибора задаёт байт типа файла.\n"
+              "--verify затем считывает прибор и называет различия.\n"},
+    {"verify", "Использование: zorkan-cli verify [--port ПОРТ] [--bytes] FILE.dat\n"
+               "Считывает прибор и называет блоки и параметры, в которых он\n"
+               "отличается от FILE.dat; код выхода 1, если отличается.\n"
+               "--bytes: области записи и байты вместо параметров.\n"},
+    {"dump", "Использование: zorkan-cli dump [--bytes] FILE.dat\n"
+             "Печатает все параметры файла так, как их показывает окно\n"
+             "программирования: страница › пункт › группа › параметр: значение.\n"
+             "--bytes: области записи, смещения и байты.\n"},
+    {"diff", "Использование: zorkan-cli diff [--bytes] A.dat B.dat\n"
+             "Печатает каждый параметр, в котором файлы различаются (A → B);\n"
+             "код выхода 1, если различаются.\n"
+             "--bytes: области записи и байты (A -> B).\n"},
+    {"report", "Использование: zorkan-cli report [--changed] FILE.dat OUT.pdf\n"
+               "Пишет отчёт о конфигурации в PDF (A4): все страницы окна\n"
+               "программирования, списки по пунктам, ключи таблицами.\n"
+               "--changed: только параметры, отличные от новой конфигурации.\n"},
 };
 
 QString CommandHelp(const QString& command) {
     for (const auto& help : kCommandHelp)
         if (command == QLatin1String(help.command))
-            return QString::fromLatin1(help.text).replace(QStringLiteral("%TYPES%"),
-                                                          TypeNameList());
+            return QString::fromUtf8(help.text).replace(QStringLiteral("%TYPES%"), TypeNameList());
     return kGeneralHelp;
 }
 
 int UsageError(QTextStream& err, const QString& text, const QString& command = QString()) {
     err << "zorkan-cli: " << text << '\n';
-    err << "Try 'zorkan-cli " << (command.isEmpty() ? QString() : command + QLatin1Char(' '))
-        << "--help'.\n";
+    err << QStringLiteral("Справка: 'zorkan-cli ")
+        << (command.isEmpty() ? QString() : command + QLatin1Char(' ')) << "--help'.\n";
     return kCliUsage;
+}
+
+// Runs the companion that reads the programming windows; its output goes on to out
+// and err, a companion stopped by a signal is a failure.
+int RunReportTool(const TCliSettings& settings, const QStringList& arguments, QTextStream& out,
+                  QTextStream& err) {
+    QProcess tool;
+    tool.start(settings.reportTool, arguments);
+    if (!tool.waitForStarted(-1)) {
+        err << QStringLiteral("zorkan-cli: не удаётся запустить %1: %2")
+                   .arg(settings.reportTool, tool.errorString())
+            << '\n';
+        return kCliFailure;
+    }
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    out << QString::fromUtf8(tool.readAllStandardOutput());
+    err << QString::fromUtf8(tool.readAllStandardError());
+    if (tool.exitStatus() != QProcess::NormalExit) {
+        err << QStringLiteral("zorkan-cli: %1 прерван")
+                   .arg(QFileInfo(settings.reportTool).fileName())
+            << '\n';
+        return kCliFailure;
+    }
+    return tool.exitCode();
 }
 
 // Block progress on stderr, one line rewritten in place.
@@ -216,10 +244,24 @@ bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& reco
     return false;
 }
 
+// The two records as files for the companion that describes them.
+bool DiffInWords(int code, TConstRecordSpan a, TConstRecordSpan b, QTextStream& out,
+                 QTextStream& err, const TCliSettings& settings) {
+    QTemporaryDir folder;
+    const QString pathA = folder.filePath(QStringLiteral("file.dat"));
+    const QString pathB = folder.filePath(QStringLiteral("panel.dat"));
+    if (!folder.isValid() || !SaveFileAtomically(pathA, BuildConfigFile(code, a)) ||
+        !SaveFileAtomically(pathB, BuildConfigFile(code, b))) {
+        err << QStringLiteral("zorkan-cli: не удаётся создать временный файл") << '\n';
+        return false;
+    }
+    return RunReportTool(settings, {QStringLiteral("diff"), pathA, pathB}, out, err) != kCliFailure;
+}
+
 // Compares the panel with the file block by block as a write would send them, then
-// names the record bytes that differ.
-int VerifyPanel(TPanelSession& session, const TLoadedFile& file, QTextStream& out, QTextStream& err,
-                const TCliSettings& settings) {
+// names the settings (or with `bytes` the record bytes) that differ.
+int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTextStream& out,
+                QTextStream& err, const TCliSettings& settings) {
     std::vector<std::uint8_t> panel;
     if (!ReadPanel(session, file.code, panel, err, settings))
         return kCliFailure;
@@ -230,10 +272,17 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, QTextStream& ou
         if (EncodeBlock(map, step.block, file.record) == EncodeBlock(map, step.block, panel))
             continue;
         ++differing;
-        out << "block " << step.block;
-        if (*step.writePage)
-            out << " (page " << QString::fromUtf8(step.writePage) << ')';
-        out << " differs\n";
+        if (bytes) {
+            out << "block " << step.block;
+            if (*step.writePage)
+                out << " (page " << QString::fromUtf8(step.writePage) << ')';
+            out << " differs\n";
+        } else {
+            out << QStringLiteral("блок ") << step.block;
+            if (*step.writePage)
+                out << QStringLiteral(" (страница ") << QString::fromUtf8(step.writePage) << ')';
+            out << QStringLiteral(" отличается") << '\n';
+        }
     }
     if (differing == 0)
         return kCliOk;
@@ -242,9 +291,19 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, QTextStream& ou
     RecordToPanelImage(file.code, file.record, memory);
     std::vector<std::uint8_t> sent = panel;
     PanelImageToRecord(file.code, memory, sent);
-    for (const QString& line : DiffRecords(file.code, sent, panel))
-        out << "  " << line << '\n';
-    out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
+    if (bytes) {
+        for (const QString& line : DiffRecords(file.code, sent, panel))
+            out << "  " << line << '\n';
+        out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
+        return kCliDiffers;
+    }
+    out << QStringLiteral("отличаются блоков: %1 из %2 (файл → прибор)")
+               .arg(differing)
+               .arg(steps.size())
+        << '\n';
+    out.flush();
+    if (!DiffInWords(file.code, sent, panel, out, err, settings))
+        return kCliFailure;
     return kCliDiffers;
 }
 
@@ -271,15 +330,12 @@ void Parse(TParsed& parsed, const QString& command, const QStringList& arguments
         return;
     }
     if (parser.positionalArguments().size() != positional)
-        parsed.status = UsageError(err,
-                                   QStringLiteral("%1 expects %2 file argument%3")
-                                       .arg(command)
-                                       .arg(positional)
-                                       .arg(positional == 1 ? QString() : QStringLiteral("s")),
-                                   command);
+        parsed.status = UsageError(
+            err, QStringLiteral("%1: нужно файлов: %2").arg(command).arg(positional), command);
 }
 
 const QCommandLineOption kPortOption(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
+const QCommandLineOption kBytesOption(QStringLiteral("bytes"));
 
 int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                 const TCliSettings& settings) {
@@ -292,12 +348,12 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         return parsed.status;
     const QCommandLineParser& parser = parsed.parser;
     if (!parser.isSet(QStringLiteral("type")))
-        return UsageError(err, QStringLiteral("read needs --type (%1)").arg(TypeNameList()),
+        return UsageError(err, QStringLiteral("read: нужен --type (%1)").arg(TypeNameList()),
                           QStringLiteral("read"));
     const int code = PanelTypeOfName(parser.value(QStringLiteral("type")));
     if (code < 0)
         return UsageError(err,
-                          QStringLiteral("unknown panel type '%1' (%2)")
+                          QStringLiteral("неизвестный тип прибора '%1' (%2)")
                               .arg(parser.value(QStringLiteral("type")), TypeNameList()),
                           QStringLiteral("read"));
     TPanelSession session;
@@ -318,7 +374,7 @@ int WriteCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
                  const TCliSettings& settings) {
     TParsed parsed;
     Parse(parsed, QStringLiteral("write"), arguments,
-          {kPortOption, QCommandLineOption(QStringLiteral("verify"))}, 1, out, err);
+          {kPortOption, QCommandLineOption(QStringLiteral("verify")), kBytesOption}, 1, out, err);
     if (parsed.status >= 0)
         return parsed.status;
     const QCommandLineParser& parser = parsed.parser;
@@ -343,13 +399,13 @@ int WriteCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     }
     if (!parser.isSet(QStringLiteral("verify")))
         return kCliOk;
-    return VerifyPanel(session, *file, out, err, settings);
+    return VerifyPanel(session, *file, parser.isSet(kBytesOption), out, err, settings);
 }
 
 int VerifyCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                   const TCliSettings& settings) {
     TParsed parsed;
-    Parse(parsed, QStringLiteral("verify"), arguments, {kPortOption}, 1, out, err);
+    Parse(parsed, QStringLiteral("verify"), arguments, {kPortOption, kBytesOption}, 1, out, err);
     if (parsed.status >= 0)
         return parsed.status;
     const std::optional<TLoadedFile> file =
@@ -359,18 +415,24 @@ int VerifyCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     TPanelSession session;
     if (!session.Open(PortOf(parsed.parser), err, kReadSelectFailedText))
         return kCliFailure;
-    return VerifyPanel(session, *file, out, err, settings);
+    return VerifyPanel(session, *file, parsed.parser.isSet(kBytesOption), out, err, settings);
 }
 
-int DumpCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int DumpCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                const TCliSettings& settings) {
     TParsed parsed;
-    Parse(parsed, QStringLiteral("dump"), arguments, {}, 1, out, err);
+    Parse(parsed, QStringLiteral("dump"), arguments, {kBytesOption}, 1, out, err);
     if (parsed.status >= 0)
         return parsed.status;
     const QString path = parsed.parser.positionalArguments().first();
     const std::optional<TLoadedFile> file = LoadConfigFile(path, err);
     if (!file)
         return kCliFailure;
+    if (!parsed.parser.isSet(kBytesOption)) {
+        out << QFileInfo(path).fileName() << ": " << Caption(file->code) << '\n';
+        out.flush();
+        return RunReportTool(settings, {QStringLiteral("dump"), path}, out, err);
+    }
     out << QFileInfo(path).fileName() << ": " << Caption(file->code) << " (type " << file->code
         << ", " << NameOfPanelType(file->code) << "), " << file->record.size() << " record bytes\n";
     for (const QString& line : DumpRecord(file->code, file->record))
@@ -378,11 +440,13 @@ int DumpCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
     return kCliOk;
 }
 
-int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                const TCliSettings& settings) {
     TParsed parsed;
-    Parse(parsed, QStringLiteral("diff"), arguments, {}, 2, out, err);
+    Parse(parsed, QStringLiteral("diff"), arguments, {kBytesOption}, 2, out, err);
     if (parsed.status >= 0)
         return parsed.status;
+    const bool bytes = parsed.parser.isSet(kBytesOption);
     const QStringList paths = parsed.parser.positionalArguments();
     const std::optional<TLoadedFile> a = LoadConfigFile(paths.at(0), err);
     const std::optional<TLoadedFile> b = a ? LoadConfigFile(paths.at(1), err) : std::nullopt;
@@ -391,37 +455,71 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
     bool differs = false;
     if (a->code != b->code) {
         differs = true;
-        out << "TypeCode: " << a->code << " (" << Caption(a->code) << ") -> " << b->code << " ("
-            << Caption(b->code) << ")\n";
+        if (bytes)
+            out << "TypeCode: " << a->code << " (" << Caption(a->code) << ") -> " << b->code << " ("
+                << Caption(b->code) << ")\n";
+        else
+            out << QStringLiteral("Тип прибора: %1 → %2").arg(Caption(a->code), Caption(b->code))
+                << '\n';
     }
     if (a->kind != b->kind) {
-        out << "the records belong to different panel types and are not compared\n";
+        out << (bytes ? QStringLiteral(
+                            "the records belong to different panel types and are not compared")
+                      : QStringLiteral("записи разных типов приборов не сравниваются"))
+            << '\n';
         return kCliDiffers;
     }
     const QStringList lines = DiffRecords(a->code, a->record, b->record);
-    for (const QString& line : lines)
-        out << line << '\n';
-    return differs || !lines.isEmpty() ? kCliDiffers : kCliOk;
+    differs = differs || !lines.isEmpty();
+    if (bytes) {
+        for (const QString& line : lines)
+            out << line << '\n';
+        return differs ? kCliDiffers : kCliOk;
+    }
+    out.flush();
+    const int status =
+        RunReportTool(settings, {QStringLiteral("diff"), paths.at(0), paths.at(1)}, out, err);
+    if (status == kCliFailure || status == kCliUsage)
+        return kCliFailure;
+    // Bytes that no page shows can still differ: the exit status says so as before.
+    if (status == kCliOk && differs && !lines.isEmpty())
+        out << QStringLiteral("параметры совпадают; различаются байты, которых окно не "
+                              "показывает (--bytes)")
+            << '\n';
+    return differs ? kCliDiffers : kCliOk;
 }
 
 int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                   const TCliSettings& settings) {
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        out << CommandHelp(QStringLiteral("report"));
-        return kCliOk;
-    }
-    out.flush();
-    err.flush();
-    // The report needs the widgets; the rest of the tool runs without them.
-    const int status = QProcess::execute(settings.reportTool, arguments);
-    if (status < 0) {
-        err << "zorkan-cli: cannot run " << settings.reportTool << '\n';
+    TParsed parsed;
+    Parse(parsed, QStringLiteral("report"), arguments,
+          {QCommandLineOption(QStringLiteral("changed"))}, 2, out, err);
+    if (parsed.status >= 0)
+        return parsed.status;
+    const QStringList paths = parsed.parser.positionalArguments();
+    // The report must never take the place of the configuration it describes.
+    const QFileInfo input(paths.at(0));
+    const QFileInfo output(paths.at(1));
+    if (input.absoluteFilePath() == output.absoluteFilePath() ||
+        (input.exists() && output.exists() &&
+         input.canonicalFilePath() == output.canonicalFilePath()))
+        return UsageError(err,
+                          QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
+                          QStringLiteral("report"));
+    if (!LoadConfigFile(paths.at(0), err))
         return kCliFailure;
-    }
-    return status;
+    QStringList toolArguments{QStringLiteral("report"), paths.at(0), paths.at(1)};
+    if (parsed.parser.isSet(QStringLiteral("changed")))
+        toolArguments << QStringLiteral("--changed");
+    const int status = RunReportTool(settings, toolArguments, out, err);
+    return status == kCliUsage ? kCliFailure : status;
 }
 
 } // namespace
+
+QString CommandHelpText(const QString& command) {
+    return CommandHelp(command);
+}
 
 int PanelTypeOfName(const QString& name) {
     for (const auto& entry : kTypeNames)
@@ -440,7 +538,7 @@ QString NameOfPanelType(int panelTypeCode) {
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const TCliSettings& settings) {
     if (arguments.isEmpty())
-        return UsageError(err, QStringLiteral("no command given"));
+        return UsageError(err, QStringLiteral("не задана команда"));
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (const std::optional<int> status =
@@ -460,12 +558,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     if (command == QLatin1String("verify"))
         return VerifyCommand(rest, out, err, settings);
     if (command == QLatin1String("dump"))
-        return DumpCommand(rest, out, err);
+        return DumpCommand(rest, out, err, settings);
     if (command == QLatin1String("diff"))
-        return DiffCommand(rest, out, err);
+        return DiffCommand(rest, out, err, settings);
     if (command == QLatin1String("report"))
         return ReportCommand(rest, out, err, settings);
-    return UsageError(err, QStringLiteral("unknown command '%1'").arg(command));
+    return UsageError(err, QStringLiteral("неизвестная команда '%1'").arg(command));
 }
 
 } // namespace zorkan

@@ -22,6 +22,9 @@ struct TCliSettings {
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const TCliSettings& settings);
 
+// The --help text of a command ("report", ...), the general help for an unknown one.
+QString CommandHelpText(const QString& command);
+
 // Command-line name of a panel type ("lasta", "sorma-keyboard", ...) and back.
 int PanelTypeOfName(const QString& name); // -1 when unknown
 QString NameOfPanelType(int panelTypeCode);

@@ -1,7 +1,7 @@
 #pragma once
-// The configuration report: every page of the panel type's programming window, filled
-// from a configuration file as the window shows it, rendered into a PDF, one page per
-// tab, headed with the panel type, the file name and the date.
+// The commands of zorkan-cli that need the programming windows (run in
+// zorkan-cli-report, so that the rest of the tool needs no widgets): the report as an A4
+// document, and a file's or two files' description in words.
 
 #include <QString>
 
@@ -9,7 +9,18 @@ class QTextStream;
 
 namespace zorkan {
 
-// 0 on success, 3 when the file or the PDF fails (texts on err); needs a QApplication.
-int WriteConfigurationReport(const QString& configPath, const QString& pdfPath, QTextStream& err);
+// 0 on success, 3 when the file or the PDF fails (the system's reason on err; an old
+// file at pdfPath is left as it was). changedOnly: the rows that differ from a new
+// record of the type.
+int WriteConfigurationReport(const QString& configPath, const QString& pdfPath, bool changedOnly,
+                             QTextStream& err);
+
+// Every row of the file's description, "page › item › group › setting: value".
+int DumpDescription(const QString& configPath, QTextStream& out, QTextStream& err);
+
+// One line per row in which b differs from a ("path: a → b"); 0 when none differs, 1
+// when one does, 3 when a file fails. The files are of one panel type.
+int DiffFileDescriptions(const QString& pathA, const QString& pathB, QTextStream& out,
+                         QTextStream& err);
 
 } // namespace zorkan

@@ -6,6 +6,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uListPage.h"
 #include "editors/common/uProgramHost.h"
+#include "editors/common/uReadingOrder.h"
 #include "editors/common/uScreenFit.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
@@ -94,11 +95,15 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
                                 QStringLiteral("Записать конфигурацию в прибор"));
     btnCleanUp_ = AddButton("btnCleanUp", QStringLiteral("Очис&тить"),
                             QStringLiteral("Очистка параметров текущей программной страницы"));
+    btnPrint_ = AddButton("btnPrint", QStringLiteral("Печать…"),
+                          QStringLiteral("Просмотр и печать конфигурации (Ctrl+P)"));
+    btnPrint_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     btnClose_ = AddButton("btnClose", QStringLiteral("Зак&рыть"),
                           QStringLiteral("Закрытие режима программирования"));
     for (QPushButton* button : {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_})
         buttons->addWidget(button);
     buttons->addStretch(1);
+    buttons->addWidget(btnPrint_);
     buttons->addWidget(btnClose_);
 
     status_ = new QLabel(this);
@@ -117,6 +122,7 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     connect(btnLoadConfig_, &QPushButton::clicked, this, &TProgramFrame::btnLoadConfigClick);
     connect(btnWriteConfig_, &QPushButton::clicked, this, &TProgramFrame::btnWriteConfigClick);
     connect(btnCleanUp_, &QPushButton::clicked, this, &TProgramFrame::btnCleanUpClick);
+    connect(btnPrint_, &QPushButton::clicked, this, &TProgramFrame::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TProgramFrame::reject);
 
     keyListMenu_ = new QMenu(this);
@@ -221,62 +227,17 @@ bool IsTabStop(const QWidget* widget) {
     return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
 }
 
-void CollectStops(QWidget* widget, QList<QWidget*>& stops);
-
-void CollectStops(QLayout* layout, QList<QWidget*>& stops) {
-    QList<QLayoutItem*> items;
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        QList<std::pair<std::pair<int, int>, QLayoutItem*>> cells;
-        for (int i = 0; i < grid->count(); ++i) {
-            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-            cells.append({{row, column}, grid->itemAt(i)});
-        }
-        std::stable_sort(cells.begin(), cells.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& cell : cells)
-            items.append(cell.second);
-    } else {
-        for (int i = 0; i < layout->count(); ++i)
-            items.append(layout->itemAt(i));
-    }
-    for (QLayoutItem* item : items) {
-        if (QWidget* widget = item->widget())
-            CollectStops(widget, stops);
-        else if (QLayout* inner = item->layout())
-            CollectStops(inner, stops);
-    }
-}
-
-// A control is one stop: its inner parts (a spin box's edit, a list's viewport) are its own.
-void CollectStops(QWidget* widget, QList<QWidget*>& stops) {
-    if (widget->isWindow() || stops.contains(widget))
-        return;
-    if (IsTabStop(widget)) {
-        stops.append(widget);
-        return;
-    }
-    if (QLayout* layout = widget->layout())
-        CollectStops(layout, stops);
-    // Children placed outside the layout, by their place on the screen.
-    QList<QWidget*> rest;
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow() && !stops.contains(child))
-            rest.append(child);
-    std::stable_sort(rest.begin(), rest.end(), [](const QWidget* a, const QWidget* b) {
-        const QPoint pa = a->pos(), pb = b->pos();
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
-    for (QWidget* child : rest)
-        CollectStops(child, stops);
-}
-
 } // namespace
 
 QList<QWidget*> TProgramFrame::TabStops(QWidget* page) {
+    // A control is one stop: its inner parts (a spin box's edit, a list's viewport) are its own.
     QList<QWidget*> stops;
-    if (page)
-        CollectStops(page, stops);
+    WalkInReadingOrder(page, [&stops](QWidget* widget) {
+        if (!IsTabStop(widget))
+            return false;
+        stops.append(widget);
+        return true;
+    });
     return stops;
 }
 
@@ -288,7 +249,7 @@ void TProgramFrame::SetTabOrder() {
     QList<QWidget*> chain{pages_->tabBar()};
     for (int i = 0; i < pages_->count(); ++i)
         chain += TabStops(pages_->widget(i));
-    chain += {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_, btnClose_};
+    chain += {btnSaveConfig_, btnLoadConfig_, btnWriteConfig_, btnCleanUp_, btnPrint_, btnClose_};
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
@@ -470,6 +431,16 @@ void TProgramFrame::btnCleanUpClick() {
         list->ClearKeyList(Record());
     else
         CleanUpPage(index);
+}
+
+void TProgramFrame::btnPrintClick() {
+    if (!printRoutine_)
+        return;
+    // What is printed is what the page shows, as a save would store it.
+    if (pages_ && !LeavePage(pages_->currentIndex()))
+        return;
+    printRoutine_(*this, host_.SelectedPanelTypeCode(), Record(),
+                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName());
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {

@@ -58,11 +58,18 @@ public:
     // (grids row by row), so the controls of a group stay together.
     static QList<QWidget*> TabStops(QWidget* page);
 
+    // "Печать…" (Ctrl+P): the routine gets the window's record once the page on screen
+    // is stored, and the configuration file's name (empty when it came from the panel).
+    using TPrintRoutine = std::function<void(TProgramFrame& window, int panelTypeCode,
+                                             TConstRecordSpan record, const QString& fileName)>;
+    void SetPrintRoutine(TPrintRoutine routine) { printRoutine_ = std::move(routine); }
+
 public slots:
     void btnSaveConfigClick();
     void btnLoadConfigClick();
     void btnWriteConfigClick();
     void btnCleanUpClick();
+    void btnPrintClick();
     void SaveKeyListInFileClick();
     void LoadKeyListFromFileClick();
     void ClearKeyListClick();
@@ -153,7 +160,9 @@ private:
     QPushButton* btnLoadConfig_ = nullptr;
     QPushButton* btnWriteConfig_ = nullptr;
     QPushButton* btnCleanUp_ = nullptr;
+    QPushButton* btnPrint_ = nullptr;
     QPushButton* btnClose_ = nullptr;
+    TPrintRoutine printRoutine_;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
 };

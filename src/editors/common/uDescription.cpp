@@ -1,0 +1,443 @@
+#include "editors/common/uDescription.h"
+
+#include "editors/common/uCheckList.h"
+#include "editors/common/uKeyList.h"
+#include "editors/common/uListPage.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/common/uReadingOrder.h"
+#include "platform/uPageControl.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSet>
+#include <algorithm>
+
+namespace zorkan {
+
+namespace {
+
+const QString kYes = QStringLiteral("да");
+const QString kNo = QStringLiteral("нет");
+const QString kNone = QStringLiteral("(нет)");
+const QString kEmptyKey = QStringLiteral("(пусто)");
+const QString kPathSeparator = QStringLiteral(" › ");
+
+QString PlainText(QString text) {
+    // A single "&" marks a mnemonic; "&&" stands for the character itself.
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text = text.simplified();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// A control whose inner parts (a spin box's edit, a combo's list) are its own.
+bool IsLeafControl(const QWidget* widget) {
+    return qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// The controls of a page in reading order; a check box in a group's title stands before
+// the group's controls.
+QList<QWidget*> ControlsOf(QWidget* page) {
+    QList<QWidget*> controls;
+    WalkInReadingOrder(page, [&controls](QWidget* widget) {
+        auto* box = qobject_cast<QGroupBox*>(widget);
+        if (IsLeafControl(widget) || (box && box->isCheckable()))
+            controls.append(widget);
+        return IsLeafControl(widget);
+    });
+    return controls;
+}
+
+// The layout that holds the widget as one of its own items, and the item's index.
+QLayout* LayoutHolding(QLayout* layout, const QWidget* widget, int& index) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            index = i;
+            return layout;
+        }
+        if (QLayout* inner = item->layout())
+            if (QLayout* found = LayoutHolding(inner, widget, index))
+                return found;
+    }
+    return nullptr;
+}
+
+void WidgetsOf(QLayoutItem* item, QList<QWidget*>& widgets) {
+    if (QWidget* widget = item->widget()) {
+        widgets.append(widget);
+    } else if (QLayout* layout = item->layout()) {
+        for (int i = 0; i < layout->count(); ++i)
+            WidgetsOf(layout->itemAt(i), widgets);
+    }
+}
+
+// The part of a page that shows a list's item: the list with what stands beside it (its
+// row of a grid, its row or column of boxes), found from the list outwards. Controls
+// outside every list's part belong to the page.
+QList<QWidget*> ItemPartOf(QWidget* list, QWidget* page) {
+    QWidget* unit = list;
+    while (unit && unit != page) {
+        QWidget* owner = unit->parentWidget();
+        int index = -1;
+        QLayout* holder =
+            owner && owner->layout() ? LayoutHolding(owner->layout(), unit, index) : nullptr;
+        QLayoutItem* item = holder ? holder->itemAt(index) : nullptr;
+        while (holder) {
+            QList<QWidget*> part;
+            if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(grid->indexOf(item), &row, &column, &rowSpan, &columnSpan);
+                for (int i = 0; i < grid->count(); ++i) {
+                    int r = 0, c = 0, rs = 0, cs = 0;
+                    grid->getItemPosition(i, &r, &c, &rs, &cs);
+                    if (r < row + rowSpan && row < r + rs)
+                        WidgetsOf(grid->itemAt(i), part);
+                }
+            } else {
+                for (int i = 0; i < holder->count(); ++i)
+                    WidgetsOf(holder->itemAt(i), part);
+            }
+            QList<QWidget*> own;
+            WidgetsOf(item, own);
+            if (part.size() > own.size())
+                return part;
+            // Alone in its layout: the layout is the unit one level up.
+            item = holder;
+            holder = qobject_cast<QLayout*>(holder->parent());
+            if (holder)
+                continue;
+        }
+        unit = owner;
+    }
+    return {page};
+}
+
+bool WithinAny(const QWidget* control, const QList<QWidget*>& part) {
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        if (part.contains(w))
+            return true;
+    return false;
+}
+
+QString LabelText(const QWidget* widget, const QWidget* page) {
+    auto* label = qobject_cast<const QLabel*>(widget);
+    return label && label->isVisibleTo(page) ? PlainText(label->text()) : QString();
+}
+
+// The label in front of a control: the nearest one to its left in a grid row, or the
+// item before it in a row or column of its own.
+QString LabelOf(const QWidget* control, const QWidget* page) {
+    for (const QWidget* owner = control->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (!owner->layout())
+            continue;
+        int index = -1;
+        QLayout* layout = LayoutHolding(owner->layout(), control, index);
+        if (!layout)
+            continue;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+            for (int c = column - 1; c >= 0; --c) {
+                QLayoutItem* item = grid->itemAtPosition(row, c);
+                if (!item || !item->widget())
+                    continue;
+                const QString text = LabelText(item->widget(), page);
+                if (!text.isEmpty())
+                    return text;
+                if (!qobject_cast<QLabel*>(item->widget()))
+                    break;
+            }
+            return {};
+        }
+        for (int i = index - 1; i >= 0; --i) {
+            QWidget* before = layout->itemAt(i)->widget();
+            if (!before)
+                continue;
+            const QString text = LabelText(before, page);
+            if (!text.isEmpty())
+                return text;
+            if (!qobject_cast<QLabel*>(before))
+                break;
+        }
+        return {};
+    }
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return LabelText(label, page);
+    return {};
+}
+
+// Titles of the group boxes around a control, innermost first.
+QStringList GroupTitles(const QWidget* control, const QWidget* page) {
+    QStringList titles;
+    for (const QWidget* w = control->parentWidget(); w && w != page; w = w->parentWidget())
+        if (auto* box = qobject_cast<const QGroupBox*>(w))
+            if (const QString title = PlainText(box->title()); !title.isEmpty())
+                titles << title;
+    return titles;
+}
+
+// A box titled after the list item it shows ("Параметры шлейфа № 3" around the fields
+// of "Шлейф № 3") is the item's frame, not a group of its own.
+bool NamesItem(const QString& title, const QString& item) {
+    const qsizetype sign = item.lastIndexOf(QStringLiteral("№"));
+    if (sign < 0)
+        return false;
+    const QString number = item.mid(sign + 1).trimmed();
+    if (number.isEmpty())
+        return false;
+    const qsizetype titleSign = title.lastIndexOf(QStringLiteral("№"));
+    return titleSign >= 0 && title.mid(titleSign + 1).trimmed() == number;
+}
+
+class TPageWalk {
+public:
+    TPageWalk(TDescription& rows, QWidget* page, QString caption)
+        : rows_(rows), page_(page), caption_(std::move(caption)), controls_(ControlsOf(page)) {}
+
+    // The page's controls, as they show now, as rows of the item.
+    // `part` limits the controls to those within its widgets, `others` leaves out those
+    // within theirs.
+    void Describe(const QString& item, const QSet<const QWidget*>& skipped,
+                  const QList<QWidget*>& part, const QList<QWidget*>& others) {
+        item_ = item;
+        for (QWidget* control : std::as_const(controls_)) {
+            if (skipped.contains(control) || !control->isVisibleTo(page_) || !control->isEnabled())
+                continue;
+            if (!part.isEmpty() && !WithinAny(control, part))
+                continue;
+            if (!others.isEmpty() && WithinAny(control, others))
+                continue;
+            DescribeControl(control);
+        }
+    }
+
+private:
+    void Add(TDescriptionRow row) {
+        row.page = caption_;
+        row.item = item_;
+        // A value shown in two controls is one row.
+        const QString key = RowLine(row);
+        if (row.kind == TRowKind::Setting && shown_.contains(key))
+            return;
+        shown_.insert(key);
+        rows_.push_back(std::move(row));
+    }
+
+    void AddSetting(const QString& group, const QString& label, const QString& value) {
+        TDescriptionRow row;
+        row.group = group;
+        row.label = label;
+        row.value = value;
+        Add(std::move(row));
+    }
+
+    void DescribeControl(QWidget* control) {
+        QStringList groups = GroupTitles(control, page_);
+        groups.removeIf([this](const QString& title) { return NamesItem(title, item_); });
+        const QString group = groups.value(0);
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            if (!radio->isChecked())
+                return;
+            // A group of choices is named by its box, or the label in front of it.
+            const QString label = LabelOf(radio, page_);
+            if (!label.isEmpty())
+                AddSetting(group, label, PlainText(radio->text()));
+            else
+                AddSetting(groups.value(1), group, PlainText(radio->text()));
+        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            AddSetting(group, PlainText(check->text()), check->isChecked() ? kYes : kNo);
+        } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+            AddSetting(groups.value(0), PlainText(box->title()), box->isChecked() ? kYes : kNo);
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+            AddSetting(group, LabelOf(spin, page_), spin->text());
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            const QString label = LabelOf(combo, page_);
+            AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
+                       combo->currentText());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            AddSetting(group, LabelOf(edit, page_), edit->text());
+        } else if (auto* checks = qobject_cast<TCheckListBox*>(control)) {
+            QStringList ticked;
+            for (int line = 0; line < checks->count(); ++line)
+                if (checks->IsChecked(line))
+                    ticked << checks->item(line)->text();
+            const QString label = LabelOf(checks, page_);
+            AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
+                       ticked.isEmpty() ? kNone : ticked.join(QStringLiteral(", ")));
+        } else if (auto* keys = qobject_cast<TKeyList*>(control)) {
+            DescribeKeys(*keys);
+        } else if (auto* list = qobject_cast<QListWidget*>(control)) {
+            QStringList selected;
+            for (const QListWidgetItem* line : list->selectedItems())
+                selected << line->text();
+            if (!selected.isEmpty())
+                AddSetting(group, LabelOf(list, page_), selected.join(QStringLiteral(", ")));
+        }
+    }
+
+    // Keys are named by their row, under the page: "Ключи "Хозяин" › Ключ "Хозяин" №5".
+    void DescribeKeys(TKeyList& keys) {
+        keys.CommitEdit();
+        QStringList columns;
+        for (int column = 1; column < keys.columnCount(); ++column) {
+            const QTableWidgetItem* header = keys.horizontalHeaderItem(column);
+            columns << (header ? header->text() : QString());
+        }
+        int empty = 0;
+        for (int row = 0; row < keys.rowCount(); ++row) {
+            TDescriptionRow key;
+            key.kind = TRowKind::Key;
+            const QTableWidgetItem* name = keys.item(row, 0);
+            key.label = name ? name->text() : QString();
+            key.columns = columns;
+            QStringList parts;
+            for (int column = 1; column < keys.columnCount(); ++column) {
+                const QTableWidgetItem* cell = keys.item(row, column);
+                const QString text = cell ? cell->text().trimmed() : QString();
+                key.cells << text;
+                if (text.isEmpty())
+                    continue;
+                const QString title = columns.value(column - 1);
+                parts << (column == 1 || title.isEmpty() ? text : title + QLatin1Char(' ') + text);
+            }
+            if (parts.isEmpty()) {
+                ++empty;
+                continue;
+            }
+            key.value = parts.join(QStringLiteral(", "));
+            Add(std::move(key));
+        }
+        TDescriptionRow count;
+        count.kind = TRowKind::EmptyKeys;
+        count.label = QStringLiteral("Пустые строки");
+        count.value = QString::number(empty);
+        Add(std::move(count));
+    }
+
+    TDescription& rows_;
+    QWidget* page_;
+    QString caption_;
+    QString item_;
+    QList<QWidget*> controls_;
+    QSet<QString> shown_;
+};
+
+} // namespace
+
+TDescription DescribeWindow(TProgramFrame& window) {
+    TDescription rows;
+    TPageControl* pages = window.PageControl();
+    if (!pages)
+        return rows;
+    for (int index = 0; index < pages->count(); ++index) {
+        QWidget* page = pages->widget(index);
+        TPageWalk walk(rows, page, PlainText(pages->tabText(index)));
+        const QList<TListPage*> lists = page->findChildren<TListPage*>();
+        QSet<const QWidget*> selectors;
+        QList<QWidget*> itemParts;
+        std::vector<QList<QWidget*>> parts;
+        for (const TListPage* list : lists) {
+            selectors.insert(list->List());
+            parts.push_back(ItemPartOf(list->List(), page));
+            itemParts += parts.back();
+        }
+        // Each item as the list shows it: selecting it stores the one shown before.
+        for (qsizetype l = 0; l < lists.size(); ++l) {
+            QListWidget* items = lists[l]->List();
+            for (int item = 0; item < items->count(); ++item) {
+                items->setCurrentRow(item);
+                walk.Describe(PlainText(items->item(item)->text()), selectors, parts[l], {});
+            }
+        }
+        if (!itemParts.contains(page))
+            walk.Describe(QString(), selectors, {}, itemParts);
+    }
+    return rows;
+}
+
+QString RowPath(const TDescriptionRow& row) {
+    QStringList parts;
+    for (const QString* part : {&row.page, &row.item, &row.group, &row.label})
+        if (!part->isEmpty())
+            parts << *part;
+    return parts.join(kPathSeparator);
+}
+
+QString RowLine(const TDescriptionRow& row) {
+    return RowPath(row) + QStringLiteral(": ") + row.value;
+}
+
+std::vector<TRowChange> DiffDescriptions(const TDescription& a, const TDescription& b) {
+    // Rows are matched by their path and, where a path repeats, its occurrence.
+    const auto keysOf = [](const TDescription& rows) {
+        std::vector<QString> keys;
+        QHash<QString, int> seen;
+        for (const TDescriptionRow& row : rows) {
+            const QString path = RowPath(row);
+            keys.push_back(path + QLatin1Char('\x1f') + QString::number(seen[path]++));
+        }
+        return keys;
+    };
+    const std::vector<QString> keysA = keysOf(a);
+    const std::vector<QString> keysB = keysOf(b);
+    QHash<QString, std::size_t> inA, inB;
+    for (std::size_t i = 0; i < keysA.size(); ++i)
+        inA.insert(keysA[i], i);
+    for (std::size_t i = 0; i < keysB.size(); ++i)
+        inB.insert(keysB[i], i);
+    const auto missing = [](const TDescriptionRow& row) {
+        return row.kind == TRowKind::Key ? kEmptyKey : kNone;
+    };
+    // (place in a's order, place among the rows only in b after it, change)
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, TRowChange>> changes;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind == TRowKind::EmptyKeys)
+            continue;
+        const auto found = inB.constFind(keysA[i]);
+        const QString after = found == inB.constEnd() ? missing(a[i]) : b[*found].value;
+        if (after != a[i].value)
+            changes.push_back({{i + 1, 0}, {RowPath(a[i]), a[i].value, after}});
+    }
+    std::size_t anchor = 0, next = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (const auto found = inA.constFind(keysB[i]); found != inA.constEnd()) {
+            anchor = *found + 1;
+            next = 0;
+            continue;
+        }
+        if (b[i].kind == TRowKind::EmptyKeys)
+            continue;
+        changes.push_back({{anchor, ++next}, {RowPath(b[i]), missing(b[i]), b[i].value}});
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<TRowChange> result;
+    result.reserve(changes.size());
+    for (auto& change : changes)
+        result.push_back(std::move(change.second));
+    return result;
+}
+
+QString ChangeLine(const TRowChange& change) {
+    return change.path + QStringLiteral(": ") + change.before + QStringLiteral(" → ") +
+           change.after;
+}
+
+} // namespace zorkan

@@ -1,0 +1,56 @@
+#pragma once
+// The configuration in words: what a programming window shows, as an ordered list of
+// rows (page, list item, group, setting, value) read from its controls. The report,
+// the command line and the windows' questions all use these rows, so that they can
+// never disagree with the window.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zorkan {
+
+class TProgramFrame;
+
+enum class TRowKind {
+    Setting,   // a control's value
+    Key,       // a non-empty row of a key list (cells: code, PIN, ...)
+    EmptyKeys, // how many rows of a key list are empty (value: the count)
+};
+
+struct TDescriptionRow {
+    TRowKind kind = TRowKind::Setting;
+    QString page;        // tab caption, without its mnemonic
+    QString item;        // list item ("Шлейф № 3"); empty on a page without a list
+    QString group;       // group box title
+    QString label;       // setting label, key row name
+    QString value;       // value text; a key row's cells joined
+    QStringList cells;   // key rows: the cells after the name
+    QStringList columns; // key rows: the titles of those cells
+};
+
+using TDescription = std::vector<TDescriptionRow>;
+
+struct TRowChange {
+    QString path; // "Шлейфы › Шлейф № 3 › Тип шлейфа"
+    QString before;
+    QString after;
+};
+
+// The rows of a window built on the record to describe: each page in turn, each item
+// of each list page, each key list. The window is changed (its lists step through
+// their items, which stores them into the window's record): give it a copy.
+TDescription DescribeWindow(TProgramFrame& window);
+
+// "page › item › group › label" without the empty parts.
+QString RowPath(const TDescriptionRow& row);
+// One line of a dump: "path: value".
+QString RowLine(const TDescriptionRow& row);
+
+// The rows in which b differs from a, in a's order (rows only in b after their
+// predecessor); a row missing on one side reads "(пусто)" for a key, "(нет)" else.
+std::vector<TRowChange> DiffDescriptions(const TDescription& a, const TDescription& b);
+// "path: before → after".
+QString ChangeLine(const TRowChange& change);
+
+} // namespace zorkan
