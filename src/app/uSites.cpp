@@ -2,6 +2,7 @@
 
 #include "app/uSiteEdit.h"
 #include "app/uSiteRecorder.h"
+#include "app/uVersionCompare.h"
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uScreenFit.h"
@@ -66,6 +67,7 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(ui->btnEditSite, &QPushButton::clicked, this, &TfrmSites::btnEditSiteClick);
     connect(ui->btnNoSite, &QPushButton::clicked, this, &TfrmSites::btnNoSiteClick);
     connect(ui->btnOpenVersion, &QPushButton::clicked, this, &TfrmSites::btnOpenVersionClick);
+    connect(ui->btnCompare, &QPushButton::clicked, this, &TfrmSites::btnCompareClick);
     connect(ui->btnExportVersion, &QPushButton::clicked, this, &TfrmSites::btnExportVersionClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmSites::btnImportClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TfrmSites::reject);
@@ -179,18 +181,17 @@ void TfrmSites::UpdateButtons() {
     ui->btnEditSite->setEnabled(site);
     ui->btnNoSite->setEnabled(site);
     ui->btnOpenVersion->setEnabled(chosen == 1);
+    ui->btnCompare->setEnabled(chosen == 2);
     ui->btnExportVersion->setEnabled(chosen == 1);
     ui->chkImportToSite->setEnabled(site);
     if (!site)
         ui->chkImportToSite->setChecked(false);
 }
 
-std::optional<TSiteVersion> TfrmSites::ChosenVersion() {
-    const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
+std::optional<TSiteVersion> TfrmSites::LoadVersion(int number) {
     const auto& current = recorder_.Current();
-    if (chosen.size() != 1 || !current)
+    if (!current)
         return std::nullopt;
-    const int number = chosen.first()->data(0, Qt::UserRole).toInt();
     std::optional<TSiteVersion> version = recorder_.Register().Version(current->id, number);
     if (!version) {
         ShowMessageBox(recorder_.Register().UnavailableMessage(), kErrorCaption, TMsgIcon::Error,
@@ -206,6 +207,34 @@ std::optional<TSiteVersion> TfrmSites::ChosenVersion() {
         return std::nullopt;
     }
     return version;
+}
+
+std::optional<TSiteVersion> TfrmSites::ChosenVersion() {
+    const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
+    if (chosen.size() != 1)
+        return std::nullopt;
+    return LoadVersion(chosen.first()->data(0, Qt::UserRole).toInt());
+}
+
+void TfrmSites::btnCompareClick() {
+    const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
+    if (chosen.size() != 2 || !recorder_.Current())
+        return;
+    int first = chosen[0]->data(0, Qt::UserRole).toInt();
+    int second = chosen[1]->data(0, Qt::UserRole).toInt();
+    if (first > second)
+        std::swap(first, second);
+    const std::optional<TSiteVersion> older = LoadVersion(first);
+    const std::optional<TSiteVersion> newer = older ? LoadVersion(second) : std::nullopt;
+    if (!newer)
+        return;
+    if (older->panelType != newer->panelType) {
+        ShowMessageBox(QStringLiteral("Версии разных типов приборов не сравниваются."),
+                       kErrorCaption, TMsgIcon::Error, this);
+        return;
+    }
+    TfrmVersionCompare form(*recorder_.Current(), *older, *newer, this);
+    form.exec();
 }
 
 bool TfrmSites::EditSite(TSite site) {

@@ -45,6 +45,8 @@ public slots:
     void btnEditSiteClick();
     void btnNoSiteClick();
     void btnOpenVersionClick();
+    // The rows in which the two chosen versions differ, in words.
+    void btnCompareClick();
     void btnExportVersionClick();
     void btnImportClick();
     void done(int result) override;
@@ -57,6 +59,8 @@ private:
     void SelectCurrentRow();
     void UpdateButtons();
     std::optional<TSiteVersion> ChosenVersion();
+    // A version of the current site with its record, checked against its panel type.
+    std::optional<TSiteVersion> LoadVersion(int number);
     void ShowStatus(const QString& text);
     bool EditSite(TSite site);
 

@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 #include "app/uSiteEdit.h"
 #include "app/uSites.h"
+#include "app/uVersionCompare.h"
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
@@ -91,11 +92,11 @@ QStringList VersionRows(TfrmSites* sites) {
     return rows;
 }
 
-void ChooseVersion(TfrmSites* sites, int number) {
+void ChooseVersion(TfrmSites* sites, int number, Qt::KeyboardModifiers modifiers = {}) {
     auto* list = Find<QTreeWidget>(sites, "lvVersions");
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0) == QString::number(number)) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                               list->visualItemRect(list->topLevelItem(i)).center());
             return;
         }
@@ -192,6 +193,24 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
     QCOMPARE(check.Version(id, 2)->record, edited);
     QCOMPARE(check.Version(id, 3)->record, edited);
     QCOMPARE(check.Version(id, 3)->panelType, int(ptOrvel));
+
+    // "Сравнить": the edited row in words; the save after the write changed nothing.
+    const auto compare = [&](int a, int b) {
+        ChooseVersion(sites, a);
+        ChooseVersion(sites, b, Qt::ControlModifier);
+        QStringList rows;
+        QString summary;
+        auto shown = WhenModal<TfrmVersionCompare>([&](TfrmVersionCompare* form) {
+            rows = form->Rows();
+            summary = Find<QLabel>(form, "lblSummary")->text();
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        Click(Find<QPushButton>(sites, "btnCompare"));
+        return summary + QLatin1Char('|') + rows.join(QLatin1Char('|'));
+    };
+    QCOMPARE(compare(2, 1),
+             QStringLiteral("Различий: 1|Прибор › Автовосстановление шлейфов: нет → да"));
+    QCOMPARE(compare(3, 2), QStringLiteral("Версии не различаются.|"));
 
     // An earlier version opened and written back to the panel.
     ChooseVersion(sites, 1);
