@@ -6,6 +6,7 @@
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
 #include "sites/uSiteRegister.h"
+#include "uCliRun.h"
 #include "uPanelSim.h"
 #include "uSiteTestDb.h"
 
@@ -15,27 +16,11 @@
 #include <QTest>
 
 using namespace zorkan;
+using zorkan::test::Cli;
+using zorkan::test::TRun;
 using zorkan::test::TTestSiteDatabase;
 
 namespace {
-
-struct TRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TRun Cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(qEnvironmentVariable("ZORKAN_CLI_BIN"), arguments);
-    TRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QByteArray PatternMemory(int seed) {
     QByteArray memory(kPanelMemorySize, '\0');
