@@ -3,15 +3,14 @@
 #include "app/uSiteEdit.h"
 #include "app/uSiteRecorder.h"
 #include "app/uVersionCompare.h"
-#include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uScreenFit.h"
 #include "platform/uFileDialogs.h"
-#include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteListModel.h"
+#include "storage/uConfigStore.h"
 #include "ui_uSites.h"
 
 #include <QDir>
@@ -314,7 +313,7 @@ void TfrmSites::btnExportVersionClick() {
         return;
     const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(version->record.data()),
                                   static_cast<std::size_t>(version->record.size()));
-    if (!SaveFileAtomically(path, BuildConfigFile(version->panelType, record))) {
+    if (!SaveConfigFile(path, version->panelType, record)) {
         ShowMessageBox(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."),
                        kErrorCaption, TMsgIcon::Error, this);
         return;

@@ -1,10 +1,9 @@
 #include "uCliSites.h"
 
-#include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
-#include "platform/uFileIO.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
+#include "storage/uConfigStore.h"
 #include "uCliFile.h"
 
 #include <QCommandLineParser>
@@ -178,7 +177,7 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QByteArray& bytes = version->record;
     const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                   static_cast<std::size_t>(bytes.size()));
-    if (!SaveFileAtomically(positional[1], BuildConfigFile(version->panelType, record))) {
+    if (!SaveConfigFile(positional[1], version->panelType, record)) {
         err << QStringLiteral("Ошибка в процессе сохранения файла конфигурации.") << '\n'
             << positional[1] << '\n';
         return kCliFailure;
