@@ -2,6 +2,7 @@
 // The main window: panel-type list, the Read and Open commands, the serial port and
 // the one configuration record, which it owns for the length of one command.
 
+#include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
@@ -25,6 +26,7 @@ class TfrmMainForm;
 }
 
 class TfrmProgress;
+class TfrmSites;
 class TTransferEngine;
 class TProgramFrame;
 class TRecentFilesMenu;
@@ -92,6 +94,16 @@ public:
     bool WriteConfiguration() override;
     QString ConfigFilePath() const override { return configFilePath_; }
     void ConfigFileUsed(const QString& path) override;
+    TRecordNote RecordDone(TRecordEvent event) override;
+    TRecordNote OpeningNote() const override { return openingNote_; }
+    // A version from the register is no read and no file: its note says what it is.
+    QString OpeningText() const override {
+        return openingVersion_ ? QString() : IProgramHost::OpeningText();
+    }
+
+    // The site register and the current site; the sites window once it was opened.
+    TSiteRecorder& Sites() { return sites_; }
+    TfrmSites* SitesWindow() const { return sitesWindow_; }
 
 signals:
     // The window has closed; the program ends.
@@ -106,6 +118,8 @@ public slots:
     void mnuMainMenu_Action_COMPortClick();
     // Takes up a replugged adapter or a newly chosen port without a restart.
     void mnuMainMenu_Action_ReconnectClick();
+    // The sites window ("Объекты…"); non-modal.
+    void mnuMainMenu_Action_SitesClick();
     void mnuMainMenu_AboutClick();
     void mnuMainMenu_Action_ExitClick();
     void tmrKeyCheckTimerTimer();
@@ -134,6 +148,10 @@ private:
                              const QString& informative, bool lineFailure);
     void BuildMenuAdditions();
     std::optional<int> SelectedCode() const;
+    // Records the record as a version of the current site (nothing without one).
+    TRecordNote RecordForSite(TVersionSource source);
+    void ShowCurrentSite();
+    void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
     TComPort port_;
@@ -153,6 +171,10 @@ private:
     bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;
+    TSiteRecorder sites_;
+    TfrmSites* sitesWindow_ = nullptr;
+    TRecordNote openingNote_;
+    bool openingVersion_ = false;
 };
 
 } // namespace zorkan

@@ -173,6 +173,8 @@ private slots:
              "Считать конфигурацию из прибора"},
             {"mnuMainMenu_Action_EditConfig", "&Открыть конфигурацию", QKeySequence("Ctrl+O"),
              "Загрузить конфигурацию из файла"},
+            {"mnuMainMenu_Action_Sites", "О&бъекты…", QKeySequence("Ctrl+B"),
+             "Объекты и версии их конфигураций"},
             {"mnuMainMenu_Action_COMPort", "COM порт", QKeySequence("Ctrl+P"), ""},
             {"mnuMainMenu_Action_Reconnect", "&Переподключить", QKeySequence("Ctrl+Shift+P"),
              "Открыть COM порт заново и проверить адаптер"},
@@ -191,14 +193,14 @@ private slots:
         QCOMPARE(menu->title(), QString("&Конфигуратор"));
         // Between the commands and the port: the recent files; before "Выход" the
         // write question's switch.
-        QCOMPARE(menu->actions().size(), 11);
-        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[4]->isSeparator() &&
-                menu->actions()[7]->isSeparator() && menu->actions()[9]->isSeparator());
+        QCOMPARE(menu->actions().size(), 12);
+        QVERIFY(menu->actions()[3]->isSeparator() && menu->actions()[5]->isSeparator() &&
+                menu->actions()[8]->isSeparator() && menu->actions()[10]->isSeparator());
         auto* recent = main.findChild<QMenu*>("mnuMainMenu_Action_RecentFiles");
-        QCOMPARE(menu->actions()[3], recent->menuAction());
+        QCOMPARE(menu->actions()[4], recent->menuAction());
         QCOMPARE(recent->title(), QString("Последние &файлы"));
         auto* ask = main.findChild<QAction*>("mnuMainMenu_Action_AskBeforeWrite");
-        QCOMPARE(menu->actions()[8], ask);
+        QCOMPARE(menu->actions()[9], ask);
         QCOMPARE(ask->text(), QString("Спрашивать перед &записью"));
         QVERIFY(ask->isCheckable() && ask->isChecked());
         QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));

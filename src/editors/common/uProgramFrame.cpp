@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
@@ -37,6 +38,12 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kInfoCaption = QStringLiteral("Информация");
+
+// "<what> в HH:mm:ss": the status line says when.
+QString TimedText(const QString& what) {
+    return QStringLiteral("%1 в %2").arg(what,
+                                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
 
 void ShowError(const QString& text, QWidget* parent) {
     ShowMessageBox(text, kErrorCaption, TMsgIcon::Error, parent);
@@ -156,10 +163,11 @@ int TabOf(const TPageControl* pages, const QWidget* widget) {
 
 void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
     filePath_ = host_.ConfigFilePath();
-    if (!filePath_.isEmpty())
-        ShowTimedStatus(QStringLiteral("Загружено из %1").arg(QFileInfo(filePath_).fileName()));
-    else
-        ShowTimedStatus(QStringLiteral("Конфигурация считана из прибора"));
+    // After the first control took the focus: a failed note gives it to the save button.
+    const auto showOpeningStatus = qScopeGuard([this] {
+        const QString opening = host_.OpeningText();
+        ShowStatus(opening.isEmpty() ? QString() : TimedText(opening), host_.OpeningNote());
+    });
     ShowFileInCaption();
     guard_.Start(host_.SelectedPanelTypeCode(), Record());
     pages_ = pages;
@@ -202,9 +210,14 @@ void TProgramFrame::ShowStatus(const QString& text) {
     status_->setText(text);
 }
 
-void TProgramFrame::ShowTimedStatus(const QString& what) {
-    ShowStatus(QStringLiteral("%1 в %2").arg(
-        what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+void TProgramFrame::ShowStatus(const QString& text, const TRecordNote& note) {
+    ShowStatus(text.isEmpty() || note.text.isEmpty() ? text + note.text
+                                                     : text + QStringLiteral(", ") + note.text);
+    // What was not recorded can still be saved: the save button is the one offered.
+    if (note.failed) {
+        btnSaveConfig_->setDefault(true);
+        btnSaveConfig_->setFocus();
+    }
 }
 
 void TProgramFrame::ShowFileInCaption() {
@@ -331,7 +344,8 @@ bool TProgramFrame::SaveConfiguration() {
 
 void TProgramFrame::ConfigSaved(const QString& path) {
     FileKept(path);
-    ShowTimedStatus(QStringLiteral("Сохранено в %1").arg(QFileInfo(path).fileName()));
+    ShowStatus(TimedText(QStringLiteral("Сохранено в %1").arg(QFileInfo(path).fileName())),
+               host_.RecordDone(TRecordEvent::Saved));
     ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
                    TMsgIcon::Information, this);
 }
@@ -346,7 +360,7 @@ void TProgramFrame::btnLoadConfigClick() {
     host_.SetFileTypeCode(code);
     ShowAllPages();
     FileKept(path);
-    ShowTimedStatus(QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName()));
+    ShowStatus(TimedText(QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName())));
 }
 
 void TProgramFrame::btnWriteConfigClick() {
@@ -357,7 +371,8 @@ void TProgramFrame::btnWriteConfigClick() {
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration()) {
         guard_.Written(Record());
-        ShowTimedStatus(QStringLiteral("Записано в прибор"));
+        ShowStatus(TimedText(QStringLiteral("Записано в прибор")),
+                   host_.RecordDone(TRecordEvent::Written));
     }
 }
 

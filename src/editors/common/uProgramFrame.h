@@ -21,6 +21,7 @@ class QScrollArea;
 namespace zorkan {
 
 class IProgramHost;
+struct TRecordNote;
 class TKeyList;
 class TPageControl;
 
@@ -108,8 +109,8 @@ private:
     void SetTabOrder();
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
-    // "<what> в HH:mm:ss" on the status line.
-    void ShowTimedStatus(const QString& what);
+    // The text and, after it, what the main window did with the record.
+    void ShowStatus(const QString& text, const TRecordNote& note);
     // The Part's caption, then " — <file name>" while the window has a file.
     void ShowFileInCaption();
     // A file now holds the record: caption, the host's recent files, the close question.

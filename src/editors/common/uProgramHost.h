@@ -4,9 +4,20 @@
 
 #include "core/uPanelTypes.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace zorkan {
+
+// What the main window did with the record after a command succeeded (it records a
+// version of the current site): a note for the window's status line, empty when it did
+// nothing; failed when the record should have been kept and was not.
+struct TRecordNote {
+    QString text;
+    bool failed = false;
+};
+
+enum class TRecordEvent { Written, Saved };
 
 class IProgramHost {
 public:
@@ -24,8 +35,19 @@ public:
     virtual bool WriteConfiguration() = 0;
     // The configuration file the record came from; empty after a read from the panel.
     virtual QString ConfigFilePath() const { return {}; }
+    // What the command that opened the window did, for the window's status line (the
+    // time is added); empty when the opening note says it all.
+    virtual QString OpeningText() const {
+        const QString path = ConfigFilePath();
+        return path.isEmpty() ? QStringLiteral("Конфигурация считана из прибора")
+                              : QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName());
+    }
     // The window saved the record to a configuration file or loaded one.
     virtual void ConfigFileUsed(const QString& /*path*/) {}
+    // A write to the panel or a save to a file succeeded.
+    virtual TRecordNote RecordDone(TRecordEvent) { return {}; }
+    // The note of the command that opened the window (a read recorded as a version).
+    virtual TRecordNote OpeningNote() const { return {}; }
 };
 
 } // namespace zorkan
