@@ -1,17 +1,15 @@
-// Key-list file reader: a file loaded into a key list and saved again gives the file's
-// slots back (as many as the list has rows, zero slots after them); the six-byte list
-// shows each slot's text and saves it with the family code and a zero eighth byte.
+// Key-list file reader: a file read into a list's slots and written again gives the file's
+// slots back (as many as the list has rows, zero slots after them); a list kept as texts
+// (the six-byte areas) shows each slot's text and writes it with the family code and a
+// zero eighth byte.
 
 #include "core/uKeyCodes.h"
-#include "editors/common/uKeyList.h"
-#include "platform/uMessages.h"
+#include "core/uKeyListFile.h"
 #include "uFuzzCheck.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <algorithm>
+#include <QStringList>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 using namespace zorkan;
@@ -19,11 +17,12 @@ using namespace zorkan;
 namespace {
 
 struct TCase {
-    TKeyListConfig config;
-    std::unique_ptr<TKeyList> list;
+    int rows;
+    std::size_t offset;
 };
 
-std::vector<TCase>* cases = nullptr;
+// A full list, a short one at an offset.
+constexpr TCase kCases[] = {{16, 148}, {10, 151}};
 
 QByteArray FileSlot(const QByteArray& file, int slot) {
     QByteArray bytes = file.mid(slot * kKeySlotSize, kKeySlotSize);
@@ -38,62 +37,49 @@ TConstRecordSpan Span(const QByteArray& bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    SetMessageHook([](const TMessage&) {});
-    cases = new std::vector<TCase>();
-    // A full eight-byte list, a short one at an offset, and the six-byte list.
-    const TKeyListConfig configs[] = {
-        {16, QStringLiteral("Ключ \"ГЗ\" №"), 0, 148, 8},
-        {10, QStringLiteral("Ключ \"ГЗ\" №"), 1, 151, 8},
-        {12, QStringLiteral("Ключ \"Монтер\" №"), 1, 173, 6},
-    };
-    for (const TKeyListConfig& config : configs) {
-        TCase c{config, std::make_unique<TKeyList>()};
-        c.list->Configure(config);
-        cases->push_back(std::move(c));
-    }
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (TCase& c : *cases) {
-        const int rows = c.config.rows;
-        std::vector<std::uint8_t> record(
-            static_cast<std::size_t>(c.config.recordOffset + rows * c.config.slotSize + 4), 0x77);
+    for (const TCase& c : kCases) {
+        const std::size_t areaSize = static_cast<std::size_t>(c.rows) * kKeySlotSize;
+        std::vector<std::uint8_t> record(c.offset + areaSize + 4, 0x77);
         const std::vector<std::uint8_t> before = record;
-        c.list->FillKeyList(record);
-        c.list->LoadKeyListFileImage(file, record);
-        const QByteArray saved = c.list->KeyListFileImage(record);
+        const TRecordSpan area = TRecordSpan(record).subspan(c.offset, areaSize);
+        ReadKeyListFile(file, area, c.rows);
+        const QByteArray saved = WriteKeyListFile(area, c.rows);
         FUZZ_CHECK(saved.size() == kKeyListFileSize);
-
+        const QStringList texts = KeyListFileTexts(file, c.rows);
+        FUZZ_CHECK(texts.size() == c.rows);
         for (int slot = 0; slot < kKeyListFileSlots; ++slot) {
             const QByteArray out = saved.mid(slot * kKeySlotSize, kKeySlotSize);
-            if (slot >= rows) {
+            if (slot >= c.rows) {
                 FUZZ_CHECK(out == QByteArray(kKeySlotSize, '\0'));
                 continue;
             }
             const QByteArray in = FileSlot(file, slot);
-            FUZZ_CHECK(c.list->CodeText(slot) == SlotToKeyText(Span(in)));
-            if (c.config.slotSize == kKeySlotSize) {
-                FUZZ_CHECK(out == in);
-            } else {
-                QByteArray want = in.left(7) + QByteArray(1, '\0');
-                if (SlotToKeyText(Span(in)).isEmpty())
-                    want = QByteArray(kKeySlotSize, '\0');
-                FUZZ_CHECK(out == want);
-            }
+            FUZZ_CHECK(out == in);
+            FUZZ_CHECK(texts.at(slot) == SlotToKeyText(Span(in)));
         }
-        // Only the list's own area changes, and the six-byte list changes nothing yet.
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            const bool inArea =
-                i >= static_cast<std::size_t>(c.config.recordOffset) &&
-                i < static_cast<std::size_t>(c.config.recordOffset + rows * c.config.slotSize);
-            if (!inArea || c.config.slotSize != kKeySlotSize)
+        // Only the list's own area changes.
+        for (std::size_t i = 0; i < record.size(); ++i)
+            if (i < c.offset || i >= c.offset + areaSize)
                 FUZZ_CHECK(record[i] == before[i]);
+    }
+
+    // Twelve rows kept as texts.
+    const QStringList texts = KeyListFileTexts(file, 12);
+    const QByteArray saved = WriteKeyListFile(texts);
+    FUZZ_CHECK(saved.size() == kKeyListFileSize);
+    for (int slot = 0; slot < kKeyListFileSlots; ++slot) {
+        const QByteArray out = saved.mid(slot * kKeySlotSize, kKeySlotSize);
+        if (slot >= 12) {
+            FUZZ_CHECK(out == QByteArray(kKeySlotSize, '\0'));
+            continue;
         }
+        const QByteArray in = FileSlot(file, slot);
+        QByteArray want = in.left(7) + QByteArray(1, '\0');
+        if (SlotToKeyText(Span(in)).isEmpty())
+            want = QByteArray(kKeySlotSize, '\0');
+        FUZZ_CHECK(out == want);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/uSetPortForm.h"
 #include "app/uWindowPlace.h"
 #include "core/uPanelTypes.h"
+#include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <new>
 
@@ -30,18 +32,6 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 void ShowNoMemory() {
     ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
 }
-
-// The record exists only for the length of one command.
-class TRecordRelease {
-public:
-    explicit TRecordRelease(std::vector<std::uint8_t>& record) : record_(record) {}
-    ~TRecordRelease() { std::vector<std::uint8_t>().swap(record_); }
-    TRecordRelease(const TRecordRelease&) = delete;
-    TRecordRelease& operator=(const TRecordRelease&) = delete;
-
-private:
-    std::vector<std::uint8_t>& record_;
-};
 
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
@@ -57,7 +47,7 @@ private:
     TComPort& port_;
 };
 
-// Holds a flag true for the length of a scope: an open flag, a running transfer.
+// Holds a flag true for the length of a scope (a running transfer).
 class TFlagHold {
 public:
     explicit TFlagHold(bool* flag) : flag_(flag) {
@@ -170,7 +160,7 @@ void TfrmMainForm::SetProgramWindowFactory(TProgramWindowFactory factory) {
 void TfrmMainForm::FormCreate() {
     setWindowTitle(MainCaption(ProductVersionText()));
     FillDeviceTypeList();
-    openFlags_ = {};
+    openWindowType_ = -1;
     LoadPortSetting();
     keyCheckTimer_->stop();
 }
@@ -265,28 +255,10 @@ void TfrmMainForm::lstDeviceTypeClick() {
     link_.SelectDeviceType(SelectedCode());
 }
 
-bool* TfrmMainForm::OpenFlagOf(int panelTypeCode) {
-    switch (panelTypeCode) {
-    case ptLasta:
-        return &openFlags_.LastaWindowOpen;
-    case ptOrvel:
-        return &openFlags_.OrvelWindowOpen;
-    case ptTimbra:
-        return &openFlags_.TimbraWindowOpen;
-    case ptSormaConsole:
-    case ptSormaKeyboard:
-        return &openFlags_.SormaWindowOpen;
-    case ptMelorn:
-        return &openFlags_.MelornWindowOpen;
-    case ptTimbra2:
-        return &openFlags_.Timbra2WindowOpen;
-    default:
-        return nullptr;
-    }
-}
-
 void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
-    const TFlagHold flag(OpenFlagOf(panelTypeCode));
+    // The type is "open" from the window's making to its closing.
+    openWindowType_ = panelTypeCode;
+    const auto closed = qScopeGuard([this] { openWindowType_ = -1; });
     std::unique_ptr<TProgramFrame> window;
     try {
         window = windowFactory_(panelTypeCode, *this, this);
@@ -408,7 +380,7 @@ void TfrmMainForm::tmrKeyCheckTimerTimer() {
 
 void TfrmMainForm::PollKeyReader() {
     const QString code = link_.ReadKeyCode();
-    if (code.isEmpty() || !openFlags_.Any() || !programWindow_)
+    if (code.isEmpty() || !ProgramWindowOpen() || !programWindow_)
         return;
     if (TKeyList* list = programWindow_->ActiveKeyList())
         list->TakeReaderCode(code);

@@ -26,22 +26,6 @@ class TfrmProgress;
 class TTransferEngine;
 class TProgramFrame;
 
-// True exactly while the programming window of that type is shown. PollKeyReader
-// examines them in this order; the windows are modal, so at most one is set.
-struct TWindowOpenFlags {
-    bool OrvelWindowOpen = false;
-    bool TimbraWindowOpen = false;
-    bool Timbra2WindowOpen = false;
-    bool SormaWindowOpen = false; // both Сорма variants
-    bool LastaWindowOpen = false;
-    bool MelornWindowOpen = false;
-
-    bool Any() const {
-        return OrvelWindowOpen || TimbraWindowOpen || Timbra2WindowOpen || SormaWindowOpen ||
-               LastaWindowOpen || MelornWindowOpen;
-    }
-};
-
 // Makes the programming window of a panel type; nullptr when the type has none.
 using TProgramWindowFactory =
     std::function<std::unique_ptr<TProgramFrame>(int panelTypeCode, IProgramHost&, QWidget*)>;
@@ -73,7 +57,10 @@ public:
     QString& PortName() { return portName_; }
     const QString& PortName() const { return portName_; }
 
-    const TWindowOpenFlags& OpenFlags() const { return openFlags_; }
+    // The panel type whose programming window is shown (the windows are modal, so at most
+    // one), -1 for none.
+    int OpenWindowType() const { return openWindowType_; }
+    bool ProgramWindowOpen() const { return openWindowType_ >= 0; }
     // The programming window while it is shown, else nullptr.
     TProgramFrame* OpenProgramWindow() const { return programWindow_; }
     bool HasRecord() const { return !record_.empty(); }
@@ -128,7 +115,6 @@ private:
     void FormCreate();
     void FillDeviceTypeList();
     void KeepOneEntrySelected();
-    bool* OpenFlagOf(int panelTypeCode);
     // Open flag, modal run and release of the type's window on the current record.
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
@@ -143,7 +129,7 @@ private:
     std::vector<std::uint8_t> record_;
     int fileTypeCode_ = 0;
     QString configFilePath_;
-    TWindowOpenFlags openFlags_;
+    int openWindowType_ = -1;
     TProgramFrame* programWindow_ = nullptr;
     TProgramWindowFactory windowFactory_;
     bool transferRunning_ = false;

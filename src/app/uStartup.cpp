@@ -4,11 +4,15 @@
 #include "app/uCommPortLocked.h"
 #include "app/uMain.h"
 #include "app/uSetPortForm.h"
+#include "platform/uMessages.h"
+#include "platform/uSingleInstance.h"
 #include "platform/uVersion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -50,6 +54,29 @@ private:
 
 QString InstanceName() {
     return QStringLiteral("Zorkan Configuration Manager 1.0");
+}
+
+TInstanceStart StartInstance(TSingleInstance& instance, int waitMs) {
+    const QString name = InstanceName();
+    if (TInstanceChannel::AskToRaise(name))
+        return TInstanceStart::Raised;
+    if (instance.Acquire(name))
+        return TInstanceStart::Run;
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(waitMs)) {
+        QThread::msleep(100);
+        if (TInstanceChannel::AskToRaise(name))
+            return TInstanceStart::Raised;
+    }
+    return TInstanceStart::Blocked;
+}
+
+void ShowInstanceBlocked(const QString& lockFile) {
+    ShowMessageBox(QStringLiteral("Программа уже запущена, но не отвечает.\n"
+                                  "Файл блокировки занят другим процессом:\n%1")
+                       .arg(lockFile),
+                   QStringLiteral("Предупреждение"), TMsgIcon::Warning);
 }
 
 int RunStartup(const std::function<void()>& sideWork) {

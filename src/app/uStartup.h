@@ -6,8 +6,24 @@
 
 namespace zorkan {
 
+class TSingleInstance;
+
 // Name of the single-instance hold.
 QString InstanceName();
+
+enum class TInstanceStart {
+    Run,     // this process holds the instance
+    Raised,  // a running instance took the request to come to the front
+    Blocked, // another process holds the lock and no instance answered
+};
+
+// Asks a running instance first, so that one that answers is raised whatever became of
+// its lock file; else takes the instance. When another process holds the lock, asks
+// again for up to waitMs: a starting instance sets up its socket with its first window.
+// Needs no application object (not for Windows: there the lock decides, then the ask).
+TInstanceStart StartInstance(TSingleInstance& instance, int waitMs = 5000);
+// The warning of a Blocked start, naming the lock file. Needs a QApplication.
+void ShowInstanceBlocked(const QString& lockFile);
 
 // Sets the application title, creates the windows, opens the stored port, probes the
 // adapter and runs the main window until it closes. When the port cannot be opened

@@ -76,11 +76,14 @@ constexpr std::size_t SoundDeviceOffset(int device) {
 // ---- Variants ----
 enum class TVariant { Timbra, Timbra2, SormaConsole, SormaKeyboard };
 
+// Every difference between the variants is a column; the windows read columns instead of
+// testing the variant.
 struct TVariantInfo {
     TVariant variant;
     PanelTypeCode panelTypeCode;
     const char* formName;        // window object name
     const char* caption;         // UTF-8
+    const char* activeCaption;   // UTF-8, set once the window is active; nullptr: caption
     const char* pageControlName; // page control object name
     int loops;                   // loops shown in every loop list
     int zones;                   // zones in the zone list
@@ -89,17 +92,159 @@ struct TVariantInfo {
     int firstZoneNumber;     // zones shown from 0 or from 1
     int firstOwnerKeyNumber; // owner keys shown from 0 or from 1
     bool hasPinCodes;        // keyboard variant: PIN codes in the key slots
+
+    // Device page.
+    int deviceButtons;          // loop-count and mode buttons: 2 (8/16 loops) or 4 (to 32)
+    bool troubleSignal;         // "trouble" bit 6 of DeviceFlags
+    bool remoteGuard;           // DeviceFlags bit 2 is remote guard (else sound by attention)
+    bool countFromPanel;        // the loop count is the panel's: 16 is not offered and any
+                                // stored count shows on the buttons
+    bool keepsWarningLinesBit;  // the store keeps DeviceFlags' warning-lines bit
+    std::size_t accessCodeSize; // bytes from kAccessCode: 2 (two-digit decimal) or 7 digits
+    bool zeroesCarriedBytes;    // the device page's store zeroes kCarriedBytes
+    // Loop page.
+    int smokeLoops;                // loops that offer the two-wire smoke type
+    bool verificationStaysEnabled; // five states leave "verification" enabled (unticked)
+    // Zone and key-zone pages.
+    int disarmButtons; // disarm buttons per zone: 1 or 2
+    bool keyNoZoneLine; // the key-zone list ends with "Без соответствия зоне охраны"
+    // Key pages.
+    bool ownerKeyGrid; // the owner keys in a grid (sgMasterKeyList)
+    bool keyListMenu;  // the response-team and technician pages have the key-list menu
+    // Relay and sound pages.
+    bool szo1;             // relay kind 9 "Дублирование работы СЗО1"
+    bool relay4Open;       // relay 4 is always "Нормально разомкнутое"
+    bool noModeStoresZero; // no mode button selected stores 0 (else 8)
+    bool line4Break;       // bit 3: "Неисправность шлейфа реле №4"
+    bool siren2;           // bit 3: "Обрыв сирены №2"; siren 2 and button 2 times
+    bool bliksWarningLines; // sirens' "Работа с модулем БЛИКС", "Внимание" in any loop
+    std::array<const char*, kMaxSoundDevices> soundDeviceNames; // UTF-8
 };
 
+namespace variants {
+
+constexpr std::array<const char*, kMaxSoundDevices> kTimbraDevices{
+    "Зуммер (постоянный режим)", "Зуммер (пульсирующий режим)", "Сирена  (постоянный режим)",
+    "Сирена  (пульсирующий режим)"};
+constexpr std::array<const char*, kMaxSoundDevices> kTimbra2Devices{
+    "Зуммер (постоянный)", "Зуммер (пульсирующий)", "Сирена  (постоянный)",
+    "Сирена  (пульсирующий)"};
+constexpr std::array<const char*, kMaxSoundDevices> kSormaDevices{
+    "Зуммер (постоянный режим)",     "Зуммер (пульсирующий режим)",
+    "Сирена № 1 (постоянный режим)", "Сирена № 1 (пульсирующий режим)",
+    "Сирена № 2 (постоянный режим)", "Сирена № 2 (пульсирующий режим)"};
+
+// The Сорма console and keyboard differ in captions and the key slots only.
+constexpr TVariantInfo Sorma(TVariant variant, PanelTypeCode code, const char* activeCaption,
+                             bool keyboard) {
+    return {.variant = variant,
+            .panelTypeCode = code,
+            .formName = "frmProgramSormaForm",
+            .caption = "Режим программирования - Сорма",
+            .activeCaption = activeCaption,
+            .pageControlName = "pgcSormaProgramMode",
+            .loops = 32,
+            .zones = 16,
+            .relays = 8,
+            .soundDevices = 6,
+            .firstZoneNumber = 0,
+            .firstOwnerKeyNumber = 0,
+            .hasPinCodes = keyboard,
+            .deviceButtons = 4,
+            .troubleSignal = true,
+            .remoteGuard = false,
+            .countFromPanel = false,
+            .keepsWarningLinesBit = false,
+            .accessCodeSize = keyboard ? std::size_t{7} : std::size_t{2},
+            .zeroesCarriedBytes = !keyboard,
+            .smokeLoops = 32,
+            .verificationStaysEnabled = true,
+            .disarmButtons = 2,
+            .keyNoZoneLine = false,
+            .ownerKeyGrid = true,
+            .keyListMenu = true,
+            .szo1 = false,
+            .relay4Open = false,
+            .noModeStoresZero = false,
+            .line4Break = false,
+            .siren2 = true,
+            .bliksWarningLines = false,
+            .soundDeviceNames = kSormaDevices};
+}
+
+} // namespace variants
+
 inline constexpr std::array<TVariantInfo, 4> kVariants{{
-    {TVariant::Timbra, ptTimbra, "frmProgramTimbraForm", "Режим программирования - Тимбра",
-     "pgcTimbraProgramMode", 16, 8, 4, 4, 0, 0, false},
-    {TVariant::Timbra2, ptTimbra2, "frmProgramTimbra2Form",
-     "Режим программирования - Тимбра (версия 2)", "pgcTimbraProgramMode", 8, 8, 4, 4, 1, 1, false},
-    {TVariant::SormaConsole, ptSormaConsole, "frmProgramSormaForm",
-     "Режим программирования - Сорма", "pgcSormaProgramMode", 32, 16, 8, 6, 0, 0, false},
-    {TVariant::SormaKeyboard, ptSormaKeyboard, "frmProgramSormaForm",
-     "Режим программирования - Сорма", "pgcSormaProgramMode", 32, 16, 8, 6, 0, 0, true},
+    {.variant = TVariant::Timbra,
+     .panelTypeCode = ptTimbra,
+     .formName = "frmProgramTimbraForm",
+     .caption = "Режим программирования - Тимбра",
+     .activeCaption = nullptr,
+     .pageControlName = "pgcTimbraProgramMode",
+     .loops = 16,
+     .zones = 8,
+     .relays = 4,
+     .soundDevices = 4,
+     .firstZoneNumber = 0,
+     .firstOwnerKeyNumber = 0,
+     .hasPinCodes = false,
+     .deviceButtons = 2,
+     .troubleSignal = false,
+     .remoteGuard = false,
+     .countFromPanel = false,
+     .keepsWarningLinesBit = false,
+     .accessCodeSize = 2,
+     .zeroesCarriedBytes = false,
+     .smokeLoops = 8,
+     .verificationStaysEnabled = false,
+     .disarmButtons = 1,
+     .keyNoZoneLine = false,
+     .ownerKeyGrid = false,
+     .keyListMenu = false,
+     .szo1 = false,
+     .relay4Open = false,
+     .noModeStoresZero = false,
+     .line4Break = false,
+     .siren2 = false,
+     .bliksWarningLines = false,
+     .soundDeviceNames = variants::kTimbraDevices},
+    {.variant = TVariant::Timbra2,
+     .panelTypeCode = ptTimbra2,
+     .formName = "frmProgramTimbra2Form",
+     .caption = "Режим программирования - Тимбра (версия 2)",
+     .activeCaption = nullptr,
+     .pageControlName = "pgcTimbraProgramMode",
+     .loops = 8,
+     .zones = 8,
+     .relays = 4,
+     .soundDevices = 4,
+     .firstZoneNumber = 1,
+     .firstOwnerKeyNumber = 1,
+     .hasPinCodes = false,
+     .deviceButtons = 2,
+     .troubleSignal = false,
+     .remoteGuard = true,
+     .countFromPanel = true,
+     .keepsWarningLinesBit = true,
+     .accessCodeSize = 2,
+     .zeroesCarriedBytes = false,
+     .smokeLoops = 8,
+     .verificationStaysEnabled = false,
+     .disarmButtons = 1,
+     .keyNoZoneLine = true,
+     .ownerKeyGrid = false,
+     .keyListMenu = false,
+     .szo1 = true,
+     .relay4Open = true,
+     .noModeStoresZero = true,
+     .line4Break = true,
+     .siren2 = false,
+     .bliksWarningLines = true,
+     .soundDeviceNames = variants::kTimbra2Devices},
+    variants::Sorma(TVariant::SormaConsole, ptSormaConsole,
+                    "Режим программирования - Сорма (пульт)", false),
+    variants::Sorma(TVariant::SormaKeyboard, ptSormaKeyboard,
+                    "Режим программирования - Сорма (клавиатура)", true),
 }};
 
 // VariantInfo indexes the table by the variant.

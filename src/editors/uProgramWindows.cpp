@@ -5,9 +5,9 @@
 #include "editors/eightloop/uProgrammSorma.h"
 #include "editors/eightloop/uProgrammTimbra.h"
 #include "editors/eightloop/uProgrammTimbra2.h"
-#include "editors/uProgrammLasta.h"
-#include "editors/uProgrammMelorn.h"
-#include "editors/uProgrammOrvel.h"
+#include "editors/fourloop/uProgrammMelorn.h"
+#include "editors/fourloop/uProgrammOrvel.h"
+#include "editors/lasta/uProgrammLasta.h"
 
 namespace zorkan {
 

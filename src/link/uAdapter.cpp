@@ -54,10 +54,16 @@ TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
 // replyCount bytes into reply_. Returns the count written; -1 when the port failed at
 // the system level.
 int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
-                           const TWhileOnLine& whileOnLine) {
+                           const TWhileOnLine& whileOnLine, bool exact) {
     reply_.clear();
-    if (!port_.Purge())
+    overlong_ = false;
+    bool stray = false;
+    if (!port_.Purge(&stray))
         return -1;
+    if (exact && stray) {
+        overlong_ = true;
+        return 0;
+    }
     const int written = port_.Write(command);
     if (written < 0)
         return -1;
@@ -70,6 +76,8 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
         reply_.resize(got < 0 ? 0 : got);
         if (got < 0)
             return -1;
+        // Only what is in already: waiting here would cost every block.
+        overlong_ = exact && got == replyCount && port_.WaitReadable(0);
     }
     return written;
 }
@@ -120,9 +128,9 @@ bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode,
 bool TAdapterLink::ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine) {
     if (!port_.IsOpen())
         return false;
-    return Exchange(Command(kCmdReadBlock, index), kBlockChars, kReplyTimeoutMs, whileOnLine) ==
-               3 &&
-           reply_.size() == kBlockChars && IsUpperHex(reply_);
+    return Exchange(Command(kCmdReadBlock, index), kBlockChars, kReplyTimeoutMs, whileOnLine,
+                    true) == 3 &&
+           !overlong_ && reply_.size() == kBlockChars && IsUpperHex(reply_);
 }
 
 bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
@@ -130,8 +138,12 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
     if (!port_.IsOpen())
         return false;
     const QByteArray command = Command(kCmdWriteBlock, index) + data;
-    return Exchange(command, 1, kReplyTimeoutMs, whileOnLine) == command.size() &&
-           reply_.size() == 1 && reply_[0] == kAck;
+    return Exchange(command, 1, kReplyTimeoutMs, whileOnLine, true) == command.size() &&
+           !overlong_ && reply_.size() == 1 && reply_[0] == kAck;
+}
+
+bool TAdapterLink::QuietAfterLastReply() {
+    return !port_.WaitReadable(2 * TComPort::kCharTimeUs);
 }
 
 QString TAdapterLink::ReadKeyCode() {

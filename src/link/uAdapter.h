@@ -45,10 +45,16 @@ public:
     bool SelectDeviceType(std::optional<int> panelTypeCode,
                           const std::function<void()>& whilePausing = {});
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
+    // The line has no framing: bytes waiting before the command (the tail of an earlier
+    // reply) or behind the whole reply mean a reply longer than its length, and fail the
+    // block like a short one.
     bool ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine = {});
-    // data is 32 hex characters.
+    // data is 32 hex characters. Checked against stray bytes like ReadBlock.
     bool WriteBlock(std::uint8_t index, const QByteArray& data,
                     const TWhileOnLine& whileOnLine = {});
+    // After a transfer's last reply: true when nothing more arrives within two character
+    // times, which a character still on its way behind that reply would.
+    bool QuietAfterLastReply();
     // Decoded key code (14 characters, pairs reversed), empty when no whole reply of
     // upper-case hex characters arrived.
     QString ReadKeyCode();
@@ -67,11 +73,14 @@ public:
 private:
     // Purge, write, and after a whole write read up to replyCount bytes into reply_
     // within replyTimeoutMs: bytes written, -1 on a system-level port error.
+    // exact: bytes found by the purge send nothing (0 written) and bytes behind the whole
+    // reply set overlong_.
     int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
-                 const TWhileOnLine& whileOnLine = {});
+                 const TWhileOnLine& whileOnLine = {}, bool exact = false);
 
     TComPort& port_;
     QByteArray reply_;
+    bool overlong_ = false; // the last exact exchange found bytes it did not ask for
     int selectPauseMs_ = 200;
     int selectReplyWaitMs_ = 200;
 };

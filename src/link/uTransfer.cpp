@@ -23,6 +23,13 @@ constexpr int kHandOverUs = 500;
 // that painting does not hold the line idle after every block.
 constexpr qint64 kFastLinePaintMs = 25;
 
+// A character behind the last reply would meet no later purge: the last block waits for
+// it (two character times, once per transfer).
+bool WholeAtTheEnd(TAdapterLink& link, const TBlockStep& step,
+                   const std::vector<TBlockStep>& steps) {
+    return &step != &steps.back() || link.QuietAfterLastReply();
+}
+
 // The progress window of one transfer. The steps of the blocks done are taken and
 // painted while the next command is on the line, never between a reply and the next
 // command; the window closes however the transfer ends.
@@ -130,7 +137,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     TProgressScope scope(progress_, link_.Port(), static_cast<int>(steps.size()), progressShown_);
     const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
-        const bool read = link_.ReadBlock(step.block, paint);
+        const bool read = link_.ReadBlock(step.block, paint) && WholeAtTheEnd(link_, step, steps);
         if (!read || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
@@ -171,7 +178,8 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     for (const TBlockStep& step : steps) {
         const QByteArray text =
             QByteArray::fromStdString(EncodeBlockText(EncodeBlock(*map, step.block, record)));
-        const bool written = link_.WriteBlock(step.block, text, paint);
+        const bool written =
+            link_.WriteBlock(step.block, text, paint) && WholeAtTheEnd(link_, step, steps);
         if (!written || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));
@@ -181,31 +189,6 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
         scope.BlockDone();
     }
     return ok;
-}
-
-bool TTransferEngine::ReadLastaImage(TRecordSpan record) {
-    return ReadImage(ptLasta, record);
-}
-bool TTransferEngine::WriteLastaImage(TConstRecordSpan record) {
-    return WriteImage(ptLasta, record);
-}
-bool TTransferEngine::ReadOrvelImage(TRecordSpan record) {
-    return ReadImage(ptOrvel, record);
-}
-bool TTransferEngine::WriteOrvelImage(TConstRecordSpan record) {
-    return WriteImage(ptOrvel, record);
-}
-bool TTransferEngine::ReadMelornImage(TRecordSpan record) {
-    return ReadImage(ptMelorn, record);
-}
-bool TTransferEngine::WriteMelornImage(TConstRecordSpan record) {
-    return WriteImage(ptMelorn, record);
-}
-bool TTransferEngine::ReadEightLoopImage(TRecordSpan record) {
-    return ReadImage(ptTimbra, record);
-}
-bool TTransferEngine::WriteEightLoopImage(TConstRecordSpan record) {
-    return WriteImage(ptTimbra, record);
 }
 
 } // namespace zorkan

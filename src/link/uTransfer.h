@@ -53,16 +53,8 @@ public:
     void ShowProgress(int panelTypeCode);
     void HideProgress();
 
-    bool ReadLastaImage(TRecordSpan record);
-    bool WriteLastaImage(TConstRecordSpan record);
-    bool ReadOrvelImage(TRecordSpan record);
-    bool WriteOrvelImage(TConstRecordSpan record);
-    bool ReadMelornImage(TRecordSpan record);
-    bool WriteMelornImage(TConstRecordSpan record);
-    bool ReadEightLoopImage(TRecordSpan record);
-    bool WriteEightLoopImage(TConstRecordSpan record);
-
-    // By PanelTypeCode; false for a code without a transfer.
+    // The transfer of the panel type's block map (the eight-loop types share theirs); false
+    // for a code without a transfer.
     bool ReadImage(int panelTypeCode, TRecordSpan record);
     bool WriteImage(int panelTypeCode, TConstRecordSpan record);
 

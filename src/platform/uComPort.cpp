@@ -105,8 +105,10 @@ int TComPort::ReadIntervalTimeout() const {
     return readIntervalTimeout_;
 }
 
-bool TComPort::Purge() {
+bool TComPort::Purge(bool* discarded) {
     port_->clearError();
+    if (discarded)
+        *discarded = WaitReadable(0);
     lastCallFailed_ = !port_->isOpen() || !port_->clear(QSerialPort::AllDirections);
     return !lastCallFailed_;
 }

@@ -35,8 +35,9 @@ public:
     void SetReadIntervalTimeout(int ms);
     int ReadIntervalTimeout() const;
 
-    // Purges both buffers. False on a system-level error.
-    bool Purge();
+    // Purges both buffers; *discarded (when given) tells whether received bytes were
+    // thrown away. False on a system-level error.
+    bool Purge(bool* discarded = nullptr);
     // Bytes written, -1 on a system-level error.
     int Write(const QByteArray& data);
     // Reads up to count bytes into buffer; returns as soon as count arrived and at the
@@ -51,7 +52,6 @@ public:
     // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
     // limit itself give a simulator on a loaded machine more time.
     void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }
-    int ReadTotalTimeout() const { return readTotalTimeout_; }
 
     // True when the last call failed at the system level (device gone, cannot configure).
     bool LastCallFailed() const;
@@ -60,6 +60,8 @@ public:
     static QStringList ListPorts();
 
     static constexpr int kReadTotalTimeoutMs = 200;
+    // One character on the line: ten bits at 9600 baud, rounded up.
+    static constexpr int kCharTimeUs = 1042;
     // For Read: the port's total time-out.
     static constexpr int kTotalTimeout = -1;
     // What the port keeps of received bytes that nobody has read yet: more than any

@@ -98,4 +98,18 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data) {
     return file.commit();
 }
 
+bool WriteNewFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    // Exclusive creation follows no link, not even a dangling one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    // The file is the one just made here: nothing else is lost with it.
+    QFile::remove(path);
+    return false;
+}
+
 } // namespace zorkan

@@ -32,4 +32,9 @@ std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes);
 // save never leaves a damaged file nor destroys the one it replaces.
 bool SaveFileAtomically(const QString& path, const QByteArray& data);
 
+// Creates a new regular file at exactly that name and writes data into it. Fails when
+// anything stands there already, a link too (even one that points nowhere: no file
+// appears at its target); a write that fails part-way removes the file again.
+bool WriteNewFile(const QString& path, const QByteArray& data);
+
 } // namespace zorkan

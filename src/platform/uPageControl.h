@@ -20,7 +20,6 @@ public:
 
     // Programmatic change through the same question; true when the page is now active.
     bool SetActivePage(int index);
-    int ActivePage() const { return currentIndex(); }
 
     // Used by the tab bar: asks the handler, then switches.
     bool RequestPage(int index);

@@ -1,20 +1,31 @@
 #include "platform/uSingleInstance.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <memory>
+#include <QByteArray>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <windows.h>
 #else
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -117,14 +128,18 @@ TSingleInstance::~TSingleInstance() {
 // program runs rather than refusing the user.
 bool TSingleInstance::Acquire(const QString& name) {
     const QString file = LockFilePath(name).section(QLatin1Char('/'), -1);
+    heldLockFile_.clear();
     const TLock usual = TakeLock(LockFilePath(name), true, fd_);
-    if (usual == TLock::HeldElsewhere)
+    if (usual == TLock::HeldElsewhere) {
+        heldLockFile_ = LockFilePath(name);
         return false;
+    }
     const bool fallBack = usual == TLock::Unusable;
     const QString folder = PrivateFolder(fallBack);
     if (folder.isEmpty())
         return true;
     if (TakeLock(folder + QLatin1Char('/') + file, fallBack, fallbackFd_) == TLock::HeldElsewhere) {
+        heldLockFile_ = folder + QLatin1Char('/') + file;
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -138,49 +153,39 @@ bool TSingleInstance::Acquire(const QString& name) {
 namespace {
 // The one request there is; anything else a client sends is ignored.
 const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
-
-QString UserTag() {
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("USERNAME");
-#else
-    return QString::number(getuid());
-#endif
-}
 } // namespace
 
-QString TInstanceChannel::SocketName(const QString& name) {
-    const QString plain = name + QLatin1Char('-') + UserTag();
-#ifndef Q_OS_WIN
-    // A full path in the session's private folder; else a name in the temporary folder.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QLatin1Char('/') + plain + QStringLiteral(".sock");
-#endif
-    return plain;
-}
+TInstanceChannel::TInstanceChannel() = default;
 
-TInstanceChannel::~TInstanceChannel() {
-    delete server_;
+TInstanceChannel::~TInstanceChannel() = default;
+
+#ifdef Q_OS_WIN
+
+QString TInstanceChannel::SocketName(const QString& name) {
+    return name + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
 }
 
 bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
-    delete server_;
-    server_ = new QLocalServer;
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    server->setMaxPendingConnections(kMaxClients);
     const QString socketName = SocketName(name);
-    // Only the instance holder listens, so a socket left by a crashed run is stale.
-    if (!server_->listen(socketName)) {
+    if (!server->listen(socketName)) {
         QLocalServer::removeServer(socketName);
-        if (!server_->listen(socketName)) {
-            delete server_;
-            server_ = nullptr;
+        if (!server->listen(socketName))
             return false;
-        }
     }
-    QObject::connect(server_, &QLocalServer::newConnection, server_, [this, onRaise] {
-        while (QLocalSocket* client = server_->nextPendingConnection()) {
+    QLocalServer* raw = server.get();
+    auto clients = std::make_shared<int>(0);
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, clients, onRaise] {
+        while (QLocalSocket* client = raw->nextPendingConnection()) {
+            if (*clients >= kMaxClients) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            ++*clients;
             auto request = std::make_shared<QByteArray>();
-            // Bounded: a request is a few bytes; more than that is not a request.
             const auto consume = [client, request, onRaise] {
                 if (request->size() >= kRaiseRequest.size())
                     return;
@@ -196,9 +201,12 @@ bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise
                 consume();
                 client->deleteLater();
             });
+            QObject::connect(client, &QObject::destroyed, raw, [clients] { --*clients; });
+            QTimer::singleShot(kClientTimeoutMs, client, [client] { client->abort(); });
             consume();
         }
     });
+    server_ = std::move(server);
     return true;
 }
 
@@ -214,5 +222,307 @@ bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
         socket.waitForDisconnected(timeoutMs);
     return sent;
 }
+
+#else
+
+namespace {
+
+// A folder of this user's that nobody else can write to.
+bool OwnPrivateFolder(const QString& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid() && (info.st_mode & 022) == 0;
+}
+
+// True when the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(int fd) {
+#ifdef Q_OS_LINUX
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == getuid();
+#endif
+}
+
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+// How long a second start waits to see its request taken or refused.
+constexpr int kAnswerWaitMs = 250;
+
+int MillisecondsLeft(const QDeadlineTimer& deadline) {
+    return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+// Waits for events on fd until the deadline; true when one of them came.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, MillisecondsLeft(deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The listening end: a socket of its own rather than the toolkit's server, which gives
+// up listening at the first failed accept (no handles left).
+class TChannelServer : public QObject {
+public:
+    TChannelServer(QString path, std::function<void()> onRaise)
+        : path_(std::move(path)), onRaise_(std::move(onRaise)) {
+        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        watch_.setInterval(TInstanceChannel::kWatchMs);
+        connect(&watch_, &QTimer::timeout, this, [this] { Watch(); });
+        watch_.start();
+    }
+    ~TChannelServer() override {
+        StopListening();
+        for (auto& [fd, client] : clients_) {
+            delete client.notifier;
+            ::close(fd);
+        }
+        if (spareFd_ >= 0)
+            ::close(spareFd_);
+    }
+    TChannelServer(const TChannelServer&) = delete;
+    TChannelServer& operator=(const TChannelServer&) = delete;
+
+    // Only the instance holder listens, so a socket or file of this user's left at the
+    // place by a crashed run is stale; anything else there is left alone.
+    bool StartListening() {
+        sockaddr_un address{};
+        if (!SocketAddress(path_, address))
+            return false;
+        const QByteArray name = QFile::encodeName(path_);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) == 0) {
+            if (!(S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode)) || info.st_uid != getuid() ||
+                ::unlink(name.constData()) != 0)
+                return false;
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return false;
+        }
+        if (::chmod(name.constData(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+            ::lstat(name.constData(), &info) != 0) {
+            ::unlink(name.constData());
+            ::close(fd);
+            return false;
+        }
+        listenFd_ = fd;
+        device_ = info.st_dev;
+        inode_ = info.st_ino;
+        listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(listener_, &QSocketNotifier::activated, this, [this] { Accept(); });
+        return true;
+    }
+
+private:
+    struct TClient {
+        QSocketNotifier* notifier = nullptr;
+        QByteArray request;
+    };
+
+    bool OwnFileInPlace() const {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path_).constData(), &info) == 0 &&
+               info.st_dev == device_ && info.st_ino == inode_;
+    }
+
+    void StopListening() {
+        if (listenFd_ < 0)
+            return;
+        delete listener_;
+        listener_ = nullptr;
+        if (OwnFileInPlace())
+            ::unlink(QFile::encodeName(path_).constData());
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+
+    // A socket file that was deleted (a temp cleaner) or replaced is set up anew.
+    void Watch() {
+        if (listenFd_ >= 0 && OwnFileInPlace())
+            return;
+        StopListening();
+        StartListening();
+    }
+
+    void Accept() {
+        for (;;) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    return;
+                if ((errno == EMFILE || errno == ENFILE) && spareFd_ >= 0) {
+                    // No handle left: the spare one takes the connection off the queue
+                    // unanswered, so that it does not wake the loop again and again.
+                    ::close(spareFd_);
+                    const int dropped = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (dropped >= 0)
+                        ::close(dropped);
+                    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+                    if (dropped >= 0)
+                        continue;
+                }
+                // Anything else: the listening socket stays; pause so as not to spin.
+                listener_->setEnabled(false);
+                QTimer::singleShot(100, listener_,
+                                   [notifier = listener_] { notifier->setEnabled(true); });
+                return;
+            }
+            if (int(clients_.size()) >= TInstanceChannel::kMaxClients || !PeerIsThisUser(fd)) {
+                ::close(fd);
+                continue;
+            }
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            clients_[fd] = TClient{notifier, {}};
+            connect(notifier, &QSocketNotifier::activated, this,
+                    [this, notifier] { Read(notifier); });
+            QTimer::singleShot(TInstanceChannel::kClientTimeoutMs, notifier,
+                               [this, notifier] { Drop(notifier); });
+        }
+    }
+
+    void Read(QSocketNotifier* notifier) {
+        const auto found = clients_.find(int(notifier->socket()));
+        if (found == clients_.end() || found->second.notifier != notifier)
+            return;
+        TClient& client = found->second;
+        char chunk[16];
+        const auto wanted = std::size_t(kRaiseRequest.size() - client.request.size());
+        const ssize_t got = ::read(found->first, chunk, std::min(wanted, sizeof chunk));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got <= 0) {
+            Drop(notifier);
+            return;
+        }
+        client.request.append(chunk, qsizetype(got));
+        if (client.request.size() < kRaiseRequest.size())
+            return;
+        const bool raise = client.request == kRaiseRequest;
+        Drop(notifier);
+        if (raise && onRaise_)
+            onRaise_();
+    }
+
+    void Drop(QSocketNotifier* notifier) {
+        const auto found = clients_.find(int(notifier->socket()));
+        if (found == clients_.end() || found->second.notifier != notifier)
+            return;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(found->first);
+        clients_.erase(found);
+    }
+
+    const QString path_;
+    const std::function<void()> onRaise_;
+    int listenFd_ = -1;
+    int spareFd_ = -1; // given up for a moment to take a connection beyond the handle limit
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    QSocketNotifier* listener_ = nullptr;
+    QTimer watch_;
+    std::map<int, TClient> clients_;
+};
+
+} // namespace
+
+namespace {
+// The session's runtime folder when it is private; else a private folder of the user's,
+// made when create is set. Empty when there is neither.
+QString SocketPath(const QString& name, bool create) {
+    const QString file = QStringLiteral("%1-%2.sock").arg(name).arg(getuid());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && OwnPrivateFolder(runtime))
+        return runtime + QLatin1Char('/') + file;
+    const QString folder = PrivateFolder(create);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file;
+}
+} // namespace
+
+QString TInstanceChannel::SocketName(const QString& name) {
+    return SocketPath(name, false);
+}
+
+bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
+    server_.reset();
+    const QString path = SocketPath(name, true);
+    if (path.isEmpty())
+        return false;
+    auto server = std::make_unique<TChannelServer>(path, std::move(onRaise));
+    if (!server->StartListening())
+        return false;
+    server_ = std::move(server);
+    return true;
+}
+
+bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
+    const QString path = SocketName(name);
+    sockaddr_un address{};
+    if (path.isEmpty() || !SocketAddress(path, address))
+        return false;
+    // Only a socket of this user's, in a folder no one else can put one into.
+    struct stat info {};
+    if (::lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) ||
+        info.st_uid != getuid() || !OwnPrivateFolder(QFileInfo(path).path()))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    const QDeadlineTimer deadline(timeoutMs);
+    // A full queue refuses at once: the server may take the connection a little later.
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    if (!PeerIsThisUser(fd))
+        return false;
+    qsizetype sent = 0;
+    while (sent < kRaiseRequest.size()) {
+        const ssize_t n = ::send(fd, kRaiseRequest.constData() + sent,
+                                 std::size_t(kRaiseRequest.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if ((n < 0 && errno != EINTR && errno != EAGAIN) ||
+                   !WaitFor(fd, POLLOUT, deadline)) {
+            return false;
+        }
+    }
+    // The instance closes the connection once it has read the request; one that closes
+    // it unread (too many clients) leaves a reset. One that is busy (a transfer holds
+    // its event loop) reads the request later: a listening socket lives only with it.
+    const QDeadlineTimer answer(std::min(timeoutMs, kAnswerWaitMs));
+    if (!WaitFor(fd, POLLIN, answer))
+        return true;
+    char byte = 0;
+    return ::read(fd, &byte, 1) >= 0;
+}
+
+#endif
 
 } // namespace zorkan

@@ -5,8 +5,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QObject;
 
 namespace zorkan {
 
@@ -20,8 +21,11 @@ public:
     // True when this process now holds the instance of that name, false when another
     // process holds it. Needs no application object, so it can run first in main().
     bool Acquire(const QString& name);
+    // After a refused Acquire: the lock file another process holds (empty on Windows).
+    const QString& HeldLockFile() const { return heldLockFile_; }
 
 private:
+    QString heldLockFile_;
 #ifdef Q_OS_WIN
     void* handle_ = nullptr;
 #else
@@ -31,11 +35,13 @@ private:
 };
 
 // How a second start reaches the running instance: a local socket that only this user
-// can reach (the session's private runtime folder, or a name carrying the user's id
-// with owner-only access). The running instance listens while the object lives.
+// can reach (the session's private runtime folder, else a private folder of the user's
+// own). The running instance listens while the object lives, serves a few clients at a
+// time, takes only this user's connections and sets the socket up again when its file
+// disappears.
 class TInstanceChannel {
 public:
-    TInstanceChannel() = default;
+    TInstanceChannel();
     ~TInstanceChannel();
     TInstanceChannel(const TInstanceChannel&) = delete;
     TInstanceChannel& operator=(const TInstanceChannel&) = delete;
@@ -43,15 +49,25 @@ public:
     // Running instance (the holder of TSingleInstance): onRaise runs on the GUI thread
     // for every request. False when the socket cannot be set up; the program runs anyway.
     bool Listen(const QString& name, std::function<void()> onRaise);
-    // Second start: asks the running instance to bring its window to the front. False
-    // when nobody answered in time. Needs a QCoreApplication.
+    // Second start: asks the running instance to bring its window to the front. True
+    // when it took the request within timeoutMs. Reaches only a socket of this user's in
+    // a folder that only this user can write. Needs no application object (on Windows a
+    // QCoreApplication).
     static bool AskToRaise(const QString& name, int timeoutMs = 2000);
 
-    // The socket of that name as this user's processes see it.
+    // The socket of that name as this user's processes see it; empty when this user
+    // has no private folder for it.
     static QString SocketName(const QString& name);
 
+    // Clients served at once; more are closed as they come.
+    static constexpr int kMaxClients = 4;
+    // A client that has not sent a whole request by then is dropped.
+    static constexpr int kClientTimeoutMs = 2000;
+    // How often the listening instance checks that its socket file is still there.
+    static constexpr int kWatchMs = 1000;
+
 private:
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<QObject> server_;
 };
 
 } // namespace zorkan

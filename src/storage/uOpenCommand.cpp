@@ -1,15 +1,14 @@
 #include "storage/uOpenCommand.h"
 
-#include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
 #include "core/uPanelTypes.h"
+#include "core/uRecordRelease.h"
 #include "platform/uFileDialogs.h"
-#include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
+#include "storage/uConfigStore.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <new>
 
 namespace zorkan {
@@ -20,39 +19,19 @@ void ShowError(const QString& text) {
     ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgIcon::Error);
 }
 
-// Clears and frees the record however the command ends.
-class TRecordRelease {
-public:
-    explicit TRecordRelease(std::vector<std::uint8_t>& record) : record_(record) {}
-    ~TRecordRelease() {
-        std::fill(record_.begin(), record_.end(), std::uint8_t{0});
-        record_.clear();
-        record_.shrink_to_fit();
-    }
-    TRecordRelease(const TRecordRelease&) = delete;
-    TRecordRelease& operator=(const TRecordRelease&) = delete;
-
-private:
-    std::vector<std::uint8_t>& record_;
-};
-
 // Reads an existing file into the record; true when it belongs to the selected type.
 bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::uint8_t>& record,
                       int& fileTypeCode) {
-    // Bytes after the record are ignored, so they are not read either.
-    const std::optional<QByteArray> data =
-        ReadFileStart(path, 1 + static_cast<qint64>(record.size()));
-    const TConfigFileImage image =
-        data ? ParseConfigFile(*data, static_cast<int>(record.size())) : TConfigFileImage{};
+    const TConfigLoad load = LoadConfigFile(path, selectedCode);
     // An empty file has no type byte: nothing was loaded.
-    if (!image.typeCode) {
+    if (load.typeCode < 0) {
         ShowError(QStringLiteral("Ошибка в процессе загрузки файла конфигурации."));
         return false;
     }
-    fileTypeCode = *image.typeCode;
+    fileTypeCode = load.typeCode;
     // A shorter file fills only the leading bytes; the rest keep the defaults.
-    image.CopyInto(record);
-    if (fileTypeCode != selectedCode) {
+    load.image.CopyInto(record);
+    if (load.status == TConfigLoadStatus::OtherType) {
         ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."));
         return false;
     }
@@ -62,8 +41,7 @@ bool ReadExistingFile(const QString& path, int selectedCode, std::vector<std::ui
 bool CreateNewFile(const QString& path, int selectedCode, const std::vector<std::uint8_t>& record,
                    int& fileTypeCode) {
     fileTypeCode = selectedCode;
-    // Written beside and renamed into place: a failure leaves no partial file.
-    if (!SaveFileAtomically(path, BuildConfigFile(selectedCode, record))) {
+    if (!CreateConfigFile(path, selectedCode, record)) {
         ShowError(QStringLiteral("Ошибка в процессе создания файла конфигурации."));
         return false;
     }

@@ -6,12 +6,14 @@
 #include "app/uMain.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
+#include "core/uBlockMap.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "platform/uPageControl.h"
 #include "platform/uSettings.h"
 #include "platform/uVersion.h"
 #include "uPanelSim.h"
+#include "uSampleImages.h"
 #include "uShellTest.h"
 #include "uTestUtil.h"
 
@@ -51,15 +53,26 @@ private:
     const sim::TPanelSimulator& sim_;
 };
 
+// A page with nothing to show or store.
+class TEmptyPage : public TProgramPage {
+public:
+    TEmptyPage(TPageContext& context, QWidget* widget) : TProgramPage(context), widget_(widget) {}
+    QWidget* Widget() override { return widget_; }
+
+private:
+    QWidget* widget_;
+};
+
 // A programming window with a device page and one key page (page 1).
 class TStubWindow : public TProgramFrame {
 public:
     TStubWindow(IProgramHost& host, QWidget* parent, int extraColumns)
-        : TProgramFrame(host, parent) {
+        : TProgramFrame(host, -1, parent) {
         auto* layout = new QVBoxLayout(Content());
         auto* pages = new TPageControl(Content());
         layout->addWidget(pages);
-        pages->addTab(new QWidget, QStringLiteral("Прибор"));
+        auto* device = new QWidget;
+        pages->addTab(device, QStringLiteral("Прибор"));
         list = new TKeyList;
         TKeyListConfig config;
         config.rows = 4;
@@ -67,10 +80,11 @@ public:
         config.extraColumns = extraColumns;
         list->Configure(config);
         pages->addTab(list, QStringLiteral("Ключи"));
-        AddKeyPage(1, list, false);
-        InitFrame(pages);
+        TPageTable table;
+        table.push_back(std::make_unique<TEmptyPage>(PageContext(), device));
+        table.push_back(std::make_unique<TKeyListPage>(PageContext(), list, list, false));
+        InitFrame(pages, std::move(table));
     }
-    void ShowAllPages() override { list->FillKeyList(Record()); }
 
     TKeyList* list = nullptr;
 };
@@ -371,7 +385,7 @@ private slots:
         bool shown = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* window) {
             shown = true;
-            QVERIFY(main.OpenFlags().LastaWindowOpen);
+            QCOMPARE(main.OpenWindowType(), int(ptLasta));
             QCOMPARE(main.OpenProgramWindow(), window);
             QCOMPARE(main.Record().size(), std::size_t(245));
             QVERIFY(std::any_of(main.Record().begin(), main.Record().end(),
@@ -394,9 +408,83 @@ private slots:
             QCOMPARE(timeout, 2000);
         QCOMPARE(windowsMade, (windowShown || editor != "window" ? QList<int>{0} : QList<int>{}));
         QVERIFY(!main.HasRecord());
-        QVERIFY(!main.OpenFlags().Any());
+        QVERIFY(!main.ProgramWindowOpen());
         QVERIFY(!main.OpenProgramWindow());
         QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
+    }
+
+    // A reply with a character too many, in front or at the end, at the first, a middle
+    // and the last block of every block map: the transfer ends there with its message;
+    // a read opens no window.
+    void characterTooMany_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<sim::TFaults>("faults");
+        QTest::addColumn<int>("position");
+        const QList<QPair<const char*, int>> maps{
+            {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+        for (const auto& [mapName, code] : maps) {
+            const int last = int(TransferSteps(*FindBlockMap(code)).size()) - 1;
+            for (const bool write : {false, true})
+                for (const bool front : {true, false})
+                    for (const auto& [where, position] : QList<QPair<const char*, int>>{
+                             {"first", 0}, {"middle", last / 2}, {"last", last}}) {
+                        sim::TFaults faults;
+                        const int block = TransferSteps(*FindBlockMap(code))[position].block;
+                        (front ? faults.extraFrontBlock : faults.extraEndBlock) = block;
+                        QTest::addRow("%s, %s, one too many %s, %s block", mapName,
+                                      write ? "write" : "read", front ? "in front" : "at the end",
+                                      where)
+                            << code << write << faults << position;
+                    }
+        }
+    }
+    void characterTooMany() {
+        QFETCH(int, code);
+        QFETCH(bool, write);
+        QFETCH(sim::TFaults, faults);
+        QFETCH(int, position);
+        TMainWithSim fixture;
+        fixture.sim.SetMemory(AdapterTypeCode(code), sim::SampleImage(AdapterTypeCode(code)));
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        auto* types = main.findChild<QListWidget*>("lstDeviceType");
+        for (int row = 0; row < types->count(); ++row)
+            if (types->item(row)->data(Qt::UserRole).toInt() == code)
+                ClickRow(types, row);
+        QCOMPARE(main.SelectedPanelTypeCode(), code);
+        int windows = 0;
+        main.SetProgramWindowFactory([&windows](int, IProgramHost& host, QWidget* parent) {
+            ++windows;
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        const char command = write ? '\x04' : '\x03';
+        QList<int> expected;
+        for (const TBlockStep& step : TransferSteps(*FindBlockMap(code)))
+            expected << step.block;
+        expected = expected.mid(0, position + 1);
+        const auto blocksSent = [&fixture, command] {
+            QList<int> blocks;
+            for (const QByteArray& c : fixture.sim.Commands())
+                if (c.startsWith(command))
+                    blocks << std::uint8_t(QByteArray::fromHex(c.mid(1, 2)).at(0));
+            return blocks;
+        };
+        test::TMessageCapture messages;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
+            fixture.sim.SetFaults(faults);
+            fixture.sim.ClearCommands();
+            frame->findChild<QPushButton*>("btnWriteConfig")->click();
+        });
+        if (!write)
+            fixture.sim.SetFaults(faults);
+        main.findChild<QPushButton*>("btnLoadConfig")->click();
+
+        QCOMPARE(windows, write ? 1 : 0);
+        QCOMPARE(messages.Texts(),
+                 QStringList{write ? "Ошибка в процессе записи конфигурации."
+                                   : "Внимание! Ошибка в процессе считывания конфигурации."});
+        QCOMPARE(blocksSent(), expected);
     }
 
     // Writing from the window sends the whole record; a closed port gives the write error.
@@ -488,7 +576,7 @@ private slots:
         bool done = false;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
             auto* window = static_cast<TStubWindow*>(frame);
-            QVERIFY(main.OpenFlags().Any());
+            QVERIFY(main.ProgramWindowOpen());
             window->list->SetCodeText(1, "11111111111101");
             if (extraColumns > 0)
                 window->list->setItem(1, 2, new QTableWidgetItem("1234"));
@@ -507,7 +595,7 @@ private slots:
         QVERIFY(done);
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(!main.HasRecord());
-        QVERIFY(!main.OpenFlags().Any());
+        QVERIFY(!main.ProgramWindowOpen());
     }
 
     // The timer polls while a key page is shown and stops with the page.

@@ -12,6 +12,7 @@
 #include "uPanelSim.h"
 #include "uShellTest.h"
 #include "uTestUtil.h"
+#include "uWindowDriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zorkan;
@@ -54,6 +63,35 @@ WhenMainWindowFree(std::function<void(TfrmMainForm*)> action) {
             action(main);
         });
 }
+// XDG_RUNTIME_DIR pointed at a fresh private folder while alive.
+class TPrivateRuntime {
+public:
+    TPrivateRuntime() : saved_(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+    }
+    ~TPrivateRuntime() {
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        qputenv("XDG_RUNTIME_DIR", saved_);
+    }
+    TPrivateRuntime(const TPrivateRuntime&) = delete;
+    TPrivateRuntime& operator=(const TPrivateRuntime&) = delete;
+
+    QString Path() const { return dir_.path(); }
+    QString LockFile() const {
+        return QString("%1/%2-%3.lock").arg(dir_.path(), InstanceName()).arg(getuid());
+    }
+    // Holds the program's lock file as another process would.
+    bool HoldLock() {
+        lockFd_ = ::open(QFile::encodeName(LockFile()).constData(), O_RDWR | O_CREAT, 0600);
+        return lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    int lockFd_ = -1;
+};
 } // namespace
 
 class TestStartup : public QObject {
@@ -109,6 +147,21 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardOutput(), QByteArray());
         QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // With its lock file gone (a temp cleaner) the running one is still asked first:
+        // the next start raises it and ends, and takes no lock.
+        const QString lockFile =
+            QString("%1/run/%2-%3.lock").arg(home.path(), InstanceName()).arg(getuid());
+        QVERIFY(QFile::remove(lockFile));
+        QProcess afterCleanup;
+        afterCleanup.setProcessEnvironment(env);
+        afterCleanup.start(AppBinary());
+        QVERIFY(afterCleanup.waitForFinished(30000));
+        QCOMPARE(afterCleanup.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(afterCleanup.exitCode(), 0);
+        QCOMPARE(afterCleanup.readAllStandardError(), QByteArray());
+        QVERIFY(!QFileInfo::exists(lockFile));
         QCOMPARE(first.state(), QProcess::Running);
 
         first.kill();
@@ -299,11 +352,7 @@ private slots:
     // A later start reaches the running instance only with the one request; a socket left
     // by a crashed run does not stop the next one from listening.
     void raiseRequests() {
-        QTemporaryDir run;
-        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", run.path().toLocal8Bit());
-        const auto restore =
-            qScopeGuard([savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+        const TPrivateRuntime run;
         const QString name = "raise test";
         QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nobody listens
         QFile stale(TInstanceChannel::SocketName(name));
@@ -322,6 +371,166 @@ private slots:
         QTRY_COMPARE(raised, 1);
         QVERIFY(TInstanceChannel::AskToRaise(name));
         QTRY_COMPARE(raised, 2);
+    }
+
+    // A client that sends no whole request is dropped; a deleted socket file is made
+    // again; a runtime folder that others may write to is not used.
+    void channelLooksAfterItself() {
+        const TPrivateRuntime run;
+        QTemporaryDir cache;
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        const auto restore = qScopeGuard([savedCache] { qputenv("XDG_CACHE_HOME", savedCache); });
+        const QString name = "channel test";
+        int raised = 0;
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen(name, [&] { ++raised; }));
+        const QString socket = TInstanceChannel::SocketName(name);
+        QVERIFY(socket.startsWith(run.Path()));
+
+        QLocalSocket idle;
+        idle.connectToServer(socket);
+        QVERIFY(idle.waitForConnected(2000));
+        idle.write("rai");
+        QVERIFY(idle.waitForBytesWritten(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QLocalSocket::UnconnectedState,
+                                  TInstanceChannel::kClientTimeoutMs * 3);
+        QCOMPARE(raised, 0);
+
+        QVERIFY(QFile::remove(socket));
+        QVERIFY(!TInstanceChannel::AskToRaise(name, 500));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), TInstanceChannel::kWatchMs * 5);
+        QVERIFY(TInstanceChannel::AskToRaise(name));
+        QTRY_COMPARE(raised, 1);
+
+        QVERIFY(::chmod(QFile::encodeName(run.Path()).constData(), 0777) == 0);
+        QVERIFY(!TInstanceChannel::AskToRaise(name, 500)); // nothing listens elsewhere
+        TInstanceChannel second;
+        QVERIFY(second.Listen(name, [&] { raised += 10; }));
+        QCOMPARE(QFileInfo(TInstanceChannel::SocketName(name)).absolutePath(),
+                 cache.path() + "/Zorkan");
+        QVERIFY(TInstanceChannel::AskToRaise(name));
+        QTRY_COMPARE(raised, 11);
+    }
+
+    // More half-open connections than the open-files limit allows: the instance keeps a
+    // few at a time and closes the rest at once, the user still opens a file, and later
+    // starts still reach it.
+    void halfOpenFloodLeavesTheProgramWorking() {
+        TPrivateRuntime run;
+        QVERIFY(run.HoldLock());
+        const QString name = InstanceName();
+        int raised = 0;
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen(name, [&] { ++raised; }));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(TInstanceChannel::SocketName(name));
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+
+        rlimit original{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+        const auto inUse = rlim_t(QDir("/proc/self/fd").count());
+        const rlimit low{inUse + 48, original.rlim_max};
+        QVERIFY(low.rlim_cur + 200 <= original.rlim_max);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restoreLimit =
+            qScopeGuard([original] { ::setrlimit(RLIMIT_NOFILE, &original); });
+        const int connections = int(low.rlim_cur) + 100;
+
+        int report[2];
+        QCOMPARE(::pipe(report), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Holds every connection it makes, sending nothing, until it is killed.
+            const rlimit high{low.rlim_cur + 200, original.rlim_max};
+            ::setrlimit(RLIMIT_NOFILE, &high);
+            int made = 0;
+            for (int i = 0; i < connections; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd >= 0 &&
+                    ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                    ++made;
+            }
+            (void)!::write(report[1], &made, sizeof made);
+            for (;;)
+                ::pause();
+        }
+        ::close(report[1]);
+        auto endChild = qScopeGuard([child, &report] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(report[0]);
+        });
+        ::fcntl(report[0], F_SETFL, O_NONBLOCK);
+        int made = 0;
+        auto reported = [&report, &made, got = false]() mutable {
+            got = got || ::read(report[0], &made, sizeof made) == sizeof made;
+            return got;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), 60000);
+        QCOMPARE(made, connections);
+
+        // "Открыть" with the flood's connections still open: a new file, its window.
+        TfrmMainForm main;
+        main.show();
+        QTemporaryDir folder;
+        test::TDialogScript dialogs;
+        dialogs.answers << folder.filePath("new.dat");
+        bool opened = false;
+        const auto inWindow = test::WhenModal<QDialog>([&](QDialog* window) {
+            opened = window->windowTitle().startsWith("Режим программирования");
+        });
+        test::Click(main.findChild<QPushButton*>("btnOpenConfig"));
+        QVERIFY(opened);
+        QVERIFY(QFileInfo::exists(folder.filePath("new.dat")));
+        main.close();
+
+        endChild.dismiss();
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(report[0]);
+        // A second start, refused while the flood's last few still fill the places,
+        // asks again and is taken.
+        ::setrlimit(RLIMIT_NOFILE, &original);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", run.Path());
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(AppBinary());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(raised, 1);
+    }
+
+    // Another process holds the lock and nothing answers: the start ends with a warning
+    // that names the lock file.
+    void heldLockWithoutAnswerIsNamed() {
+        TPrivateRuntime run;
+        QVERIFY(run.HoldLock());
+        const QString lockFile = run.LockFile();
+
+        TSingleInstance instance;
+        QCOMPARE(StartInstance(instance, 300), TInstanceStart::Blocked);
+        QCOMPARE(instance.HeldLockFile(), lockFile);
+        QList<TMessage> messages;
+        SetMessageHook([&](const TMessage& m) { messages << m; });
+        ShowInstanceBlocked(instance.HeldLockFile());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, "Программа уже запущена, но не отвечает.\n"
+                                   "Файл блокировки занят другим процессом:\n" +
+                                       lockFile);
+        QCOMPARE(messages[0].caption, QString("Предупреждение"));
+        QCOMPARE(messages[0].icon, TMsgIcon::Warning);
+
+        // Once an instance answers on the socket the start raises it instead.
+        int raised = 0;
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen(InstanceName(), [&] { ++raised; }));
+        TSingleInstance again;
+        QCOMPARE(StartInstance(again, 300), TInstanceStart::Raised);
+        QTRY_COMPARE(raised, 1);
     }
 
     // The raise brings back the window the user works in: the main window, or the modal

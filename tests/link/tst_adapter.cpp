@@ -121,7 +121,10 @@ private slots:
         QTRY_COMPARE(f.sim.Commands().size(), 1); // no "O" to wait for: it comes late
         QVERIFY(!f.link.ReadBlock(3));
         QCOMPARE(f.link.ReplyBuffer().left(1), QByteArray("O"));
-        QVERIFY(f.link.ReadBlock(3)); // the next exchange is whole again
+        // The reply's last character is still waiting: the next block fails unsent.
+        QVERIFY(!f.link.ReadBlock(3));
+        QCOMPARE(f.sim.Commands().size(), 2);
+        QVERIFY(f.link.ReadBlock(3)); // that purge left the line clean
         QCOMPARE(f.link.ReplyBuffer(), f.sim.Block(0, 3).toHex().toUpper());
     }
 
@@ -154,7 +157,13 @@ private slots:
         missing.missingReplyBlock = 9;
         sim::TFaults garbled;
         garbled.garbledReplyBlock = 9;
+        sim::TFaults front;
+        front.extraFrontBlock = 9;
+        sim::TFaults end;
+        end.extraEndBlock = 9;
         QTest::newRow("whole") << 9 << none << true << 32;
+        QTest::newRow("33 characters, one too many in front") << 9 << front << false << 32;
+        QTest::newRow("33 characters, one too many at the end") << 9 << end << false << 32;
         QTest::newRow("31 characters") << 9 << shortReply << false << 31;
         QTest::newRow("other block unaffected") << 10 << shortReply << true << 32;
         QTest::newRow("no reply") << 9 << missing << false << 0;

@@ -194,7 +194,7 @@ private slots:
         memory[7 * kBlockSize] = 0x5A;
         rig.SetMemory(memory);
         TBytes record(kOrvelRecordSize, 0);
-        QVERIFY(rig.engine.ReadOrvelImage(record));
+        QVERIFY(rig.engine.ReadImage(ptOrvel, record));
         QCOMPARE(record[2], std::uint8_t(0xA5));
 
         // Sent as 5A again, and the record keeps A5 although block 8 is refused.
@@ -202,7 +202,7 @@ private slots:
         sim::TFaults faults;
         faults.refuseWriteBlock = 8;
         rig.f.sim.SetFaults(faults);
-        QVERIFY(!rig.engine.WriteOrvelImage(record));
+        QVERIFY(!rig.engine.WriteImage(ptOrvel, record));
         QCOMPARE(rig.f.sim.Commands().at(1), QByteArray("\x04"
                                                         "07"
                                                         "5A") +
@@ -274,7 +274,7 @@ private slots:
         rig.SetMemory(memory);
         TBytes record(kEightLoopRecordSize, 0);
 
-        QVERIFY(!rig.engine.ReadEightLoopImage(record));
+        QVERIFY(!rig.engine.ReadImage(ptTimbra, record));
 
         QCOMPARE(rig.Blocks(0x03), QList<int>{61}); // block 1 is never asked for
         QCOMPARE(rig.engine.LastFailureText(), QString("Не вставлена микросхема EEPROM"));
@@ -356,6 +356,14 @@ private slots:
             {"garbled", false, [](sim::TFaults& f, int b, int) { f.garbledReplyBlock = b; }},
             {"missing", false, [](sim::TFaults& f, int b, int) { f.missingReplyBlock = b; }},
             {"refused write", true, [](sim::TFaults& f, int b, int) { f.refuseWriteBlock = b; }},
+            {"one character too many in front, read", false,
+             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
+            {"one character too many at the end, read", false,
+             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
+            {"one character too many in front, write", true,
+             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
+            {"one character too many at the end, write", true,
+             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
             {"line dropped, read", false,
              [](sim::TFaults& f, int, int p) { f.dropAfterCommands = p; }},
             {"line dropped, write", true,
@@ -407,6 +415,28 @@ private slots:
             QCOMPARE(record, before);
     }
 
+    // At 9600 baud the character too many of a read comes after the next command's purge
+    // and shifts every later reply by one; the one left behind the last reply still
+    // fails the transfer there.
+    void characterTooManyAtLineSpeed_data() {
+        QTest::addColumn<bool>("front");
+        QTest::newRow("in front") << true;
+        QTest::newRow("at the end") << false;
+    }
+    void characterTooManyAtLineSpeed() {
+        QFETCH(bool, front);
+        TTransferRig rig(ptOrvel);
+        QVERIFY(rig.Start());
+        rig.SetMemory(RandomMemory(3));
+        rig.f.sim.SetBaudRate(9600);
+        sim::TFaults faults;
+        (front ? faults.extraFrontBlock : faults.extraEndBlock) = StepBlocks(ptOrvel).at(10);
+        rig.f.sim.SetFaults(faults);
+        TBytes record = RandomRecord(ptOrvel, 4);
+        QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
+        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
+    }
+
     // The adapter vanishes while the fifth block is on the line (the fourth block's step
     // is painted then): the fifth fails and ends the write.
     void panelGoneDuringWrite() {
@@ -417,7 +447,7 @@ private slots:
                 rig.f.sim.Stop();
         };
         const TBytes record = RandomRecord(ptMelorn, 8);
-        QVERIFY(!rig.engine.WriteMelornImage(record));
+        QVERIFY(!rig.engine.WriteImage(ptMelorn, record));
         QCOMPARE(rig.engine.LastFailureText(), QString("Ошибка в процессе записи пр. страницы 3"));
         QCOMPARE(rig.engine.LastFailure(), TTransferFailure::PortError);
         QCOMPARE(rig.progress.events, TProgressLog::Expected(22, 4));

@@ -2,6 +2,7 @@
 // shows the wanted page.
 
 #include "platform/uPageControl.h"
+#include "uUserActions.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,21 +13,9 @@
 #include <QWheelEvent>
 
 using zorkan::TPageControl;
+using zorkan::test::TShowCounter;
 
 namespace {
-
-class TShowCounter : public QObject {
-public:
-    explicit TShowCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
 
 enum TInput {
     MouseClick,

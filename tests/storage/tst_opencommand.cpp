@@ -267,6 +267,21 @@ private slots:
         QVERIFY(run.RecordReleased());
     }
 
+    // A link that points nowhere is no file to create: nothing appears at its target.
+    void danglingLinkIsNotFollowed() {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString target = Path(QStringLiteral("elsewhere/target.dat"));
+        const QString link = Path(QStringLiteral("dangling.dat"));
+        QVERIFY(QFile::link(target, link));
+        TOpenRun run;
+        run.Run(ptOrvel, link);
+        QCOMPARE(run.messages.Texts(), QStringList{kCreateError});
+        QCOMPARE(run.windowShown, 0);
+        QVERIFY(run.RecordReleased());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    }
+
     void createFailingPartWayLeavesNoFile() {
 #ifndef Q_OS_UNIX
         QSKIP("needs a file size limit");

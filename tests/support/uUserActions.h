@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -13,6 +14,20 @@
 #include <QWidget>
 
 namespace zorkan::test {
+
+// Counts the show events of a widget (a page shown when its tab opens).
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 
 template <class T> T* Find(const QWidget* window, const char* name) {
     T* widget = window->findChild<T*>(QString::fromLatin1(name));

@@ -23,6 +23,10 @@
 
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace zorkan;
 
 namespace {
@@ -260,6 +264,85 @@ private slots:
         QCOMPARE(run.status, 3);
         QVERIFY(!QFile::exists(Path("new.dat")));
     }
+
+    // A reply with a character too many, in front or at the end, at the first, a middle
+    // and the last block of every block map: status 3, the transfer's texts with the
+    // page of that block, nothing sent after it and no file from a read.
+    void characterTooMany_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("front");
+        QTest::addColumn<int>("position");
+        const QList<QPair<const char*, int>> maps{
+            {"lasta", ptLasta}, {"orvel", ptOrvel}, {"melorn", ptMelorn}, {"timbra", ptTimbra}};
+        for (const auto& [type, code] : maps) {
+            const int last = int(TransferSteps(*FindBlockMap(code)).size()) - 1;
+            for (const bool write : {false, true})
+                for (const bool front : {true, false})
+                    for (const auto& [where, position] : QList<QPair<const char*, int>>{
+                             {"first", 0}, {"middle", last / 2}, {"last", last}})
+                        QTest::addRow("%s, %s, one too many %s, %s block", type,
+                                      write ? "write" : "read", front ? "in front" : "at the end",
+                                      where)
+                            << type << code << write << front << position;
+        }
+    }
+    void characterTooMany() {
+        QFETCH(QString, type);
+        QFETCH(int, code);
+        QFETCH(bool, write);
+        QFETCH(bool, front);
+        QFETCH(int, position);
+        const TBlockMap& map = *FindBlockMap(code);
+        const std::vector<TBlockStep> steps = TransferSteps(map);
+        const TBlockStep& failing = steps[std::size_t(position)];
+        sim_->SetMemory(AdapterTypeCode(code), PatternMemory(3));
+        sim::TFaults faults;
+        (front ? faults.extraFrontBlock : faults.extraEndBlock) = failing.block;
+        sim_->SetFaults(faults);
+        QVERIFY(WriteFile(Path("in.dat"), BuildConfigFile(code, RecordOf(code, PatternMemory(8)))));
+
+        const TRun run = write ? Cli({"write", "--port", Port(), Path("in.dat")})
+                               : Cli({"read", "--port", Port(), "--type", type, Path("new.dat")});
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.err, write ? QStringLiteral("Ошибка в процессе записи конфигурации.\n%1\n")
+                                      .arg(QString::fromStdString(WriteFailureText(map, failing)))
+                                : QStringLiteral(
+                                      "Внимание! Ошибка в процессе считывания конфигурации.\n%1\n")
+                                      .arg(QString::fromStdString(ReadFailureText(map, failing))));
+        QVERIFY(!QFile::exists(Path("new.dat")));
+        QList<int> sent;
+        for (const QByteArray& c : sim_->Commands())
+            if (c.startsWith(write ? '\x04' : '\x03'))
+                sent << std::uint8_t(QByteArray::fromHex(c.mid(1, 2)).at(0));
+        QList<int> expected;
+        for (std::size_t i = 0; i <= std::size_t(position); ++i)
+            expected << steps[i].block;
+        QCOMPARE(sent, expected);
+    }
+
+#ifdef Q_OS_UNIX
+    // Under a file-size limit the file cannot be written: status 3 and the save's text,
+    // not the end by a signal, and no file left behind.
+    void readUnderAFileSizeLimit() {
+        sim_->SetMemory(AdapterTypeCode(ptTimbra), PatternMemory(2));
+        QProcess process;
+        process.setChildProcessModifier([] {
+            const rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(qEnvironmentVariable("ZORKAN_CLI_BIN"),
+                      {"read", "--port", Port(), "--type", "timbra", Path("big.dat")});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("Ошибка в процессе сохранения файла конфигурации.\n") +
+                     Path("big.dat") + "\n");
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+#endif
 
     void portThatCannotBeOpened() {
         const QString port = Path("no-such-port");

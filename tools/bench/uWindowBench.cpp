@@ -46,10 +46,7 @@ QList<int> BlocksOf(const QList<QByteArray>& commands, char kind) {
 // over no pages.
 class TFrameWithoutPages : public TProgramFrame {
 public:
-    using TProgramFrame::TProgramFrame;
-
-protected:
-    void ShowAllPages() override {}
+    TFrameWithoutPages(IProgramHost& host, QWidget* parent) : TProgramFrame(host, -1, parent) {}
 };
 
 int RowOf(QListWidget* list, int panelTypeCode) {

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -16,6 +17,11 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A write beyond the file-size limit then fails with its error, which is reported,
+    // instead of ending the process by a signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     // The option parser's own texts in Russian too, when the translations are installed.
     QTranslator toolkitTexts;

@@ -103,6 +103,7 @@ struct TPanelSimulator::TState {
     // The reply; entry names the command's exchange time for the reply's.
     QByteArray Answer(const QByteArray& command, std::int64_t at, TTimeEntry& entry);
     QByteArray Reply(const QByteArray& command);
+    QByteArray WithExtra(const QByteArray& reply, int block, char extra) const;
     bool Flooding() const;
     bool Babble();
     bool SleepUntil(std::int64_t deadline);
@@ -208,6 +209,16 @@ bool TPanelSimulator::TState::Babble() {
 }
 
 // Caller holds the mutex.
+QByteArray TPanelSimulator::TState::WithExtra(const QByteArray& reply, int block,
+                                              char extra) const {
+    if (block == faults.extraFrontBlock)
+        return extra + reply;
+    if (block == faults.extraEndBlock)
+        return reply + extra;
+    return reply;
+}
+
+// Caller holds the mutex.
 QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
     switch (std::uint8_t(command[0])) {
     case 0x01:
@@ -231,7 +242,7 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
         }
         if (block == faults.shortReplyBlock)
             hex.chop(1);
-        return hex;
+        return WithExtra(hex, block, '0');
     }
     case 0x04: {
         const int block = ArgByte(command, 1);
@@ -239,7 +250,7 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
             return QByteArray(1, kNak);
         for (int i = 0; i < kBlockSize; ++i)
             memory[selected][block * kBlockSize + i] = char(ArgByte(command, 3 + 2 * i));
-        return QByteArray(1, kAck);
+        return WithExtra(QByteArray(1, kAck), block, kAck);
     }
     case 0x05:
         return Detached(key);

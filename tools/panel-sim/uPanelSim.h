@@ -24,6 +24,10 @@ struct TFaults {
     int missingReplyBlock = -1; // 0x03 of this block gets no reply
     int refuseWriteBlock =
         -1; // 0x04 of this block answered with a byte other than "O", memory unchanged
+    // The reply to 0x03 or 0x04 of this block has one character too many: a hex digit
+    // ("0") in front of a block read's 32, an "O" with a write's; in front or at the end.
+    int extraFrontBlock = -1;
+    int extraEndBlock = -1;
     int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
     bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
     int floodAfterCommands = -1;  // after this many commands the line babbles without end

@@ -21,15 +21,16 @@ void Copy(const std::vector<std::uint8_t>& fresh, TRecordSpan record, const TCle
 } // namespace
 
 void CopyFromNewRecord(int panelTypeCode, TRecordSpan record, std::size_t first, std::size_t last) {
-    Copy(Fresh(panelTypeCode), record, {0, first, last});
+    Copy(Fresh(panelTypeCode), record, {first, last});
 }
 
 void CleanUpFromNewRecord(int panelTypeCode, TRecordSpan record,
-                          std::span<const TCleanUpBytes> table, int page) {
+                          std::span<const TCleanUpBytes> table) {
+    if (table.empty())
+        return;
     const std::vector<std::uint8_t> fresh = Fresh(panelTypeCode);
     for (const TCleanUpBytes& row : table)
-        if (row.page == page)
-            Copy(fresh, record, row);
+        Copy(fresh, record, row);
 }
 
 } // namespace zorkan

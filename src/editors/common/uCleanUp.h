@@ -12,7 +12,6 @@
 namespace zorkan {
 
 struct TCleanUpBytes {
-    int page;
     std::size_t first;
     std::size_t last;
     std::uint8_t bits = 0xFF; // the bits of each byte that come from the new record
@@ -20,8 +19,8 @@ struct TCleanUpBytes {
 
 // Bytes first..last of record := those of a fresh record of the type.
 void CopyFromNewRecord(int panelTypeCode, TRecordSpan record, std::size_t first, std::size_t last);
-// Every row of the table for `page`.
+// Every row of a page's table.
 void CleanUpFromNewRecord(int panelTypeCode, TRecordSpan record,
-                          std::span<const TCleanUpBytes> table, int page);
+                          std::span<const TCleanUpBytes> table);
 
 } // namespace zorkan

@@ -34,6 +34,14 @@ public:
         };
     }
 
+    // A toggled slot that runs `action` when the user checks the button.
+    template <class F> auto UserCheck(F action) {
+        return UserChange([action = std::move(action)](bool checked) {
+            if (checked)
+                action();
+        });
+    }
+
 private:
     int depth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "editors/common/uKeyList.h"
 
+#include "core/uKeyListFile.h"
+
 #include "platform/uMessages.h"
 
 #include <QApplication>
@@ -307,46 +309,39 @@ void TKeyList::ClearKeyList(TRecordSpan record) {
     FillKeyList(record);
 }
 
+TConstRecordSpan TKeyList::ListArea(TConstRecordSpan record) const {
+    const auto offset = static_cast<std::size_t>(std::max(config_.recordOffset, 0));
+    if (offset > record.size())
+        return {};
+    const auto size = static_cast<std::size_t>(std::max(config_.rows, 0)) *
+                      static_cast<std::size_t>(std::max(config_.slotSize, 0));
+    return record.subspan(offset, std::min(size, record.size() - offset));
+}
+
 QByteArray TKeyList::KeyListFileImage(TConstRecordSpan record) const {
-    QByteArray image(kKeyListFileSize, '\0');
-    auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
-    const int slotCount = std::min(config_.rows, kKeyListFileSlots);
-    for (int row = 0; row < slotCount; ++row) {
-        const TRecordSpan fileSlot(bytes + row * kKeySlotSize, kKeySlotSize);
-        if (config_.slotSize == kKeySlotSize) {
-            const TConstRecordSpan slot = Area(record, row);
-            std::copy(slot.begin(), slot.end(), fileSlot.begin());
-        } else {
-            // The six-byte area lacks the family code: the file takes it from the text.
-            KeyTextToSlot(CodeText(row), fileSlot);
-        }
-    }
-    return image;
+    if (config_.slotSize == kKeySlotSize)
+        return WriteKeyListFile(ListArea(record), config_.rows);
+    // The six-byte area lacks the family code: the file takes it from the texts.
+    QStringList texts;
+    for (int row = 0; row < std::min(config_.rows, kKeyListFileSlots); ++row)
+        texts.append(CodeText(row));
+    return WriteKeyListFile(texts);
 }
 
 void TKeyList::LoadKeyListFileImage(const QByteArray& image, TRecordSpan record) {
-    const int slotCount = std::min(config_.rows, kKeyListFileSlots);
-    std::array<std::uint8_t, kKeySlotSize> fileSlot{};
-    const auto readSlot = [&](int row) {
-        fileSlot.fill(0);
-        const qsizetype start = static_cast<qsizetype>(row) * kKeySlotSize;
-        for (qsizetype i = 0; i < kKeySlotSize && start + i < image.size(); ++i)
-            fileSlot[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(image.at(start + i));
-    };
     if (config_.slotSize == kKeySlotSize) {
-        for (int row = 0; row < slotCount; ++row) {
-            readSlot(row);
-            const TRecordSpan slot = Area(record, row);
-            std::copy_n(fileSlot.begin(), slot.size(), slot.begin());
-        }
+        const TConstRecordSpan area = ListArea(record);
+        ReadKeyListFile(
+            image,
+            record.subspan(static_cast<std::size_t>(area.data() - record.data()), area.size()),
+            config_.rows);
         FillKeyList(record);
         return;
     }
     // Six-byte areas: only the texts change; the record takes them when the page is stored.
-    for (int row = 0; row < std::min(slotCount, rowCount()); ++row) {
-        readSlot(row);
-        SetRowCells(row, SlotToKeyText(fileSlot));
-    }
+    const QStringList texts = KeyListFileTexts(image, std::min(config_.rows, rowCount()));
+    for (int row = 0; row < texts.size(); ++row)
+        SetRowCells(row, texts.at(row));
     emit KeyListEdited();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One key-list component, configured per list: the code column, its entry filter
 // and cell check, filling from and storing into the record, the page check, and
-// the 128-byte key-list file image.
+// loading and saving through the key-list file format.
 
 #include "core/uKeyCodes.h"
 #include "core/uKeyListLayout.h"
@@ -44,8 +44,8 @@ public:
     // Zeroes the area and refills the list.
     void ClearKeyList(TRecordSpan record);
 
-    // The 128-byte file image of the list, and loading one (see the .cpp for the
-    // six-byte variant, which works on the texts).
+    // The key-list file (core/uKeyListFile.h) of the list, and loading one; the six-byte
+    // variant works on the texts.
     QByteArray KeyListFileImage(TConstRecordSpan record) const;
     void LoadKeyListFileImage(const QByteArray& image, TRecordSpan record);
 
@@ -100,6 +100,8 @@ protected:
 
 private:
     TConstRecordSpan Area(TConstRecordSpan record, int row) const;
+    // The slots of every row, as far as the record holds them.
+    TConstRecordSpan ListArea(TConstRecordSpan record) const;
     TRecordSpan Area(TRecordSpan record, int row) const;
     void SetRowNames();
     // Called by the code delegate when an edit changed a cell.

@@ -40,10 +40,6 @@ void TListPage::ShowFirst() {
     ShowItem(0);
 }
 
-void TListPage::ShowAgain() {
-    ShowItem(shown_);
-}
-
 void TListPage::Leave() {
     store_(shown_);
     shown_ = Selected();

@@ -27,8 +27,6 @@ public:
 
     // Filling and clean-up: list to its first item, Shown := 0, show it.
     void ShowFirst();
-    // Shows the item on screen again (after its bytes changed under it).
-    void ShowAgain();
     // Leaving the page: store the shown item; Shown := the selected item.
     void Leave();
     // The list's click: store the shown item, show the selected one, remember it.

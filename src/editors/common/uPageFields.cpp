@@ -59,9 +59,4 @@ void UncheckButtons(std::initializer_list<QAbstractButton*> buttons) {
     }
 }
 
-bool IsDecimalText(const QString& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
 } // namespace zorkan

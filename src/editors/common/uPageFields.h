@@ -36,7 +36,4 @@ void SetEnabled(std::initializer_list<QWidget*> widgets, bool on);
 // Radio buttons can only be unchecked all together with their exclusivity off.
 void UncheckButtons(std::initializer_list<QAbstractButton*> buttons);
 
-// Only the digits 0-9 (an empty text too).
-bool IsDecimalText(const QString& text);
-
 } // namespace zorkan

@@ -1,17 +1,15 @@
 #include "editors/common/uProgramFrame.h"
 
-#include "core/uConfigFile.h"
-#include "core/uKeyCodes.h"
-#include "editors/common/uCleanUp.h"
 #include "editors/common/uKeyList.h"
-#include "editors/common/uListPage.h"
 #include "editors/common/uProgramHost.h"
-#include "editors/common/uReadingOrder.h"
 #include "editors/common/uScreenFit.h"
+#include "editors/common/uTabOrder.h"
 #include "platform/uFileDialogs.h"
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
+#include "storage/uConfigStore.h"
+#include "storage/uFileCommands.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -19,7 +17,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,34 +41,15 @@ void ShowError(const QString& text, QWidget* parent) {
     ShowMessageBox(text, kErrorCaption, TMsgIcon::Error, parent);
 }
 
-enum class TReadResult { Read, CannotOpen, ReadFailed };
-
-// Reads the first maxBytes of a file (the rest is never used); a file that cannot even be
-// opened gets the general error report with the system's reason, and the caller shows its
-// own message for a failed read or for what is no regular file.
-TReadResult ReadChosenFile(const QString& path, qint64 maxBytes, QByteArray& data,
-                           QWidget* parent) {
-    TFileRead read = ReadRegularFile(path, maxBytes);
-    switch (read.status) {
-    case TFileReadStatus::Read:
-        data = std::move(read.data);
-        return TReadResult::Read;
-    case TFileReadStatus::CannotOpen:
-        ShowError(QStringLiteral("Не удается открыть файл \"%1\".\n%2")
-                      .arg(QDir::toNativeSeparators(path), read.error),
-                  parent);
-        return TReadResult::CannotOpen;
-    default:
-        return TReadResult::ReadFailed;
-    }
-}
-
 } // namespace
 
-TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
+TProgramFrame::TProgramFrame(IProgramHost& host, int panelTypeCode, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       host_(host) {
+    context_.record = [this] { return Record(); };
+    context_.panelTypeCode = panelTypeCode;
+    context_.window = this;
     setModal(true);
     setSizeGripEnabled(false);
 
@@ -138,7 +116,15 @@ TProgramFrame::TProgramFrame(IProgramHost& host, QWidget* parent)
     connect(clearKeyListAction_, &QAction::triggered, this, &TProgramFrame::ClearKeyListClick);
 }
 
-TProgramFrame::~TProgramFrame() = default;
+TProgramFrame::~TProgramFrame() {
+    // The pages go before the page control: removing their tabs must not leave or show
+    // a page that is already being destroyed.
+    if (pages_) {
+        pages_->SetChangingHandler({});
+        pages_->blockSignals(true);
+    }
+    table_.clear();
+}
 
 QPushButton* TProgramFrame::AddButton(const char* name, const QString& caption,
                                       const QString& hint) {
@@ -152,46 +138,47 @@ QPushButton* TProgramFrame::AddButton(const char* name, const QString& caption,
     return button;
 }
 
-void TProgramFrame::AddKeyPage(int pageIndex, TKeyList* list, bool withPopupMenu) {
-    if (!list)
-        return;
-    keyPages_.insert(pageIndex, list);
-    if (withPopupMenu && !popupPages_.contains(pageIndex))
-        popupPages_.append(pageIndex);
+namespace {
+
+// The tab that is or holds the widget, -1 for none.
+int TabOf(const TPageControl* pages, const QWidget* widget) {
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i) == widget || pages->widget(i)->isAncestorOf(widget))
+            return i;
+    return -1;
 }
 
-void TProgramFrame::AddKeyPages(int firstPage, const std::array<TKeyList*, 3>& lists,
-                                std::span<const TKeyListLayout, 3> layouts) {
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        lists[i]->Configure(KeyListConfigOf(layouts[i]));
-        AddKeyPage(firstPage + static_cast<int>(i), lists[i], i > 0);
-    }
-}
+} // namespace
 
-void TProgramFrame::FillKeyPages() {
-    const TRecordSpan record = Record();
-    for (TKeyList* list : std::as_const(keyPages_))
-        list->FillKeyList(record);
-}
-
-void TProgramFrame::InitFrame(TPageControl* pages) {
+void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
     filePath_ = host_.ConfigFilePath();
     if (!filePath_.isEmpty())
         ShowStatus(QFileInfo(filePath_).fileName());
     pages_ = pages;
+    table_ = std::move(table);
     if (!pages_)
         return;
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        QWidget* widget = table_[i]->Widget();
+        int index = TabOf(pages_, widget);
+        if (index < 0)
+            index = pages_->addTab(widget, table_[i]->Caption());
+        // The table is in page order: page i is tab i.
+        Q_ASSERT(index == static_cast<int>(i));
+    }
     // Creation opens page 0 without storing anything and leaves the timer alone.
     if (pages_->count() > 0)
         pages_->setCurrentIndex(0);
     pages_->SetChangingHandler(
         [this](int current, int next) { return PageChanging(current, next); });
     connect(pages_, &QTabWidget::currentChanged, this, &TProgramFrame::PageChanged);
-    for (const int index : std::as_const(popupPages_)) {
-        if (QWidget* page = pages_->widget(index))
-            AttachKeyListMenu(page);
-        if (TKeyList* list = keyPages_.value(index, nullptr))
-            AttachKeyListMenu(list);
+    for (int index = 0; index < PageCount(); ++index) {
+        TProgramPage* page = Page(index);
+        if (!page->KeyList() || !page->WithKeyListMenu())
+            continue;
+        if (QWidget* tab = pages_->widget(index))
+            AttachKeyListMenu(tab);
+        AttachKeyListMenu(page->KeyList());
     }
     ShowAllPages();
     SetTabOrder();
@@ -205,26 +192,6 @@ QString TProgramFrame::StatusText() const {
 
 void TProgramFrame::ShowStatus(const QString& text) {
     status_->setText(text);
-}
-
-namespace {
-
-bool IsTabStop(const QWidget* widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
-}
-
-} // namespace
-
-QList<QWidget*> TProgramFrame::TabStops(QWidget* page) {
-    // A control is one stop: its inner parts (a spin box's edit, a list's viewport) are its own.
-    QList<QWidget*> stops;
-    WalkInReadingOrder(page, [&stops](QWidget* widget) {
-        if (!IsTabStop(widget))
-            return false;
-        stops.append(widget);
-        return true;
-    });
-    return stops;
 }
 
 void TProgramFrame::SetTabOrder() {
@@ -264,6 +231,16 @@ void TProgramFrame::AttachKeyListMenu(QWidget* widget) {
     }
 }
 
+TProgramPage* TProgramFrame::Page(int index) const {
+    return index >= 0 && index < PageCount() ? table_[static_cast<std::size_t>(index)].get()
+                                             : nullptr;
+}
+
+TKeyList* TProgramFrame::KeyListOfPage(int index) const {
+    const TProgramPage* page = Page(index);
+    return page ? page->KeyList() : nullptr;
+}
+
 TKeyList* TProgramFrame::ActiveKeyList() const {
     return pages_ ? KeyListOfPage(pages_->currentIndex()) : nullptr;
 }
@@ -273,59 +250,14 @@ TRecordSpan TProgramFrame::Record() const {
 }
 
 bool TProgramFrame::LeavePage(int index) {
-    if (TKeyList* list = KeyListOfPage(index)) {
-        if (!list->CheckKeyList())
-            return false;
-        list->StoreKeyList(Record());
-        return true;
-    }
-    StorePage(index);
-    return true;
-}
-
-void TProgramFrame::AddPage(int pageIndex, TPageRoutines routines) {
-    plainPages_[pageIndex] = std::move(routines);
-}
-
-void TProgramFrame::SetCleanUp(int panelTypeCode, std::span<const TCleanUpBytes> table) {
-    cleanUpPanelType_ = panelTypeCode;
-    cleanUpTable_ = table;
+    TProgramPage* page = Page(index);
+    return page == nullptr || page->LeavePage();
 }
 
 void TProgramFrame::ShowAllPages() {
-    for (const auto& [index, page] : plainPages_) {
-        if (page.show)
-            page.show();
-        for (TListPage* list : page.lists)
-            list->ShowFirst();
-    }
-    FillKeyPages();
-}
-
-void TProgramFrame::StorePage(int index) {
-    const auto found = plainPages_.find(index);
-    if (found == plainPages_.end())
-        return;
-    const TPageRoutines& page = found->second;
-    if (page.store)
-        page.store();
-    for (TListPage* list : page.lists)
-        list->Leave();
-}
-
-void TProgramFrame::CleanUpPage(int index) {
-    const auto found = plainPages_.find(index);
-    if (found == plainPages_.end())
-        return;
-    const TPageRoutines& page = found->second;
-    CleanUpFromNewRecord(cleanUpPanelType_, Record(), cleanUpTable_, index);
-    if (page.afterCleanUp)
-        page.afterCleanUp();
-    if (page.show)
-        page.show();
-    // Only this page's lists: the others must keep naming the items they show.
-    for (TListPage* list : page.lists)
-        list->ShowFirst();
+    const TCouplingGuard::THold quiet(context_.guard);
+    for (const auto& page : table_)
+        page->ShowPage();
 }
 
 void TProgramFrame::KeyListLoadedFromFile(TKeyList*) {}
@@ -354,46 +286,27 @@ void TProgramFrame::btnSaveConfigClick() {
         return;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
-    if (SaveFileAtomically(path, BuildConfigFile(code, Record()))) {
-        filePath_ = path;
-        ShowStatus(QFileInfo(path).fileName());
-        ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
-                       TMsgIcon::Information, this);
-    } else {
+    if (SaveConfigFile(path, code, Record()))
+        ConfigSaved(path);
+    else
         ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
-    }
+}
+
+void TProgramFrame::ConfigSaved(const QString& path) {
+    filePath_ = path;
+    ShowStatus(QFileInfo(path).fileName());
+    ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
+                   TMsgIcon::Information, this);
 }
 
 void TProgramFrame::btnLoadConfigClick() {
     const QString path = RunFileDialog(TFileDialogKind::OpenConfig, this);
     if (path.isEmpty())
         return;
-    const TRecordSpan record = Record();
-    QByteArray data;
-    const TReadResult read =
-        ReadChosenFile(path, 1 + static_cast<qint64>(record.size()), data, this);
-    if (read == TReadResult::CannotOpen)
-        return;
-    const TConfigFileImage image = ParseConfigFile(data, static_cast<int>(record.size()));
-    const QString loadError = QStringLiteral("Ошибка в процессе загрузки файла конфигурации.");
-    if (read == TReadResult::ReadFailed || !image.typeCode) {
-        ShowError(loadError, this);
-        return;
-    }
-    // The type byte decides first: a file of another panel type has another length.
     const int code = host_.SelectedPanelTypeCode();
-    if (*image.typeCode != code) {
-        ShowError(QStringLiteral("Файл конфигурации не соответствует выбранному типу прибора."),
-                  this);
+    if (!LoadConfigIntoRecord(path, code, Record(), this))
         return;
-    }
-    // A file too short for the record is a failed read: its missing bytes are unknown.
-    if (!image.complete) {
-        ShowError(loadError, this);
-        return;
-    }
     host_.SetFileTypeCode(code);
-    image.CopyInto(record);
     filePath_ = path;
     ShowStatus(QFileInfo(path).fileName());
     ShowAllPages();
@@ -411,11 +324,10 @@ void TProgramFrame::btnWriteConfigClick() {
 void TProgramFrame::btnCleanUpClick() {
     if (!pages_)
         return;
-    const int index = pages_->currentIndex();
-    if (TKeyList* list = KeyListOfPage(index))
-        list->ClearKeyList(Record());
-    else
-        CleanUpPage(index);
+    if (TProgramPage* page = Page(pages_->currentIndex())) {
+        const TCouplingGuard::THold quiet(context_.guard);
+        page->CleanUpPage();
+    }
 }
 
 void TProgramFrame::btnPrintClick() {
@@ -430,14 +342,17 @@ void TProgramFrame::btnPrintClick() {
 
 TKeyList* TProgramFrame::PopupTargetList() const {
     // Key pages run owner, response team, technician; the menu serves the last two.
-    const QList<int> indexes = keyPages_.keys();
+    QList<int> indexes;
+    for (int index = 0; index < PageCount(); ++index)
+        if (IsKeyPage(index))
+            indexes.append(index);
     if (indexes.isEmpty())
         return nullptr;
     const int responseTeamPage = indexes.size() >= 3 ? indexes.at(1) : indexes.first();
     const int technicianPage = indexes.last();
     if (pages_ && pages_->currentIndex() == responseTeamPage)
-        return keyPages_.value(responseTeamPage);
-    return keyPages_.value(technicianPage);
+        return KeyListOfPage(responseTeamPage);
+    return KeyListOfPage(technicianPage);
 }
 
 void TProgramFrame::SaveKeyListInFileClick() {
@@ -464,16 +379,10 @@ void TProgramFrame::LoadKeyListFromFileClick() {
     const QString path = RunFileDialog(TFileDialogKind::OpenKeyList, this);
     if (path.isEmpty())
         return;
-    QByteArray data;
-    const TReadResult read = ReadChosenFile(path, kKeyListFileSize, data, this);
-    if (read == TReadResult::CannotOpen)
+    const std::optional<QByteArray> file = LoadKeyListFile(path, this);
+    if (!file)
         return;
-    // A short file would leave slots undefined: refuse it rather than guess.
-    if (read == TReadResult::ReadFailed || data.size() < kKeyListFileSize) {
-        ShowError(QStringLiteral("Ошибка в процессе загрузки файла списка ключей."), this);
-        return;
-    }
-    list->LoadKeyListFileImage(data.left(kKeyListFileSize), Record());
+    list->LoadKeyListFileImage(*file, Record());
     KeyListLoadedFromFile(list);
 }
 

@@ -20,7 +20,6 @@ public:
 
     // The box whose text the spinner steps.
     void SetAssociate(QLineEdit* edit);
-    QLineEdit* Associate() const { return associate_; }
 
     int Min() const { return min_; }
     void SetMin(int value) { min_ = value; }

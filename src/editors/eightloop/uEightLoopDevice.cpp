@@ -36,27 +36,25 @@ QString PadToTwoDigits(const QString& text) {
 
 class TEightLoopDevicePage : public TEightLoopPage {
 public:
-    explicit TEightLoopDevicePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TEightLoopDevicePage(TPageContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
-        const bool sorma = el::IsSorma(Variant());
-        DropControl(ui_.rbDeviceType24, sorma);
-        DropControl(ui_.rbDeviceType32, sorma);
-        DropControl(ui_.rbDeviceModeByConcentrator, sorma);
-        DropControl(ui_.rbDeviceModeByConcentratorAlesya, sorma);
-        DropControl(ui_.chkTroubleSygnal, sorma);
-        const bool timbra2 = Variant() == el::TVariant::Timbra2;
-        DropControl(ui_.chkSoundByAttention, !timbra2);
-        DropControl(ui_.chkRemoteGuard, timbra2);
+        const bool fourButtons = Info().deviceButtons == 4;
+        DropControl(ui_.rbDeviceType24, fourButtons);
+        DropControl(ui_.rbDeviceType32, fourButtons);
+        DropControl(ui_.rbDeviceModeByConcentrator, fourButtons);
+        DropControl(ui_.rbDeviceModeByConcentratorAlesya, fourButtons);
+        DropControl(ui_.chkTroubleSygnal, Info().troubleSignal);
+        DropControl(ui_.chkSoundByAttention, !Info().remoteGuard);
+        DropControl(ui_.chkRemoteGuard, Info().remoteGuard);
         // Sixteen loops can only come from the panel or a file.
-        ui_.rbDeviceType16->setEnabled(!timbra2);
+        ui_.rbDeviceType16->setEnabled(!Info().countFromPanel);
         countButtons_ = {ui_.rbDeviceType8, ui_.rbDeviceType16, ui_.rbDeviceType24,
                          ui_.rbDeviceType32};
         modeButtons_ = {ui_.rbDeviceModeByZone, ui_.rbDeviceModeByZoneAlesya,
                         ui_.rbDeviceModeByConcentrator, ui_.rbDeviceModeByConcentratorAlesya};
 
         ui_.nebxAccessCode->SetValidChars(kDigits);
-        ui_.nebxAccessCode->setMaxLength(Keyboard() ? static_cast<int>(el::kKeyboardAccessCodeSize)
-                                                    : 4);
+        ui_.nebxAccessCode->setMaxLength(Keyboard() ? static_cast<int>(Info().accessCodeSize) : 4);
         for (TumValidEdit* box : AlesyaBoxes())
             box->SetValidChars(kDigits);
         // Until a mode is shown the window is in zone mode.
@@ -80,13 +78,13 @@ public:
 
     void CleanUpPage() override {
         CopyDefaults(el::kDeviceFlags, el::kPointNumberAdd);
-        CopyDefaults(el::kAccessCode,
-                     el::kAccessCode + (Keyboard() ? el::kKeyboardAccessCodeSize : 2) - 1);
+        CopyDefaults(el::kAccessCode, el::kAccessCode + Info().accessCodeSize - 1);
         ShowDevicePage();
     }
 
 private:
-    bool Keyboard() const { return Variant() == el::TVariant::SormaKeyboard; }
+    // The access code as digits of their own (else a two-digit decimal).
+    bool Keyboard() const { return Info().accessCodeSize == el::kKeyboardAccessCodeSize; }
 
     std::array<TumValidEdit*, 3> AlesyaBoxes() const {
         return {ui_.ebxGroupStartAddress, ui_.ebxPointNumber, ui_.ebxPointNumberAdd};
@@ -99,7 +97,7 @@ private:
     }
 
     QCheckBox* FlagBit2Box() const {
-        return Variant() == el::TVariant::Timbra2 ? ui_.chkRemoteGuard : ui_.chkSoundByAttention;
+        return Info().remoteGuard ? ui_.chkRemoteGuard : ui_.chkSoundByAttention;
     }
 
     void EnableAlesyaFields(bool on) {
@@ -131,7 +129,7 @@ private:
         }
 
         const unsigned low = flags & 0x0Fu;
-        if (Variant() == el::TVariant::Timbra2) {
+        if (Info().countFromPanel) {
             countButtons_[flags & 1u]->setChecked(true);
             ui_.chkRemoteGuard->setChecked(TestBit(flags, kRemoteGuardBit));
         } else {
@@ -179,7 +177,7 @@ private:
 
     void StoreAccessCode() {
         const TRecordSpan r = Record();
-        if (el::IsSorma(Variant()) && !Keyboard())
+        if (Info().zeroesCarriedBytes)
             std::fill_n(r.begin() + el::kCarriedBytes, el::kCarriedSize, std::uint8_t{0});
         const QString text = ui_.nebxAccessCode->text();
         if (Keyboard()) {
@@ -213,14 +211,14 @@ private:
 
         const std::uint8_t old = r[el::kDeviceFlags];
         // Сорма: no selection among the first three means the last button.
-        const bool sorma = el::IsSorma(Variant());
+        const bool fourButtons = Info().deviceButtons == 4;
         const unsigned mode =
-            sorma ? SelectedIndex(modeButtons_, 3, 3) : (Selected(modeButtons_[1]) ? 1u : 0u);
-        const unsigned count =
-            sorma ? SelectedIndex(countButtons_, 3, 3) : (Selected(countButtons_[1]) ? 1u : 0u);
+            fourButtons ? SelectedIndex(modeButtons_, 3, 3) : (Selected(modeButtons_[1]) ? 1u : 0u);
+        const unsigned count = fourButtons ? SelectedIndex(countButtons_, 3, 3)
+                                           : (Selected(countButtons_[1]) ? 1u : 0u);
         auto flags = static_cast<std::uint8_t>(mode << kModeShift | count);
         flags = AssignBit(flags, kBuzzerBit, FlagBit2Box()->isChecked());
-        if (Variant() == el::TVariant::Timbra2)
+        if (Info().keepsWarningLinesBit)
             flags = AssignBit(flags, kWarningLinesBit, TestBit(old, kWarningLinesBit));
         if (ui_.chkTroubleSygnal)
             flags = AssignBit(flags, kTroubleBit, ui_.chkTroubleSygnal->isChecked());
@@ -258,7 +256,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateDevicePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateDevicePage(TPageContext& context) {
     return std::make_unique<TEightLoopDevicePage>(context);
 }
 

@@ -15,7 +15,7 @@ constexpr int kNoZoneLine = 8;
 
 class TKeyZonePage : public TEightLoopListPage {
 public:
-    explicit TKeyZonePage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TKeyZonePage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         const TVariantInfo& info = Info();
         for (int key = 0; key < kOwnerKeyCount; ++key)
@@ -26,7 +26,7 @@ public:
             lines << QStringLiteral("Зона охраны № %1").arg(zone + info.firstZoneNumber);
         zones_ = ui_.clbxZoneListInKeys;
         zones_->SetRadioMode(true);
-        if (Variant() == TVariant::Timbra2) {
+        if (info.keyNoZoneLine) {
             lines << QStringLiteral("Без соответствия зоне охраны");
             zones_->setObjectName(QStringLiteral("rgZones"));
             connect(ui_.btnKeysNoZone, &QPushButton::clicked, this,
@@ -52,7 +52,7 @@ private:
 
     // The line of a stored zone value, -1 when the list has none for it.
     int LineOf(int value) const {
-        if (Variant() == TVariant::Timbra2)
+        if (Info().keyNoZoneLine)
             return std::min(value, kNoZoneLine);
         return value < zones_->count() ? value : -1;
     }
@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateKeyZonePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateKeyZonePage(TPageContext& context) {
     return std::make_unique<TKeyZonePage>(context);
 }
 

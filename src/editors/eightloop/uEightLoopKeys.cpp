@@ -235,68 +235,59 @@ constexpr TKeyPageTexts kKeyPageTexts[] = {
     {"Ключи \"Монтер\"", " Список ключей \"Монтер\" ", "gbxElectricKeys", "vleElectricKeyList"},
 };
 
-class TKeyPage : public TEightLoopPage {
+// The tab of a key page: the group box around the variant's list.
+class TKeyPageWidget : public QWidget {
 public:
-    TKeyPage(TEightLoopContext& context, TKeyListKind kind)
-        : TEightLoopPage(context), kind_(kind),
-          texts_(kKeyPageTexts[static_cast<std::size_t>(kind)]) {
+    explicit TKeyPageWidget(const TKeyPageTexts& texts) {
         ui_.setupUi(this);
-        ui_.gbxKeys->setObjectName(QLatin1String(texts_.groupName));
-        ui_.gbxKeys->setTitle(QString::fromUtf8(texts_.group));
-
-        TKeyListConfig config =
-            KeyListConfigOf(KeyLists(Variant())[static_cast<std::size_t>(kind)]);
-        config.numberMode = true;
-        const bool pins = Info().hasPinCodes;
-        const bool grid = kind == TKeyListKind::Owner && IsSorma(Variant());
-        if (grid) {
-            auto* owners = new TOwnerKeyGrid(pins);
-            owners->Setup(config);
-            list_ = owners;
-        } else {
-            list_ = pins ? new TPinKeyList : new TKeyList;
-            // The keyboard variant checks nothing when a cell is left.
-            config.cellCheck = !pins;
-            list_->Configure(config);
-        }
-        list_->setObjectName(grid ? QStringLiteral("sgMasterKeyList")
-                                  : QLatin1String(texts_.listName));
-        ui_.layKeys->addWidget(list_);
+        ui_.gbxKeys->setObjectName(QLatin1String(texts.groupName));
+        ui_.gbxKeys->setTitle(QString::fromUtf8(texts.group));
     }
-
-    QString Caption() const override { return QString::fromUtf8(texts_.caption); }
-    void ShowPage() override { list_->FillKeyList(Record()); }
-    bool LeavePage() override {
-        if (!list_->CheckKeyList())
-            return false;
-        list_->StoreKeyList(Record());
-        return true;
-    }
-    void CleanUpPage() override { list_->ClearKeyList(Record()); }
-    TKeyList* KeyList() const override { return list_; }
-    bool WithKeyListMenu() const override {
-        return IsSorma(Variant()) && kind_ != TKeyListKind::Owner;
-    }
+    void AddList(TKeyList* list) { ui_.layKeys->addWidget(list); }
 
 private:
     Ui::EightLoopKeysPage ui_;
-    TKeyListKind kind_;
-    TKeyPageTexts texts_;
-    TKeyList* list_ = nullptr;
 };
+
+std::unique_ptr<TProgramPage> CreateKeyPage(TPageContext& context, TKeyListKind kind) {
+    const TKeyPageTexts& texts = kKeyPageTexts[static_cast<std::size_t>(kind)];
+    const TVariant variant = *VariantOfPanelType(context.panelTypeCode);
+    auto* widget = new TKeyPageWidget(texts);
+
+    TKeyListConfig config = KeyListConfigOf(KeyLists(variant)[static_cast<std::size_t>(kind)]);
+    config.numberMode = true;
+    const bool pins = VariantInfo(variant).hasPinCodes;
+    const bool grid = kind == TKeyListKind::Owner && VariantInfo(variant).ownerKeyGrid;
+    TKeyList* list = nullptr;
+    if (grid) {
+        auto* owners = new TOwnerKeyGrid(pins);
+        owners->Setup(config);
+        list = owners;
+    } else {
+        list = pins ? new TPinKeyList : new TKeyList;
+        // The keyboard variant checks nothing when a cell is left.
+        config.cellCheck = !pins;
+        list->Configure(config);
+    }
+    list->setObjectName(grid ? QStringLiteral("sgMasterKeyList") : QLatin1String(texts.listName));
+    widget->AddList(list);
+    const bool withMenu = VariantInfo(variant).keyListMenu && kind != TKeyListKind::Owner;
+    return std::make_unique<TKeyListPage>(context, widget, list, withMenu,
+                                          QString::fromUtf8(texts.caption));
+}
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateOwnerKeyPage(TEightLoopContext& context) {
-    return std::make_unique<TKeyPage>(context, TKeyListKind::Owner);
+std::unique_ptr<TProgramPage> CreateOwnerKeyPage(TPageContext& context) {
+    return CreateKeyPage(context, TKeyListKind::Owner);
 }
 
-std::unique_ptr<TEightLoopPage> CreateResponseKeyPage(TEightLoopContext& context) {
-    return std::make_unique<TKeyPage>(context, TKeyListKind::Response);
+std::unique_ptr<TProgramPage> CreateResponseKeyPage(TPageContext& context) {
+    return CreateKeyPage(context, TKeyListKind::Response);
 }
 
-std::unique_ptr<TEightLoopPage> CreateTechnicianKeyPage(TEightLoopContext& context) {
-    return std::make_unique<TKeyPage>(context, TKeyListKind::Technician);
+std::unique_ptr<TProgramPage> CreateTechnicianKeyPage(TPageContext& context) {
+    return CreateKeyPage(context, TKeyListKind::Technician);
 }
 
 } // namespace zorkan

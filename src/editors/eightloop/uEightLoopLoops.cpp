@@ -63,7 +63,7 @@ std::size_t RuleIndexOf(std::uint8_t typeValue) {
 
 class TEightLoopLoopPage : public TEightLoopListPage {
 public:
-    explicit TEightLoopLoopPage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TEightLoopLoopPage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         ui_.lbxLoopList->addItems(LoopLines(Info().loops));
         types_ = {ui_.rbGuardLoopType,  ui_.rbDutyLoopType,        ui_.rbAlertLoopType,
@@ -139,7 +139,7 @@ private:
     void rb5StateLoopClick() {
         ui_.chkAlertVerification->setChecked(false);
         // Сорма leaves the box enabled.
-        if (!el::IsSorma(Variant()))
+        if (!Info().verificationStaysEnabled)
             ui_.chkAlertVerification->setEnabled(false);
     }
 
@@ -154,7 +154,7 @@ private:
         const std::uint8_t b1 = r[el::LoopOffset(loop) + 1];
         ui_.gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
         // Тимбра offers the smoke type on its first eight loops only.
-        ui_.rbSmokeDblWirLoopType->setEnabled(el::IsSorma(Variant()) || loop < 8);
+        ui_.rbSmokeDblWirLoopType->setEnabled(loop < Info().smokeLoops);
 
         const std::size_t rule = RuleIndexOf(b0 & el::kLoopTypeMask);
         types_[rule]->setChecked(true);
@@ -220,7 +220,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateLoopPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateLoopPage(TPageContext& context) {
     return std::make_unique<TEightLoopLoopPage>(context);
 }
 

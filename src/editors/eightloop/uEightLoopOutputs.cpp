@@ -10,38 +10,8 @@ namespace zorkan {
 namespace eightloop {
 
 int PanelLoopCount(TVariant variant, std::uint8_t deviceFlags) {
-    if (IsSorma(variant))
-        return 8 * (1 + (deviceFlags & 0x03));
-    return (deviceFlags & 0x01) != 0 ? 16 : 8;
-}
-
-namespace {
-
-constexpr std::array<const char*, kMaxSoundDevices> kTimbraDevices{
-    "Зуммер (постоянный режим)", "Зуммер (пульсирующий режим)", "Сирена  (постоянный режим)",
-    "Сирена  (пульсирующий режим)"};
-
-// Rows in TVariant order; both Сорма variants share the last.
-constexpr std::array<TOutputFacts, 3> kOutputFacts{{
-    {.soundDevices = kTimbraDevices},
-    {.szo1 = true,
-     .relay4Open = true,
-     .noModeStoresZero = true,
-     .line4Break = true,
-     .bliksWarningLines = true,
-     .soundDevices = {"Зуммер (постоянный)", "Зуммер (пульсирующий)", "Сирена  (постоянный)",
-                      "Сирена  (пульсирующий)"}},
-    {.siren2 = true,
-     .soundDevices = {"Зуммер (постоянный режим)", "Зуммер (пульсирующий режим)",
-                      "Сирена № 1 (постоянный режим)", "Сирена № 1 (пульсирующий режим)",
-                      "Сирена № 2 (постоянный режим)", "Сирена № 2 (пульсирующий режим)"}},
-}};
-
-} // namespace
-
-const TOutputFacts& OutputFacts(TVariant variant) {
-    const auto row = std::min(static_cast<std::size_t>(variant), kOutputFacts.size() - 1);
-    return kOutputFacts[row];
+    const int countBits = VariantInfo(variant).deviceButtons - 1;
+    return 8 * (1 + (deviceFlags & countBits));
 }
 
 } // namespace eightloop

@@ -1,6 +1,6 @@
 #pragma once
 // What the relay and sound pages share: the events byte, the loop-mask check list and
-// the proposals that tick loops by their type, and the variant facts of both pages.
+// the proposals that tick loops by their type.
 
 #include "core/uEightLoopLayout.h"
 #include "core/uPanelTypes.h"
@@ -20,26 +20,13 @@ class TCheckListBox;
 
 namespace eightloop {
 
-// Loops the panel has by its DeviceFlags: bit 0 gives 8 or 16, the Сорма's bits 0-1
-// give 8, 16, 24 or 32.
+// Loops the panel has by its DeviceFlags: bit 0 gives 8 or 16, bits 0-1 of a variant with
+// four count buttons give 8, 16, 24 or 32.
 int PanelLoopCount(TVariant variant, std::uint8_t deviceFlags);
 
 // Loop type in a loop record's first byte.
 constexpr int kLoopTypeMask = 0x0F;
 constexpr int kSmokeLoopType = 5;
-
-// Differences of the relay and sound pages between the variants.
-struct TOutputFacts {
-    bool szo1 = false;             // relay kind 9 "Дублирование работы СЗО1"
-    bool relay4Open = false;       // relay 4 is always "Нормально разомкнутое"
-    bool noModeStoresZero = false; // no mode button selected stores 0 (else 8)
-    bool line4Break = false;       // bit 3: "Неисправность шлейфа реле №4"
-    bool siren2 = false; // bit 3: "Обрыв сирены №2"; siren 2 and button 2 times
-    bool bliksWarningLines = false; // sirens' "Работа с модулем БЛИКС", "Внимание" in any loop
-    std::array<const char*, kMaxSoundDevices> soundDevices{};
-};
-
-const TOutputFacts& OutputFacts(TVariant variant);
 
 } // namespace eightloop
 

@@ -31,8 +31,7 @@ constexpr std::size_t kRelayLoopMask = 2;
 
 class TRelayPage : public TEightLoopListPage {
 public:
-    explicit TRelayPage(TEightLoopContext& context)
-        : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
+    explicit TRelayPage(TPageContext& context) : TEightLoopListPage(context), facts_(Info()) {
         ui_.setupUi(this);
         DropControl(ui_.rbSZO1, facts_.szo1);
         DropControl(ui_.chkLine4Break, facts_.line4Break);
@@ -175,14 +174,14 @@ private:
     }
 
     Ui::TEightLoopRelayPage ui_;
-    const TOutputFacts& facts_;
+    const TVariantInfo& facts_;
     std::vector<TBitField> events_;
     int onScreen_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateRelayPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateRelayPage(TPageContext& context) {
     return std::make_unique<TRelayPage>(context);
 }
 

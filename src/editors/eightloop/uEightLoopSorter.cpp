@@ -12,7 +12,7 @@ using namespace eightloop;
 
 class TKeySorterPage : public TEightLoopListPage {
 public:
-    explicit TKeySorterPage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TKeySorterPage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
         for (int key = 0; key < kOwnerKeyCount; ++key)
             ui_.lbxMasterKeyList->addItem(
@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateKeySorterPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateKeySorterPage(TPageContext& context) {
     return std::make_unique<TKeySorterPage>(context);
 }
 

@@ -23,8 +23,7 @@ bool IsSteady(int device) {
 
 class TSoundPage : public TEightLoopListPage {
 public:
-    explicit TSoundPage(TEightLoopContext& context)
-        : TEightLoopListPage(context), facts_(OutputFacts(Variant())) {
+    explicit TSoundPage(TPageContext& context) : TEightLoopListPage(context), facts_(Info()) {
         ui_.setupUi(this);
         DropControl(ui_.chkAlarm2Cutout, facts_.siren2);
         DropControl(ui_.chkLine4BreakSir, facts_.line4Break);
@@ -36,7 +35,8 @@ public:
                                ui_.chkUseForce, ui_.chkPowerOff, ui_.chkBatteryOff, ui_.chkBLIKS});
 
         for (int d = 0; d < Info().soundDevices; ++d)
-            ui_.lbxAlarmDeviceList->addItem(QString::fromUtf8(facts_.soundDevices[d]));
+            ui_.lbxAlarmDeviceList->addItem(
+                QString::fromUtf8(facts_.soundDeviceNames[static_cast<std::size_t>(d)]));
         ui_.clbxLoopListInAlarmDevice->SetLines(LoopLines(Info().loops));
 
         SetList(
@@ -97,14 +97,14 @@ private:
     }
 
     Ui::TEightLoopSoundPage ui_;
-    const TOutputFacts& facts_;
+    const TVariantInfo& facts_;
     std::vector<TBitField> events_;
     int onScreen_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateSoundPage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateSoundPage(TPageContext& context) {
     return std::make_unique<TSoundPage>(context);
 }
 

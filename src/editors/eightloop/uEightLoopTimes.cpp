@@ -26,9 +26,9 @@ void TimeSettingsKeyPress(TumValidEdit* box) {
 
 class TTimePage : public TEightLoopPage {
 public:
-    explicit TTimePage(TEightLoopContext& context) : TEightLoopPage(context) {
+    explicit TTimePage(TPageContext& context) : TEightLoopPage(context) {
         ui_.setupUi(this);
-        const bool siren2 = OutputFacts(Variant()).siren2;
+        const bool siren2 = Info().siren2;
         // Siren 2 and disarm button 2 only on the Сорма.
         DropControl(ui_.lblAlarm2SoundLength, siren2);
         DropControl(ui_.ebxAlarm2SoundLength, siren2);
@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateTimePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateTimePage(TPageContext& context) {
     return std::make_unique<TTimePage>(context);
 }
 

@@ -1,7 +1,6 @@
 #include "editors/eightloop/uEightLoopWindow.h"
 
-#include "editors/common/uKeyList.h"
-#include "editors/common/uProgramHost.h"
+#include "editors/eightloop/uEightLoopPage.h"
 #include "platform/uPageControl.h"
 
 #include <QVBoxLayout>
@@ -11,7 +10,7 @@ namespace zorkan {
 
 namespace {
 
-constexpr std::array<std::unique_ptr<TEightLoopPage> (*)(TEightLoopContext&), 11> kPageTable{{
+constexpr std::array<std::unique_ptr<TProgramPage> (*)(TPageContext&), 11> kPageTable{{
     CreateDevicePage,
     CreateLoopPage,
     CreateZonePage,
@@ -28,10 +27,8 @@ constexpr std::array<std::unique_ptr<TEightLoopPage> (*)(TEightLoopContext&), 11
 } // namespace
 
 TEightLoopWindow::TEightLoopWindow(IProgramHost& host, eightloop::TVariant variant, QWidget* parent)
-    : TProgramFrame(host, parent) {
-    context_.record = [this] { return Record(); };
-    context_.variant = variant;
-    context_.window = this;
+    : TProgramFrame(host, eightloop::VariantInfo(variant).panelTypeCode, parent),
+      variant_(variant) {
     const eightloop::TVariantInfo& info = eightloop::VariantInfo(variant);
     setObjectName(QString::fromLatin1(info.formName));
     setWindowTitle(QString::fromUtf8(info.caption));
@@ -42,51 +39,17 @@ TEightLoopWindow::TEightLoopWindow(IProgramHost& host, eightloop::TVariant varia
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pageControl);
 
-    for (const auto create : kPageTable) {
-        pages_.push_back(create(context_));
-        TEightLoopPage* page = pages_.back().get();
-        const int index = pageControl->addTab(page, page->Caption());
-        if (TKeyList* list = page->KeyList())
-            AddKeyPage(index, list, page->WithKeyListMenu());
-    }
+    TPageTable pages;
+    for (const auto create : kPageTable)
+        pages.push_back(create(PageContext()));
     // The eight-loop windows name the menu's clearing item after the response-team list.
     ClearKeyListAction()->setObjectName(QStringLiteral("ClearGZList"));
-    InitFrame(pageControl);
+    InitFrame(pageControl, std::move(pages));
 }
 
-TEightLoopWindow::~TEightLoopWindow() {
-    // The pages go before the page control: removing their tabs must not leave or show
-    // a page that is already being destroyed.
-    if (TPageControl* pages = PageControl()) {
-        pages->SetChangingHandler({});
-        pages->blockSignals(true);
-    }
-    pages_.clear();
-}
-
-TEightLoopPage* TEightLoopWindow::Page(int index) const {
-    return index >= 0 && index < PageCount() ? pages_[static_cast<std::size_t>(index)].get()
-                                             : nullptr;
-}
-
-void TEightLoopWindow::ShowAllPages() {
-    const TCouplingGuard::THold quiet(context_.guard);
-    for (const auto& page : pages_)
-        page->ShowPage();
-}
-
-bool TEightLoopWindow::LeavePage(int index) {
-    if (IsKeyPage(index))
-        return TProgramFrame::LeavePage(index);
-    TEightLoopPage* page = Page(index);
-    return page == nullptr || page->LeavePage();
-}
-
-void TEightLoopWindow::CleanUpPage(int index) {
-    if (TEightLoopPage* page = Page(index)) {
-        const TCouplingGuard::THold quiet(context_.guard);
-        page->CleanUpPage();
-    }
+void TEightLoopWindow::FormActivate() {
+    if (const char* caption = eightloop::VariantInfo(variant_).activeCaption)
+        setWindowTitle(QString::fromUtf8(caption));
 }
 
 } // namespace zorkan

@@ -5,10 +5,6 @@
 
 #include "core/uEightLoopLayout.h"
 #include "editors/common/uProgramFrame.h"
-#include "editors/eightloop/uEightLoopPage.h"
-
-#include <memory>
-#include <vector>
 
 namespace zorkan {
 
@@ -16,20 +12,15 @@ class TEightLoopWindow : public TProgramFrame {
     Q_OBJECT
 public:
     TEightLoopWindow(IProgramHost& host, eightloop::TVariant variant, QWidget* parent = nullptr);
-    ~TEightLoopWindow() override;
 
-    eightloop::TVariant Variant() const { return context_.variant; }
-    int PageCount() const { return static_cast<int>(pages_.size()); }
-    TEightLoopPage* Page(int index) const;
+    eightloop::TVariant Variant() const { return variant_; }
 
 protected:
-    void ShowAllPages() override;
-    bool LeavePage(int index) override;
-    void CleanUpPage(int index) override;
+    // The caption the variant has once the window is active.
+    void FormActivate() override;
 
 private:
-    TEightLoopContext context_;
-    std::vector<std::unique_ptr<TEightLoopPage>> pages_;
+    eightloop::TVariant variant_;
 };
 
 } // namespace zorkan

@@ -15,11 +15,11 @@ constexpr std::size_t kMaskBytes = el::kZoneSize - 1; // loop masks after the fl
 
 class TEightLoopZonePage : public TEightLoopListPage {
 public:
-    explicit TEightLoopZonePage(TEightLoopContext& context) : TEightLoopListPage(context) {
+    explicit TEightLoopZonePage(TPageContext& context) : TEightLoopListPage(context) {
         ui_.setupUi(this);
-        const bool sorma = el::IsSorma(Variant());
-        DropControl(ui_.chkResetButton2, sorma);
-        if (sorma)
+        const bool twoButtons = Info().disarmButtons == 2;
+        DropControl(ui_.chkResetButton2, twoButtons);
+        if (twoButtons)
             ui_.chkResetButton1->setText(QStringLiteral("Кнопка снятия №1"));
         for (int z = 0; z < Info().zones; ++z)
             ui_.lbxZoneList->addItem(ZoneName(z));
@@ -66,7 +66,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TEightLoopPage> CreateZonePage(TEightLoopContext& context) {
+std::unique_ptr<TProgramPage> CreateZonePage(TPageContext& context) {
     return std::make_unique<TEightLoopZonePage>(context);
 }
 

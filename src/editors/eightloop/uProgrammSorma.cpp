@@ -16,10 +16,4 @@ eightloop::TVariant SormaVariantOf(const IProgramHost& host) {
 TfrmProgramSormaForm::TfrmProgramSormaForm(IProgramHost& host, QWidget* parent)
     : TEightLoopWindow(host, SormaVariantOf(host), parent) {}
 
-void TfrmProgramSormaForm::FormActivate() {
-    setWindowTitle(Variant() == eightloop::TVariant::SormaConsole
-                       ? QStringLiteral("Режим программирования - Сорма (пульт)")
-                       : QStringLiteral("Режим программирования - Сорма (клавиатура)"));
-}
-
 } // namespace zorkan

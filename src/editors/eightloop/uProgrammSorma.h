@@ -10,10 +10,6 @@ class TfrmProgramSormaForm : public TEightLoopWindow {
     Q_OBJECT
 public:
     explicit TfrmProgramSormaForm(IProgramHost& host, QWidget* parent = nullptr);
-
-protected:
-    // The caption names the variant once the window is active.
-    void FormActivate() override;
 };
 
 } // namespace zorkan

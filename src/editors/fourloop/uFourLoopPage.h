@@ -6,6 +6,7 @@
 #include "core/uFourLoopLayout.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uPageFields.h"
+#include "editors/common/uProgramPage.h"
 
 #include <QString>
 #include <array>
@@ -95,6 +96,23 @@ public:
 private:
     TLoopControls c_;
     TEntryItemText entryText_;
+};
+
+// The loop page of both four-loop windows: one loop at a time from the loop list, the
+// type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the loop delays
+// (byte 6 between them is the confirmation button's, another page's).
+class TLoopPageObject : public TProgramPage {
+public:
+    TLoopPageObject(TPageContext& context, QWidget* widget, const TLoopControls& controls,
+                    TLoopPage::TEntryItemText entryText);
+
+    QWidget* Widget() override { return widget_; }
+    int ShownLoop() const { return list_->Shown(); }
+
+private:
+    QWidget* widget_;
+    TLoopPage loops_;
+    TListPage* list_ = nullptr;
 };
 
 } // namespace zorkan::fourloop

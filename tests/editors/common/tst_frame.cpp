@@ -10,6 +10,7 @@
 #include "uSpecialFiles.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
+#include "uUserActions.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace zorkan;
+using test::TShowCounter;
 
 namespace {
 
@@ -35,12 +37,30 @@ const QString kKeyCode = QStringLiteral("0A1B2C3D4E5F01");
 
 using TListSpec = std::span<const TKeyListLayout, 3>;
 
-// Page 0 edits record byte 0 through a line edit; page 1 is plain; pages 2-4 are
-// the owner, response-team and technician key pages.
+class TTestWindow;
+
+// Page 0 edits record byte 0 through a line edit; page 1 is plain. Each notes what the
+// frame asked of it.
+class TTestPage : public TProgramPage {
+public:
+    TTestPage(TPageContext& context, TTestWindow& window, QWidget* widget, int index)
+        : TProgramPage(context), window_(window), widget_(widget), index_(index) {}
+    QWidget* Widget() override { return widget_; }
+    void ShowPage() override;
+    bool LeavePage() override;
+    void CleanUpPage() override;
+
+private:
+    TTestWindow& window_;
+    QWidget* widget_;
+    int index_;
+};
+
+// Pages 2-4 are the owner, response-team and technician key pages.
 class TTestWindow : public TProgramFrame {
 public:
     TTestWindow(IProgramHost& host, const TListSpec& lists, QSize pagesMinimum = {})
-        : TProgramFrame(host) {
+        : TProgramFrame(host, -1) {
         auto* layout = new QVBoxLayout(Content());
         pages = new TPageControl(Content());
         pages->setObjectName(QStringLiteral("pgcTestProgramMode"));
@@ -48,14 +68,18 @@ public:
         auto* device = new QWidget;
         edit = new QLineEdit(device);
         pages->addTab(device, QStringLiteral("Прибор"));
-        pages->addTab(new QWidget, QStringLiteral("Шлейфы"));
+        auto* loops = new QWidget;
+        pages->addTab(loops, QStringLiteral("Шлейфы"));
         owner = AddList(QStringLiteral("vleMasterKeyList"), "Ключи \"Хозяин\"");
         gz = AddList(QStringLiteral("vleGZKeyList"), "Ключи \"ГЗ\"");
         technician = AddList(QStringLiteral("vleElectricKeyList"), "Ключи \"Монтер\"");
-        AddKeyPages(2, {owner, gz, technician}, lists);
+        TPageTable table;
+        table.push_back(std::make_unique<TTestPage>(PageContext(), *this, device, 0));
+        table.push_back(std::make_unique<TTestPage>(PageContext(), *this, loops, 1));
+        AddKeyListPages(table, PageContext(), {owner, gz, technician}, lists);
         if (pagesMinimum.isValid())
             pages->setMinimumSize(pagesMinimum);
-        InitFrame(pages);
+        InitFrame(pages, std::move(table));
     }
 
     TPageControl* pages = nullptr;
@@ -69,19 +93,6 @@ public:
     QList<TKeyList*> loadedFromFile;
 
 protected:
-    void ShowAllPages() override {
-        ++showAll;
-        edit->setText(QString::number(Record()[0]));
-        owner->FillKeyList(Record());
-        gz->FillKeyList(Record());
-        technician->FillKeyList(Record());
-    }
-    void StorePage(int index) override {
-        stored << index;
-        if (index == 0)
-            Record()[0] = static_cast<std::uint8_t>(edit->text().toInt());
-    }
-    void CleanUpPage(int index) override { cleaned << index; }
     void KeyListLoadedFromFile(TKeyList* list) override { loadedFromFile << list; }
     void FormActivate() override { ++activations; }
 
@@ -96,18 +107,24 @@ private:
     }
 };
 
-class TShowCounter : public QObject {
-public:
-    explicit TShowCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int shows = 0;
+// One ShowAllPages is one show of the device page.
+void TTestPage::ShowPage() {
+    if (index_ != 0)
+        return;
+    ++window_.showAll;
+    window_.edit->setText(QString::number(Record()[0]));
+}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
+bool TTestPage::LeavePage() {
+    window_.stored << index_;
+    if (index_ == 0)
+        Record()[0] = static_cast<std::uint8_t>(window_.edit->text().toInt());
+    return true;
+}
+
+void TTestPage::CleanUpPage() {
+    window_.cleaned << index_;
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

@@ -4,7 +4,7 @@
 #include "controls/umEdit.h"
 #include "core/uDefaultRecords.h"
 #include "editors/common/uKeyList.h"
-#include "editors/uProgrammMelorn.h"
+#include "editors/fourloop/uProgrammMelorn.h"
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"

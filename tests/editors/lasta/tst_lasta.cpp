@@ -2,7 +2,7 @@
 // stand-in main window; every check ends in record bytes or shown texts.
 
 #include "editors/common/uKeyList.h"
-#include "editors/uProgrammLasta.h"
+#include "editors/lasta/uProgrammLasta.h"
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"

@@ -1,4 +1,4 @@
-#include "editors/uFourLoopPage.h"
+#include "editors/fourloop/uFourLoopPage.h"
 
 #include "core/uBytes.h"
 #include "editors/common/uDurationText.h"
@@ -116,6 +116,22 @@ void TLoopPage::Store(TRecordSpan r, int loop) const {
     const int entry = std::max(c_.enterDelays->currentIndex(), 0);
     const int exit = std::max(c_.exitDelays->currentIndex(), 0);
     r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
+}
+
+TLoopPageObject::TLoopPageObject(TPageContext& context, QWidget* widget,
+                                 const TLoopControls& controls, TLoopPage::TEntryItemText entryText)
+    : TProgramPage(context), widget_(widget), loops_(controls, std::move(entryText)) {
+    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
+    loops_.FillLoopList();
+    for (const auto& [radio, type] : loops_.TypeButtons())
+        QObject::connect(radio, &QAbstractButton::toggled, widget_,
+                         Guard().UserCheck([this, type = type] { loops_.ApplyLoopType(type); }));
+    list_ = AddList(
+        controls.loopList, [this](int loop) { loops_.Store(Record(), loop); },
+        [this](int) {
+            const TCouplingGuard::THold filling(Guard());
+            loops_.Show(Record());
+        });
 }
 
 } // namespace zorkan::fourloop

@@ -4,7 +4,7 @@
 #include "controls/umEdit.h"
 #include "core/uDefaultRecords.h"
 #include "editors/common/uKeyList.h"
-#include "editors/uProgrammOrvel.h"
+#include "editors/fourloop/uProgrammOrvel.h"
 #include "platform/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"

@@ -2,7 +2,6 @@
 // Programming window of the four-loop panel: device, loops, relays and sounders,
 // and the owner, response-team and technician key lists.
 
-#include "editors/common/uCouplingGuard.h"
 #include "editors/common/uProgramFrame.h"
 
 #include <QString>
@@ -15,10 +14,8 @@ class TfrmProgramOrvelForm;
 namespace zorkan {
 
 namespace fourloop {
-class TLoopPage;
+class TLoopPageObject;
 }
-class TDecimalField;
-class TLineFields;
 class TListPage;
 
 // Item texts of the pick lists, generated from their rules.
@@ -36,31 +33,10 @@ public:
     int ShownSoundDevice() const;
 
 private:
-    // Device page.
-    void ShowDevicePage();
-    void StoreDevicePage();
-    void ShowKeySplit(int p);
-    void cbxConfirmationButtonTimeSelect(int index);
-    void EnableConfirmationZones(bool on);
-
-    // Loop page.
-    void ShowLoopPage();
-
-    // Relay and sounder page: a click in either list stores and shows both.
-    void ShowRelayPage();
-    void StoreRelayPage(int relay);
-    void ShowSoundPage();
-    void StoreSoundPage(int device);
-    void EnableRelayEvents(bool on);
-
     std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
-    std::unique_ptr<fourloop::TLoopPage> loops_;
-    TCouplingGuard guard_;
-    TDecimalField* accessCode_ = nullptr;
-    TLineFields* line_ = nullptr;
-    TListPage* loopList_ = nullptr;
-    TListPage* relayList_ = nullptr;
-    TListPage* soundList_ = nullptr;
+    fourloop::TLoopPageObject* loops_ = nullptr;
+    const TListPage* relayList_ = nullptr;
+    const TListPage* soundList_ = nullptr;
 };
 
 } // namespace zorkan

@@ -140,11 +140,11 @@ private slots:
     }
 
     // The page's rows come from a fresh new record of the type (default access code
-    // 1234), only the bits a row names; other pages' rows and other bytes stay.
+    // 1234), only the bits a row names; other bytes stay.
     void cleanUpFromNewRecord() {
         TBytes record(kOrvelRecordSize, 0xAA);
-        const TCleanUpBytes table[] = {{0, 0, 1}, {0, 11, 12}, {0, 17, 17, 0x0F}, {1, 2, 2}};
-        CleanUpFromNewRecord(ptOrvel, record, table, 0);
+        const TCleanUpBytes table[] = {{0, 1}, {11, 12}, {17, 17, 0x0F}};
+        CleanUpFromNewRecord(ptOrvel, record, table);
         TBytes expected(kOrvelRecordSize, 0xAA);
         expected[0] = 0x12;
         expected[1] = 0x34;

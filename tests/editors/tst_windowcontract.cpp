@@ -1,0 +1,196 @@
+// One contract over every programming window: leaving every page without edits gives the
+// record back (as each window's own tests predict), "Очис&тить" on a page brings only bits
+// of a new record, and on every key page the key-list commands act on that page's list.
+// The Tab chains of every page are in tst_keyboard.
+
+#include "core/uDefaultRecords.h"
+#include "core/uKeyCodes.h"
+#include "core/uPanelTypes.h"
+#include "editors/common/uKeyList.h"
+#include "editors/common/uProgramFrame.h"
+#include "editors/uProgramWindows.h"
+#include "platform/uPageControl.h"
+
+#include "uTestHost.h"
+#include "uTestUtil.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zorkan;
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes NewRecordOf(int code) {
+    return NewRecord(code, PackAccessCode("1234"));
+}
+
+struct TWindow {
+    explicit TWindow(int code, TBytes record) : host(code) {
+        test::FailOnQtWarnings();
+        host.record = std::move(record);
+        window = CreateProgramWindow(code, host, nullptr);
+        window->show();
+    }
+    TPageControl* Pages() const { return window->PageControl(); }
+    // Through the page control's question, as a click on the tab (the eight-loop tabs
+    // scroll, so a click could miss).
+    void GoToPage(int index) const {
+        QVERIFY(Pages()->SetActivePage(index));
+        QCOMPARE(Pages()->currentIndex(), index);
+    }
+    // Leaves the active page for another and comes back, so that it is stored.
+    void StoreActivePage() const {
+        const int page = Pages()->currentIndex();
+        GoToPage(page == 0 ? 1 : 0);
+        GoToPage(page);
+    }
+    void Trigger(const char* action) const {
+        QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
+        QVERIFY(found);
+        found->trigger();
+    }
+
+    test::TTestHost host;
+    std::unique_ptr<TProgramFrame> window;
+};
+
+const int kCodes[] = {ptLasta,   ptOrvel,        ptMelorn,       ptTimbra,
+                      ptTimbra2, ptSormaConsole, ptSormaKeyboard};
+
+void AddRows() {
+    QTest::addColumn<int>("code");
+    for (const int code : kCodes)
+        QTest::newRow(FindPanelType(code)->caption) << code;
+}
+
+} // namespace
+
+class TWindowContractTest : public QObject {
+    Q_OBJECT
+private slots:
+    void leavingEveryPageKeepsTheRecord_data() { AddRows(); }
+    void leavingEveryPageKeepsTheRecord() {
+        QFETCH(int, code);
+        const TBytes record = NewRecordOf(code);
+        TWindow w(code, record);
+        for (int page = 1; page < w.Pages()->count(); ++page)
+            w.GoToPage(page);
+        w.GoToPage(0);
+        w.StoreActivePage();
+        TBytes expected = record;
+        // The Ласта device page stores a sounding time of 0 as 30 s; the Мелорн relay
+        // page's store clears the bit the new record sets in byte 6.
+        if (code == ptLasta)
+            expected[5] = 30;
+        if (code == ptMelorn)
+            expected[6] &= 0xFB;
+        QCOMPARE(w.host.record, expected);
+    }
+
+    // From a record of all ones, each page's clean-up changes some bits, and every bit it
+    // changes takes the new record's value; the other pages' bytes stay. (The Мелорн
+    // notification page's clean-up also clears the bit the new record sets in byte 6.)
+    void cleanUpBringsOnlyNewRecordBits_data() { AddRows(); }
+    void cleanUpBringsOnlyNewRecordBits() {
+        QFETCH(int, code);
+        const TBytes fresh = NewRecordOf(code);
+        const int pages = TWindow(code, TBytes(fresh.size(), 0xFF)).Pages()->count();
+        for (int page = 0; page < pages; ++page) {
+            TWindow w(code, TBytes(fresh.size(), 0xFF));
+            w.GoToPage(page);
+            // Stored first, so that only the clean-up differs; a key page's store would
+            // empty its rows of ones (no key code) already.
+            if (!w.window->IsKeyPage(page))
+                w.StoreActivePage();
+            const TBytes before = w.host.record;
+            QTest::mouseClick(w.window->findChild<QWidget*>("btnCleanUp"), Qt::LeftButton);
+            const TBytes& after = w.host.record;
+            bool changed = false;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                int moved = after[i] ^ before[i];
+                changed = changed || moved != 0;
+                if (code == ptMelorn && page == 3 && i == 6)
+                    moved &= ~0x04;
+                if ((moved & ~(fresh[i] ^ before[i])) != 0)
+                    QFAIL(qPrintable(QStringLiteral("page %1, byte %2: %3 -> %4, new record %5")
+                                         .arg(page)
+                                         .arg(i)
+                                         .arg(before[i])
+                                         .arg(after[i])
+                                         .arg(fresh[i])));
+            }
+            QVERIFY2(changed, qPrintable(QStringLiteral("page %1 cleaned nothing").arg(page)));
+        }
+    }
+
+    // Every key page's list is the active key list and the popup menu's where offered;
+    // saving, clearing and loading it through the menu gives the code back to the record.
+    void keyListCommandsOnEveryKeyPage_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("menuPages"); // the response-team and technician pages, or none
+        for (const int code : kCodes)
+            QTest::newRow(FindPanelType(code)->caption)
+                << code << (code == ptTimbra || code == ptTimbra2 ? 0 : 2);
+    }
+    void keyListCommandsOnEveryKeyPage() {
+        QFETCH(int, code);
+        QFETCH(int, menuPages);
+        QTemporaryDir dir;
+        TWindow w(code, NewRecordOf(code));
+        test::TDialogScript dialogs;
+        test::TMessageCapture messages;
+        const QString key = QStringLiteral("0CAB8967452301");
+        int keyPages = 0;
+        int withMenu = 0;
+        for (int page = 0; page < w.Pages()->count(); ++page) {
+            TKeyList* list = w.window->KeyListOfPage(page);
+            if (!list)
+                continue;
+            ++keyPages;
+            w.GoToPage(page);
+            QCOMPARE(w.window->ActiveKeyList(), list);
+            // The key-check timer runs on key pages only.
+            QVERIFY(w.host.timerEnabled);
+            if (list->contextMenuPolicy() != Qt::CustomContextMenu)
+                continue;
+            ++withMenu;
+            list->SetCodeText(0, key);
+            const QString path = dir.filePath(QStringLiteral("page%1.kld").arg(page));
+            dialogs.answers << path;
+            w.Trigger("SaveKeyListInFile");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray slot(kKeySlotSize, '\0');
+            KeyTextToSlot(key, TRecordSpan(reinterpret_cast<std::uint8_t*>(slot.data()),
+                                           static_cast<std::size_t>(slot.size())));
+            QCOMPARE(file.readAll().left(kKeySlotSize), slot);
+            w.Trigger(w.window->ClearKeyListAction()->objectName().toLatin1().constData());
+            QCOMPARE(list->CodeText(0), QString());
+            dialogs.answers << path;
+            w.Trigger("LoadKeyListFromFile");
+            QCOMPARE(list->CodeText(0), key);
+            w.StoreActivePage();
+            const int offset = list->Config().recordOffset;
+            const TRecordSpan area =
+                TRecordSpan(w.host.record)
+                    .subspan(static_cast<std::size_t>(offset),
+                             static_cast<std::size_t>(list->Config().slotSize));
+            QCOMPARE(list->Config().slotSize == kKeySlotSize ? SlotToKeyText(area)
+                                                             : LastaAreaToKeyText(area),
+                     key);
+        }
+        QCOMPARE(keyPages, 3);
+        QCOMPARE(withMenu, menuPages);
+        QCOMPARE(messages.Texts().filter(QStringLiteral("Ошибка")), QStringList());
+    }
+};
+
+QTEST_MAIN(TWindowContractTest)
+#include "tst_windowcontract.moc"
