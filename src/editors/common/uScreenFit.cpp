@@ -26,6 +26,15 @@ bool IsFramed(const QWindow* window) {
     return window && window->isVisible() && window->isExposed();
 }
 
+// While a window manager is still framing a window, the window system may report the
+// frame from a half-made tree: sides below nothing or wider than a title bar can be.
+bool IsPlausible(const QMargins& margins) {
+    constexpr int kWidest = 200;
+    const auto fits = [](int side) { return side >= 0 && side <= kWidest; };
+    return fits(margins.left()) && fits(margins.top()) && fits(margins.right()) &&
+           fits(margins.bottom());
+}
+
 bool PlatformHasDecorations() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
@@ -156,7 +165,7 @@ private:
             return;
         const QScreen* where = ScreenOf(window_);
         if (where && !where->availableGeometry().contains(FrameRect(window_, margins))) {
-            Fit();
+            Fit(wanted_.expandedTo(window_->size()));
             return;
         }
         if (HasItsFrame()) {
@@ -170,7 +179,8 @@ private:
         const QWindow* handle = window_->windowHandle();
         if (!IsFramed(handle))
             return false;
-        return !handle->frameMargins().isNull() || !PlatformHasDecorations() ||
+        const QMargins margins = handle->frameMargins();
+        return (!margins.isNull() && IsPlausible(margins)) || !PlatformHasDecorations() ||
                window_->windowFlags().testFlag(Qt::FramelessWindowHint);
     }
 
@@ -180,8 +190,11 @@ private:
             return;
         const QRect available = where->availableGeometry();
         fittedTo_ = FrameMargins(window_);
-        size = FittedSize(size, available.size().shrunkBy(fittedTo_), scroll_)
-                   .expandedTo(window_->minimumSize());
+        const QSize room = available.size().shrunkBy(fittedTo_);
+        // A frame the window system reports half-way through framing is no guide.
+        if (room.isEmpty())
+            return;
+        size = FittedSize(size, room, scroll_).expandedTo(window_->minimumSize());
         if (size != window_->size())
             window_->resize(size);
         PlaceInside(window_, available, fittedTo_);
@@ -218,7 +231,7 @@ QSize WantedSize(const QWidget* window, const QScrollArea* scroll, const QTabWid
 
 QMargins FrameMargins(const QWidget* window) {
     const QWindow* own = window->windowHandle();
-    if (IsFramed(own))
+    if (IsFramed(own) && IsPlausible(own->frameMargins()))
         return own->frameMargins();
     if (!PlatformHasDecorations() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
@@ -227,7 +240,8 @@ QMargins FrameMargins(const QWidget* window) {
     QMargins seen;
     bool framed = false;
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
-        if (other == own || !IsFramed(other) || other->frameMargins().isNull())
+        if (other == own || !IsFramed(other) || other->frameMargins().isNull() ||
+            !IsPlausible(other->frameMargins()))
             continue;
         const QMargins margins = other->frameMargins();
         seen = QMargins(std::max(seen.left(), margins.left()), std::max(seen.top(), margins.top()),
