@@ -8,6 +8,9 @@
 #include "app/uMain.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
+#include "app/uSiteEdit.h"
+#include "app/uSiteRecorder.h"
+#include "app/uSites.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
@@ -414,6 +417,16 @@ private slots:
         about.show();
         CheckPlaced(&about);
         about.hide();
+        TSiteRecorder sitesRegister;
+        QVERIFY2(sitesRegister.EnsureOpen(&main), qPrintable(sitesRegister.Register().ErrorText()));
+        TfrmSites sites(sitesRegister, {}, &main);
+        sites.show();
+        CheckPlaced(&sites);
+        sites.hide();
+        TfrmSiteEdit siteForm(TSite{}, {}, &main);
+        siteForm.show();
+        CheckPlaced(&siteForm);
+        siteForm.hide();
         TfrmProgress progress(&main);
         progress.Begin(10);
         CheckPlaced(&progress);
