@@ -18,4 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Зоркан Системы Безопас�
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# The site register's drivers are plugins, which no library links: SQLite is the
+# default, PostgreSQL a team's choice.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 include(CPack)

@@ -24,6 +24,10 @@ packages=(
     lintian             # the test command checks the .deb
     appstream           # the test command validates the AppStream metainfo
     clang-format        # the test command checks the sources against .clang-format
+    libqt6sql6-sqlite   # the site register: an SQLite file by default,
+    libqt6sql6-psql     # a team's PostgreSQL server by setting
+    postgresql          # the test command runs the register's tests on a throwaway
+    postgresql-common   # cluster (pg_virtualenv)
     xvfb                # the screen test runs the windows on an X server
     openbox             # ... with a window manager, whose frame counts
     x11-utils           # ... and reserves a task bar there with xprop

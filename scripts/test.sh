@@ -19,13 +19,16 @@ desktop-file-validate "$root/packaging/example.zorkan.configurator.desktop"
 
 # Widget tests run on the offscreen platform: no display is needed.
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# A throwaway PostgreSQL cluster for the site register's tests, started and dropped
+# around each run (its PG* variables reach the tests; without them they fail here).
+with_postgres() { pg_virtualenv -t env ZORKAN_REQUIRE_POSTGRES=1 "$@"; }
+with_postgres ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The same suite on a plain Release build, whose other timings the sanitizers hide.
 release_build="$root/build-release"
 cmake -S "$root" -B "$release_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$release_build"
-ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)"
+with_postgres ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)"
 
 # The .deb, from a Release build without sanitizers (an existing one is reused), passes
 # lintian with no error and no warning; its metainfo and manual pages are checked too.

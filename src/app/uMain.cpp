@@ -3,6 +3,7 @@
 #include "app/uAbout.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
+#include "app/uSites.h"
 #include "app/uWindowPlace.h"
 #include "core/uPanelTypes.h"
 #include "core/uRecordRelease.h"
@@ -137,6 +138,9 @@ void TfrmMainForm::BuildWindow() {
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
+    connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
+            &TfrmMainForm::mnuMainMenu_Action_SitesClick);
+    ShowCurrentSite();
 
     FormCreate();
 
@@ -315,8 +319,73 @@ void TfrmMainForm::ReadConfiguration() {
     if (IsReportedFailure(engine.LastFailure()))
         ShowMessageBox(QString::fromUtf8(kReadFailedMessage), QString::fromUtf8(kReadFailedCaption),
                        TMsgIcon::Error);
-    if (read)
+    if (read) {
+        const TRecordNote recorded = RecordForSite(TVersionSource::Read);
+        openingNote_ = recorded;
+        if (!recorded.text.isEmpty())
+            openingNote_.text = QStringLiteral("Конфигурация считана из прибора, ") + recorded.text;
         RunProgramWindow(*code);
+        openingNote_ = {};
+    }
+}
+
+TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
+    const TRecordNote note = sites_.Record(SelectedPanelTypeCode(), record_, source);
+    if (sitesWindow_ && !note.failed && !note.text.isEmpty())
+        sitesWindow_->ShowVersions();
+    return note;
+}
+
+TRecordNote TfrmMainForm::RecordDone(TRecordEvent event) {
+    return RecordForSite(event == TRecordEvent::Written ? TVersionSource::Written
+                                                        : TVersionSource::Saved);
+}
+
+void TfrmMainForm::ShowCurrentSite() {
+    const auto& site = sites_.Current();
+    const QString text =
+        site ? QStringLiteral("Объект: %1").arg(site->name) : QStringLiteral("без объекта");
+    QLabel* label = ui->lblCurrentSite;
+    label->setToolTip(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+}
+
+void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
+    if (!sites_.EnsureOpen(this))
+        return;
+    if (!sitesWindow_) {
+        sitesWindow_ =
+            new TfrmSites(sites_,
+                          {[this] { ShowCurrentSite(); },
+                           [this](const TSiteVersion& version) { OpenSiteVersion(version); }},
+                          this);
+    }
+    sitesWindow_->show();
+    sitesWindow_->raise();
+    sitesWindow_->activateWindow();
+}
+
+void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
+    if (programWindow_ || transferRunning_ || RecordSizeOf(version.panelType) <= 0)
+        return;
+    // The version's type becomes the selected entry: a save or write goes by it.
+    QListWidget* list = ui->lstDeviceType;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toInt() == version.panelType &&
+            list->currentRow() != row) {
+            list->setCurrentRow(row);
+            if (port_.IsOpen())
+                lstDeviceTypeClick();
+        }
+    const TRecordRelease release(record_);
+    record_.assign(version.record.begin(), version.record.end());
+    fileTypeCode_ = version.panelType;
+    openingNote_ = {QStringLiteral("версия %1 объекта \"%2\"")
+                        .arg(version.number)
+                        .arg(sites_.Current() ? sites_.Current()->name : QString()),
+                    false};
+    RunProgramWindow(version.panelType);
+    openingNote_ = {};
 }
 
 bool TfrmMainForm::WriteConfiguration() {

@@ -2,6 +2,7 @@
 // The main window: panel-type list, the Read and Open commands, the serial port and
 // the one configuration record, which it owns for the length of one command.
 
+#include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
 #include "platform/uComPort.h"
@@ -23,6 +24,7 @@ class TfrmMainForm;
 }
 
 class TfrmProgress;
+class TfrmSites;
 class TTransferEngine;
 class TProgramFrame;
 
@@ -86,6 +88,12 @@ public:
     bool KeyCheckTimerEnabled() const override;
     bool WriteConfiguration() override;
     QString ConfigFilePath() const override { return configFilePath_; }
+    TRecordNote RecordDone(TRecordEvent event) override;
+    TRecordNote OpeningNote() const override { return openingNote_; }
+
+    // The site register and the current site; the sites window once it was opened.
+    TSiteRecorder& Sites() { return sites_; }
+    TfrmSites* SitesWindow() const { return sitesWindow_; }
 
 signals:
     // The window has closed; the program ends.
@@ -98,6 +106,8 @@ public slots:
     void mnuMainMenu_Action_COMPortClick();
     // Takes up a replugged adapter or a newly chosen port without a restart.
     void mnuMainMenu_Action_ReconnectClick();
+    // The sites window ("Объекты…"); non-modal.
+    void mnuMainMenu_Action_SitesClick();
     void mnuMainMenu_AboutClick();
     void mnuMainMenu_Action_ExitClick();
     void tmrKeyCheckTimerTimer();
@@ -119,6 +129,10 @@ private:
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
     std::optional<int> SelectedCode() const;
+    // Records the record as a version of the current site (nothing without one).
+    TRecordNote RecordForSite(TVersionSource source);
+    void ShowCurrentSite();
+    void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
     TComPort port_;
@@ -135,6 +149,9 @@ private:
     bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;
+    TSiteRecorder sites_;
+    TfrmSites* sitesWindow_ = nullptr;
+    TRecordNote openingNote_;
 };
 
 } // namespace zorkan

@@ -19,9 +19,10 @@ QRect AvailableArea(const QWidget* window) {
 void PlaceCentred(QWidget* window, const QPoint& centre) {
     window->adjustSize();
     // Before the first show the window manager's frame is not known yet: its guess.
-    QRect frame(window->pos(), window->size().grownBy(FrameMargins(window)));
+    const QMargins margins = FrameMargins(window);
+    QRect frame = FrameRect(window, margins);
     frame.moveCenter(centre);
-    window->move(frame.topLeft());
+    MoveFrame(window, frame.topLeft(), margins);
     // Inside the available area of that screen, and still once the real frame is known.
     KeepOnScreen(window);
 }

@@ -53,6 +53,15 @@ TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
                 QStringLiteral("kld"),
                 true,
                 false};
+    case TFileDialogKind::ImportFolder:
+        return {QStringLiteral("odlgImportFolder"),
+                QStringLiteral("Импорт файлов конфигурации"),
+                config,
+                QStringLiteral("dat"),
+                false,
+                true,
+                {},
+                true};
     }
     return {};
 }
@@ -60,7 +69,8 @@ TFileDialogSpec FileDialogSpec(TFileDialogKind kind) {
 namespace {
 
 TFileKind FileKindOf(TFileDialogKind kind) {
-    return kind == TFileDialogKind::OpenConfig || kind == TFileDialogKind::SaveConfig
+    return kind == TFileDialogKind::OpenConfig || kind == TFileDialogKind::SaveConfig ||
+                   kind == TFileDialogKind::ImportFolder
                ? TFileKind::Configuration
                : TFileKind::KeyList;
 }
@@ -73,7 +83,11 @@ QString AskUser(const TFileDialogSpec& spec, QWidget* parent) {
     dialog.setDefaultSuffix(spec.defaultExtension);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
-    if (spec.save) {
+    if (spec.folder) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else if (spec.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {
@@ -100,7 +114,8 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& prop
         spec.startPath = LastFileFolder(fileKind);
     const QString chosen = Hook() ? Hook()(kind, spec) : AskUser(spec, parent);
     if (!chosen.isEmpty())
-        StoreLastFileFolder(fileKind, QFileInfo(chosen).absolutePath());
+        StoreLastFileFolder(fileKind, spec.folder ? QFileInfo(chosen).absoluteFilePath()
+                                                  : QFileInfo(chosen).absolutePath());
     return chosen;
 }
 

@@ -9,10 +9,11 @@ class QWidget;
 namespace zorkan {
 
 enum class TFileDialogKind {
-    OpenConfig,  // odlgOpenDialog
-    SaveConfig,  // sdlgSaveDialog
-    OpenKeyList, // odlgOpenKeyListDialog
-    SaveKeyList, // sdlgSaveKeyListDialog
+    OpenConfig,   // odlgOpenDialog
+    SaveConfig,   // sdlgSaveDialog
+    OpenKeyList,  // odlgOpenKeyListDialog
+    SaveKeyList,  // sdlgSaveKeyListDialog
+    ImportFolder, // odlgImportFolder: a folder of configuration files
 };
 
 struct TFileDialogSpec {
@@ -25,6 +26,7 @@ struct TFileDialogSpec {
     // Where the dialog starts: the folder last used for the kind of file, or the file
     // proposed by the caller. Empty: the working folder.
     QString startPath = {};
+    bool folder = false; // a folder is chosen, not a file
 };
 
 TFileDialogSpec FileDialogSpec(TFileDialogKind kind);

@@ -87,4 +87,43 @@ QString ServiceMailAddress() {
     return value.isEmpty() ? kDefaultServiceMail : value;
 }
 
+TSiteDatabaseSetting ReadSiteDatabaseSetting() {
+    const QSettings settings = UserSettings();
+    TSiteDatabaseSetting result;
+    result.postgres =
+        settings.value(QStringLiteral("Sites/Database")).toString().trimmed().toLower() ==
+        QLatin1String("postgresql");
+    result.sqliteFile = settings.value(QStringLiteral("Sites/SQLite file")).toString();
+    result.host = settings.value(QStringLiteral("Sites/Host")).toString().trimmed();
+    bool portOk = false;
+    const int port = settings.value(QStringLiteral("Sites/Port")).toInt(&portOk);
+    result.port = portOk && port > 0 && port < 65536 ? port : -1;
+    result.database = settings.value(QStringLiteral("Sites/Name")).toString().trimmed();
+    result.user = settings.value(QStringLiteral("Sites/User")).toString().trimmed();
+    result.service = settings.value(QStringLiteral("Sites/Service")).toString().trimmed();
+    return result;
+}
+
+QByteArray StoredWindowGeometry(const QString& window) {
+    return UserSettings().value(QStringLiteral("Windows/%1").arg(window)).toByteArray();
+}
+
+void StoreWindowGeometry(const QString& window, const QByteArray& geometry) {
+    QSettings settings = UserSettings();
+    settings.setValue(QStringLiteral("Windows/%1").arg(window), geometry);
+    settings.sync();
+}
+
+QString OperatorName() {
+    const QString value = UserSettings().value(QStringLiteral("Operator")).toString().trimmed();
+    if (!value.isEmpty())
+        return value;
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString login = qEnvironmentVariable(variable);
+        if (!login.isEmpty())
+            return login;
+    }
+    return {};
+}
+
 } // namespace zorkan

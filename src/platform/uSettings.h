@@ -3,6 +3,7 @@
 // Windows: HKEY_LOCAL_MACHINE\Software\Zorkan\Zorkan Configuration Manager.
 // Elsewhere: the user's configuration folder (XDG_CONFIG_HOME moves it).
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -27,5 +28,24 @@ void StoreLastFileFolder(TFileKind kind, const QString& folder);
 QString DefaultAccessCode();
 // The service mailbox of the about window's link.
 QString ServiceMailAddress();
+
+// Where the site register lives. No password: a server's comes from libpq's own
+// password or service file.
+struct TSiteDatabaseSetting {
+    bool postgres = false; // "Sites/Database" = "postgresql"; otherwise an SQLite file
+    QString sqliteFile;    // empty: the default file in the user's data folder
+    QString host;          // empty: libpq's default (PGHOST, the local socket)
+    int port = -1;         // -1: libpq's default
+    QString database;
+    QString user;
+    QString service; // a service of libpq's service file
+};
+TSiteDatabaseSetting ReadSiteDatabaseSetting();
+// The name recorded with each version; the login name unless set.
+QString OperatorName();
+
+// The size and place a resizable window had when it was last closed; empty at first.
+QByteArray StoredWindowGeometry(const QString& window);
+void StoreWindowGeometry(const QString& window, const QByteArray& geometry);
 
 } // namespace zorkan

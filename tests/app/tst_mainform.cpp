@@ -173,6 +173,8 @@ private slots:
              "Считать конфигурацию из прибора"},
             {"mnuMainMenu_Action_EditConfig", "&Открыть конфигурацию", QKeySequence("Ctrl+O"),
              "Загрузить конфигурацию из файла"},
+            {"mnuMainMenu_Action_Sites", "О&бъекты…", QKeySequence("Ctrl+B"),
+             "Объекты и версии их конфигураций"},
             {"mnuMainMenu_Action_COMPort", "COM порт", QKeySequence("Ctrl+P"), ""},
             {"mnuMainMenu_Action_Reconnect", "&Переподключить", QKeySequence("Ctrl+Shift+P"),
              "Открыть COM порт заново и проверить адаптер"},
@@ -189,8 +191,8 @@ private slots:
         }
         auto* menu = main.findChild<QMenu*>("mnuMainMenu_Action");
         QCOMPARE(menu->title(), QString("&Конфигуратор"));
-        QCOMPARE(menu->actions().size(), 7);
-        QVERIFY(menu->actions()[2]->isSeparator() && menu->actions()[5]->isSeparator());
+        QCOMPARE(menu->actions().size(), 8);
+        QVERIFY(menu->actions()[3]->isSeparator() && menu->actions()[6]->isSeparator());
         QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));
 
         auto* timer = main.findChild<QTimer*>("tmrKeyCheckTimer");

@@ -8,6 +8,9 @@
 #include "app/uMain.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
+#include "app/uSiteEdit.h"
+#include "app/uSiteRecorder.h"
+#include "app/uSites.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
@@ -18,6 +21,7 @@
 
 #include "platform/uPageControl.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +35,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -81,8 +86,9 @@ void WaitUntilFramed(QWidget* window) {
 void CheckPlaced(QWidget* window) {
     WaitUntilFramed(window);
     const QRect available = window->screen()->availableGeometry();
-    QVERIFY2(available.contains(window->frameGeometry()), qPrintable(Describe(window)));
-    QVERIFY2(window->frameGeometry().top() >= available.top(), qPrintable(Describe(window)));
+    // A loaded desktop may frame the window once more after it came to rest.
+    QTRY_VERIFY2_WITH_TIMEOUT(available.contains(window->frameGeometry()),
+                              qPrintable(Describe(window)), 30000);
     for (auto* button : window->findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(window))
             continue;
@@ -189,22 +195,30 @@ void ReserveTaskBar(QWidget& bar) {
 // the object lives.
 class TDesktop {
 public:
-    bool Start(QSize screen, const QString& folder) {
+    // Empty once the server runs and its window manager has announced itself; otherwise
+    // why not. A loaded machine may take long for either: the wait ends as soon as both
+    // are there.
+    QString Start(QSize screen, const QString& folder) {
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         const QString wm = QStandardPaths::findExecutable("openbox");
-        if (xvfb.isEmpty() || wm.isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty()) {
-            qWarning("Xvfb, openbox and xprop are needed (scripts/install-deps.sh)");
-            return false;
-        }
+        if (xvfb.isEmpty() || wm.isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
+            return QStringLiteral("Xvfb, openbox and xprop are needed (scripts/install-deps.sh)");
+        const QDeadlineTimer deadline(kStartTime);
+        const QString seconds = QString::number(kStartTime / 1000);
         // The server picks a free display and prints its number.
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start(xvfb, {"-displayfd", "1", "-screen", "0",
                              QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                              "-nolisten", "tcp"});
-        if (!server_.waitForStarted())
-            return false;
-        while (!server_.canReadLine())
-            if (!server_.waitForReadyRead(10000))
-                return false;
+        if (!server_.waitForStarted(Remaining(deadline)))
+            return QStringLiteral("Xvfb did not start: ") + server_.errorString();
+        while (!server_.canReadLine()) {
+            if (server_.state() == QProcess::NotRunning)
+                return Ended(server_, QStringLiteral("Xvfb"));
+            if (deadline.hasExpired())
+                return QStringLiteral("Xvfb printed no display number within %1 s").arg(seconds);
+            server_.waitForReadyRead(Remaining(deadline));
+        }
         display_ = QStringLiteral(":") + QString::fromLatin1(server_.readLine().trimmed());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
@@ -212,20 +226,26 @@ public:
         wm_.setProcessEnvironment(env);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.start(wm, {"--sm-disable"});
-        if (!wm_.waitForStarted())
-            return false;
+        if (!wm_.waitForStarted(Remaining(deadline)))
+            return QStringLiteral("openbox did not start: ") + wm_.errorString();
         // The window manager is there once it has announced itself on the root window.
-        for (int tries = 0; tries < 200; ++tries) {
+        QByteArray answer;
+        while (!deadline.hasExpired()) {
+            if (wm_.state() == QProcess::NotRunning)
+                return Ended(wm_, QStringLiteral("openbox on ") + display_);
             QProcess query;
             query.setProcessEnvironment(env);
+            query.setProcessChannelMode(QProcess::MergedChannels);
             query.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"});
-            query.waitForFinished();
-            const QByteArray answer = query.readAllStandardOutput();
+            if (query.waitForFinished(Remaining(deadline)))
+                answer = query.readAll().trimmed();
             if (answer.contains("window id") && answer.contains("_NET_WORKAREA(CARDINAL) ="))
-                return true;
-            QTest::qWait(50);
+                return {};
+            QTest::qWait(100);
         }
-        return false;
+        return QStringLiteral("openbox on %1 announced no _NET_SUPPORTING_WM_CHECK and "
+                              "_NET_WORKAREA within %2 s; the root window has: %3")
+            .arg(display_, seconds, QString::fromLocal8Bit(answer));
     }
     QString Display() const { return display_; }
     ~TDesktop() {
@@ -236,6 +256,21 @@ public:
     }
 
 private:
+    static constexpr int kStartTime = 60000;
+
+    static int Remaining(const QDeadlineTimer& deadline) {
+        return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+    }
+
+    // Its own messages precede the report: its error output goes to the test's.
+    static QString Ended(const QProcess& process, const QString& name) {
+        return QStringLiteral("%1 ended early (%2 %3)")
+            .arg(name, process.exitStatus() == QProcess::CrashExit
+                           ? QStringLiteral("crashed, signal")
+                           : QStringLiteral("exit code"))
+            .arg(process.exitCode());
+    }
+
     // Destroyed in reverse: the window manager ends before its server.
     QProcess server_;
     QProcess wm_;
@@ -269,6 +304,7 @@ class TScreensTest : public QObject {
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {"everyWindowFits", "screenIsTheOneAsked"});
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         // The child's failures, without the rest of its report.
@@ -318,7 +354,8 @@ private slots:
         QFETCH(QString, scale);
         QTemporaryDir dir;
         TDesktop desktop;
-        QVERIFY2(desktop.Start(screen, dir.filePath("wm")), "no X server with a window manager");
+        const QString failure = desktop.Start(screen, dir.filePath("wm"));
+        QVERIFY2(failure.isEmpty(), qPrintable("no X server with a window manager: " + failure));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", desktop.Display());
@@ -380,6 +417,16 @@ private slots:
         about.show();
         CheckPlaced(&about);
         about.hide();
+        TSiteRecorder sitesRegister;
+        QVERIFY2(sitesRegister.EnsureOpen(&main), qPrintable(sitesRegister.Register().ErrorText()));
+        TfrmSites sites(sitesRegister, {}, &main);
+        sites.show();
+        CheckPlaced(&sites);
+        sites.hide();
+        TfrmSiteEdit siteForm(TSite{}, {}, &main);
+        siteForm.show();
+        CheckPlaced(&siteForm);
+        siteForm.hide();
         TfrmProgress progress(&main);
         progress.Begin(10);
         CheckPlaced(&progress);

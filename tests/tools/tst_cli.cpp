@@ -7,6 +7,7 @@
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
 #include "platform/uSettings.h"
+#include "uCliRun.h"
 #include "uPanelSim.h"
 
 #include <QDir>
@@ -28,26 +29,10 @@
 #endif
 
 using namespace zorkan;
+using zorkan::test::Cli;
+using zorkan::test::TRun;
 
 namespace {
-
-struct TRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TRun Cli(const QStringList& arguments) {
-    QProcess process;
-    process.start(qEnvironmentVariable("ZORKAN_CLI_BIN"), arguments);
-    TRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString Tool(const QString& program, const QStringList& arguments) {
     QProcess process;

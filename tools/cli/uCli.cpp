@@ -9,6 +9,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uSettings.h"
 #include "uCliFile.h"
+#include "uCliSites.h"
 #include "uRecordText.h"
 
 #include <QCommandLineParser>
@@ -540,9 +541,14 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return UsageError(err, QStringLiteral("не задана команда"));
     const QString command = arguments.first();
     const QStringList rest = arguments.mid(1);
+    if (const std::optional<int> status =
+            RunSiteCommand(command, rest, out, err, [&](const QStringList& line) {
+                return RunCli(line, out, err, settings);
+            }))
+        return *status;
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
-        out << (rest.isEmpty() ? kGeneralHelp : CommandHelp(rest.first()));
+        out << (rest.isEmpty() ? kGeneralHelp + SiteCommandsHelp() : CommandHelp(rest.first()));
         return kCliOk;
     }
     if (command == QLatin1String("read"))

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabBar>
@@ -152,8 +153,11 @@ int TabOf(const TPageControl* pages, const QWidget* widget) {
 
 void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
     filePath_ = host_.ConfigFilePath();
-    if (!filePath_.isEmpty())
-        ShowStatus(QFileInfo(filePath_).fileName());
+    // After the first control took the focus: a failed note gives it to the save button.
+    const auto showOpeningStatus = qScopeGuard([this] {
+        ShowStatus(filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName(),
+                   host_.OpeningNote());
+    });
     pages_ = pages;
     table_ = std::move(table);
     if (!pages_)
@@ -192,6 +196,16 @@ QString TProgramFrame::StatusText() const {
 
 void TProgramFrame::ShowStatus(const QString& text) {
     status_->setText(text);
+}
+
+void TProgramFrame::ShowStatus(const QString& text, const TRecordNote& note) {
+    ShowStatus(text.isEmpty() || note.text.isEmpty() ? text + note.text
+                                                     : text + QStringLiteral(", ") + note.text);
+    // What was not recorded can still be saved: the save button is the one offered.
+    if (note.failed) {
+        btnSaveConfig_->setDefault(true);
+        btnSaveConfig_->setFocus();
+    }
 }
 
 void TProgramFrame::SetTabOrder() {
@@ -294,7 +308,7 @@ void TProgramFrame::btnSaveConfigClick() {
 
 void TProgramFrame::ConfigSaved(const QString& path) {
     filePath_ = path;
-    ShowStatus(QFileInfo(path).fileName());
+    ShowStatus(QFileInfo(path).fileName(), host_.RecordDone(TRecordEvent::Saved));
     ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
                    TMsgIcon::Information, this);
 }
@@ -318,7 +332,8 @@ void TProgramFrame::btnWriteConfigClick() {
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration())
         ShowStatus(QStringLiteral("Конфигурация записана в прибор в %1")
-                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))),
+                   host_.RecordDone(TRecordEvent::Written));
 }
 
 void TProgramFrame::btnCleanUpClick() {

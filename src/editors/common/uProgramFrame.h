@@ -20,6 +20,7 @@ class QScrollArea;
 namespace zorkan {
 
 class IProgramHost;
+struct TRecordNote;
 class TKeyList;
 class TPageControl;
 
@@ -102,6 +103,8 @@ private:
     void SetTabOrder();
     void FocusFirstControl(int pageIndex);
     void ShowStatus(const QString& text);
+    // The text and, after it, what the main window did with the record.
+    void ShowStatus(const QString& text, const TRecordNote& note);
     // The one place a save of the configuration file succeeded.
     void ConfigSaved(const QString& path);
     void AttachKeyListMenu(QWidget* widget);

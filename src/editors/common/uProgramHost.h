@@ -8,6 +8,16 @@
 
 namespace zorkan {
 
+// What the main window did with the record after a command succeeded (it records a
+// version of the current site): a note for the window's status line, empty when it did
+// nothing; failed when the record should have been kept and was not.
+struct TRecordNote {
+    QString text;
+    bool failed = false;
+};
+
+enum class TRecordEvent { Written, Saved };
+
 class IProgramHost {
 public:
     virtual ~IProgramHost() = default;
@@ -24,6 +34,10 @@ public:
     virtual bool WriteConfiguration() = 0;
     // The configuration file the record came from; empty after a read from the panel.
     virtual QString ConfigFilePath() const { return {}; }
+    // A write to the panel or a save to a file succeeded.
+    virtual TRecordNote RecordDone(TRecordEvent) { return {}; }
+    // The note of the command that opened the window (a read recorded as a version).
+    virtual TRecordNote OpeningNote() const { return {}; }
 };
 
 } // namespace zorkan

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +24,15 @@ constexpr QMargins kGuessedFrame(8, 40, 8, 8);
 
 bool IsFramed(const QWindow* window) {
     return window && window->isVisible() && window->isExposed();
+}
+
+// While a window manager is still framing a window, the window system may report the
+// frame from a half-made tree: sides below nothing or wider than a title bar can be.
+bool IsPlausible(const QMargins& margins) {
+    constexpr int kWidest = 200;
+    const auto fits = [](int side) { return side >= 0 && side <= kWidest; };
+    return fits(margins.left()) && fits(margins.top()) && fits(margins.right()) &&
+           fits(margins.bottom());
 }
 
 bool PlatformHasDecorations() {
@@ -58,15 +68,14 @@ int TabBarShortfall(const QTabWidget* tabs) {
 
 // Moves the frame of window, margins around it, inside available.
 void PlaceInside(QWidget* window, const QRect& available, const QMargins& margins) {
-    // A window's position is its frame's (before the first show, where the frame will go).
-    const QRect placed(window->pos(), window->size().grownBy(margins));
+    const QRect placed = FrameRect(window, margins);
     const QPoint topLeft(
         std::clamp(placed.left(), available.left(),
                    std::max(available.left(), available.right() - placed.width() + 1)),
         std::clamp(placed.top(), available.top(),
                    std::max(available.top(), available.bottom() - placed.height() + 1)));
     if (topLeft != placed.topLeft())
-        window->move(topLeft);
+        MoveFrame(window, topLeft, margins);
 }
 
 // The size that shows as much of window as the limit allows: where the pages are cut one
@@ -81,13 +90,23 @@ QSize FittedSize(QSize size, QSize limit, const QScrollArea* scroll) {
     return size.boundedTo(limit);
 }
 
-// Fits window once and refits it when the window manager's real frame turns out to
-// differ from the one it was fitted to.
+// Fits window once and refits it while its frame is not yet where it belongs: until the
+// window manager has framed it inside the available area, and again whenever the frame
+// changes. A loaded desktop may frame a window late, or twice, or announce the frame only
+// after the window was placed, so each step is checked again as it comes.
 class TScreenKeeper : public QObject {
 public:
     TScreenKeeper(QWidget* window, QScrollArea* scroll, QTabWidget* tabs)
         : QObject(window), window_(window), scroll_(scroll), tabs_(tabs) {
         window->installEventFilter(this);
+        // The toolkit learns of a changed frame only as the window moves; a window the
+        // manager framed in place is looked at again until it has come to rest.
+        watch_.setInterval(kWatchInterval);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            if (!window_->isVisible() || --watchesLeft_ <= 0)
+                watch_.stop();
+            Refit();
+        });
         Fit(scroll_ ? WantedSize(window_, scroll_, tabs_) : window_->size());
     }
 
@@ -107,11 +126,18 @@ protected:
     }
 
 private:
+    static constexpr int kWatchInterval = 100;
+    // How long a shown window waits at most for its frame: a minute.
+    static constexpr int kWatches = 600;
+
     void Shown() {
         if (QWindow* handle = window_->windowHandle(); handle && handle != watchedHandle_) {
             watchedHandle_ = handle;
             handle->installEventFilter(this);
         }
+        settled_ = false;
+        watchesLeft_ = kWatches;
+        watch_.start();
         // Only now are the pages polished with their real fonts and styles, so the size
         // they ask for is known.
         if (!sized_ && scroll_) {
@@ -123,12 +149,39 @@ private:
         }
     }
 
-    // Only a frame that changed: a window the user moved or sized stays where it is.
+    // A window that came to rest inside the screen and that the user then moves or sizes
+    // stays where the user put it, until its frame changes.
     void Refit() {
-        if (!window_->isVisible() || FrameMargins(window_) == fittedTo_)
+        if (!window_->isVisible())
             return;
-        // A guess too large left the window smaller than it could be.
-        Fit(wanted_.expandedTo(window_->size()));
+        const QMargins margins = FrameMargins(window_);
+        if (margins != fittedTo_) {
+            settled_ = false;
+            // A guess too large left the window smaller than it could be.
+            Fit(wanted_.expandedTo(window_->size()));
+            return;
+        }
+        if (settled_)
+            return;
+        const QScreen* where = ScreenOf(window_);
+        if (where && !where->availableGeometry().contains(FrameRect(window_, margins))) {
+            Fit(wanted_.expandedTo(window_->size()));
+            return;
+        }
+        if (HasItsFrame()) {
+            settled_ = true;
+            watch_.stop();
+        }
+    }
+
+    // Framed by the window manager, or never to be.
+    bool HasItsFrame() const {
+        const QWindow* handle = window_->windowHandle();
+        if (!IsFramed(handle))
+            return false;
+        const QMargins margins = handle->frameMargins();
+        return (!margins.isNull() && IsPlausible(margins)) || !PlatformHasDecorations() ||
+               window_->windowFlags().testFlag(Qt::FramelessWindowHint);
     }
 
     void Fit(QSize size) {
@@ -137,8 +190,11 @@ private:
             return;
         const QRect available = where->availableGeometry();
         fittedTo_ = FrameMargins(window_);
-        size = FittedSize(size, available.size().shrunkBy(fittedTo_), scroll_)
-                   .expandedTo(window_->minimumSize());
+        const QSize room = available.size().shrunkBy(fittedTo_);
+        // A frame the window system reports half-way through framing is no guide.
+        if (room.isEmpty())
+            return;
+        size = FittedSize(size, room, scroll_).expandedTo(window_->minimumSize());
         if (size != window_->size())
             window_->resize(size);
         PlaceInside(window_, available, fittedTo_);
@@ -148,9 +204,12 @@ private:
     QPointer<QScrollArea> scroll_;
     QPointer<QTabWidget> tabs_;
     QPointer<QWindow> watchedHandle_;
+    QTimer watch_;
+    int watchesLeft_ = 0;
     QMargins fittedTo_;
     QSize wanted_;
     bool sized_ = false;
+    bool settled_ = false;
 };
 
 } // namespace
@@ -172,7 +231,7 @@ QSize WantedSize(const QWidget* window, const QScrollArea* scroll, const QTabWid
 
 QMargins FrameMargins(const QWidget* window) {
     const QWindow* own = window->windowHandle();
-    if (IsFramed(own))
+    if (IsFramed(own) && IsPlausible(own->frameMargins()))
         return own->frameMargins();
     if (!PlatformHasDecorations() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
@@ -181,7 +240,8 @@ QMargins FrameMargins(const QWidget* window) {
     QMargins seen;
     bool framed = false;
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
-        if (other == own || !IsFramed(other) || other->frameMargins().isNull())
+        if (other == own || !IsFramed(other) || other->frameMargins().isNull() ||
+            !IsPlausible(other->frameMargins()))
             continue;
         const QMargins margins = other->frameMargins();
         seen = QMargins(std::max(seen.left(), margins.left()), std::max(seen.top(), margins.top()),
@@ -190,6 +250,20 @@ QMargins FrameMargins(const QWidget* window) {
         framed = true;
     }
     return framed ? seen : kGuessedFrame;
+}
+
+QRect FrameRect(const QWidget* window, const QMargins& margins) {
+    // Until it is created a window's position is its frame's; after that its geometry is
+    // its inside, wherever the toolkit believes its frame to be.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return {window->pos(), window->size().grownBy(margins)};
+    return window->geometry().marginsAdded(margins);
+}
+
+void MoveFrame(QWidget* window, const QPoint& topLeft, const QMargins& margins) {
+    // A move shifts the window by as much as it shifts its position, whatever frame the
+    // toolkit takes it to have.
+    window->move(window->pos() + (topLeft - FrameRect(window, margins).topLeft()));
 }
 
 void KeepOnScreen(QWidget* window, QScrollArea* scroll, QTabWidget* tabs) {

@@ -3,6 +3,7 @@
 // the window manager's frame included, inside the screen's available area.
 
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QScrollArea;
@@ -22,11 +23,16 @@ QSize WantedSize(const QWidget* window, const QScrollArea* scroll, const QTabWid
 // decorations).
 QMargins FrameMargins(const QWidget* window);
 
+// Where window's frame lies (margins around it) as the window system will place it.
+QRect FrameRect(const QWidget* window, const QMargins& margins);
+// Moves window so that its frame, margins around it, has its top left corner at topLeft.
+void MoveFrame(QWidget* window, const QPoint& topLeft, const QMargins& margins);
+
 // Keeps window, frame included, inside the available area of its screen from now on: it
 // is fitted at once and on every show. A window with a scroll area takes on its first
 // show the size its pages and tab bar ask for (at most the available area; the scroll
-// area takes the rest). Once the window manager has framed it and the frame differs
-// from the guess, it is fitted again to that frame.
+// area takes the rest). It is fitted again until the window manager has framed it inside
+// that area, and whenever its frame changes.
 void KeepOnScreen(QWidget* window, QScrollArea* scroll = nullptr, QTabWidget* tabs = nullptr);
 
 } // namespace zorkan

@@ -1,0 +1,350 @@
+#include "app/uSites.h"
+
+#include "app/uSiteEdit.h"
+#include "app/uSiteRecorder.h"
+#include "app/uVersionCompare.h"
+#include "core/uPanelTypes.h"
+#include "editors/common/uScreenFit.h"
+#include "platform/uFileDialogs.h"
+#include "platform/uMessages.h"
+#include "platform/uSettings.h"
+#include "sites/uSiteImport.h"
+#include "sites/uSiteListModel.h"
+#include "storage/uConfigStore.h"
+#include "ui_uSites.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace zorkan {
+
+namespace {
+
+const QString kGeometryName = QStringLiteral("Sites");
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+QString PanelCaption(int code) {
+    const auto info = FindPanelType(code);
+    return info ? QString::fromUtf8(info->caption) : QString();
+}
+
+// A file name proposed from a site's name: what a file system refuses becomes "_".
+QString FileNameOf(const QString& siteName, int number) {
+    static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString name = siteName;
+    name.replace(refused, QStringLiteral("_"));
+    return QStringLiteral("%1 - версия %2.dat").arg(name.trimmed()).arg(number);
+}
+
+} // namespace
+
+TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmSites>()), recorder_(recorder),
+      hooks_(std::move(hooks)) {
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setModal(false);
+    setSizeGripEnabled(true);
+
+    model_ = new TSiteListModel(recorder_.Register(), this);
+    ui->lvSites->setModel(model_);
+    ui->lvSites->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->lvSites->horizontalHeader()->resizeSection(0, 200);
+    ui->lvSites->verticalHeader()->setDefaultSectionSize(ui->lvSites->fontMetrics().height() + 6);
+    ui->lvVersions->header()->setStretchLastSection(true);
+    ui->ebxSearch->installEventFilter(this);
+
+    connect(ui->ebxSearch, &QLineEdit::textChanged, this, &TfrmSites::ebxSearchChange);
+    connect(ui->lvSites->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { SiteChosen(current); });
+    connect(ui->lvVersions, &QTreeWidget::itemSelectionChanged, this, &TfrmSites::UpdateButtons);
+    connect(ui->lvVersions, &QTreeWidget::itemActivated, this, &TfrmSites::btnOpenVersionClick);
+    connect(ui->btnNewSite, &QPushButton::clicked, this, &TfrmSites::btnNewSiteClick);
+    connect(ui->btnEditSite, &QPushButton::clicked, this, &TfrmSites::btnEditSiteClick);
+    connect(ui->btnNoSite, &QPushButton::clicked, this, &TfrmSites::btnNoSiteClick);
+    connect(ui->btnOpenVersion, &QPushButton::clicked, this, &TfrmSites::btnOpenVersionClick);
+    connect(ui->btnCompare, &QPushButton::clicked, this, &TfrmSites::btnCompareClick);
+    connect(ui->btnExportVersion, &QPushButton::clicked, this, &TfrmSites::btnExportVersionClick);
+    connect(ui->btnImport, &QPushButton::clicked, this, &TfrmSites::btnImportClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &TfrmSites::reject);
+
+    model_->SetFilter(QString());
+    SelectCurrentRow();
+    ShowVersions();
+    ui->ebxSearch->setFocus();
+
+    // At its stored size and place, or the first time over the main window; kept inside
+    // the screen, frame included, whenever it shows.
+    const QByteArray geometry = StoredWindowGeometry(kGeometryName);
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        resize(980, 560);
+        ui->splSites->setSizes({420, 560});
+        if (parent && parent->isVisible()) {
+            QRect frame(pos(), size().grownBy(FrameMargins(this)));
+            frame.moveCenter(parent->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    KeepOnScreen(this);
+}
+
+TfrmSites::~TfrmSites() = default;
+
+void TfrmSites::done(int result) {
+    StoreWindowGeometry(kGeometryName, saveGeometry());
+    QDialog::done(result);
+}
+
+bool TfrmSites::eventFilter(QObject* watched, QEvent* event) {
+    // Down from the search box goes on into the list.
+    if (watched == ui->ebxSearch && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && model_->rowCount() > 0) {
+        ui->lvSites->setFocus();
+        if (!ui->lvSites->currentIndex().isValid())
+            ui->lvSites->setCurrentIndex(model_->index(0, 0));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString TfrmSites::StatusText() const {
+    return ui->lblStatus->text();
+}
+
+void TfrmSites::ShowStatus(const QString& text) {
+    ui->lblStatus->setText(text);
+    ui->lblStatus->setToolTip(text);
+}
+
+void TfrmSites::ebxSearchChange(const QString& text) {
+    model_->SetFilter(text.trimmed());
+    SelectCurrentRow();
+}
+
+void TfrmSites::SelectCurrentRow() {
+    const auto& current = recorder_.Current();
+    const int row = current ? model_->RowOf(current->id) : -1;
+    const QSignalBlocker blocker(ui->lvSites->selectionModel());
+    if (row >= 0) {
+        ui->lvSites->selectionModel()->setCurrentIndex(
+            model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui->lvSites->scrollTo(model_->index(row, 0));
+    } else {
+        ui->lvSites->selectionModel()->clearSelection();
+    }
+}
+
+void TfrmSites::SiteChosen(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const TSite& site = model_->SiteAt(index.row());
+    if (recorder_.Current() && recorder_.Current()->id == site.id)
+        return;
+    recorder_.SetCurrent(site);
+    ShowVersions();
+    if (hooks_.currentChanged)
+        hooks_.currentChanged();
+}
+
+void TfrmSites::ShowVersions() {
+    QTreeWidget* list = ui->lvVersions;
+    list->clear();
+    const auto& current = recorder_.Current();
+    ui->lblVersions->setText(current ? QStringLiteral("&Версии объекта \"%1\":").arg(current->name)
+                                     : QStringLiteral("&Версии:"));
+    if (current) {
+        for (const TSiteVersion& version : recorder_.Register().Versions(current->id)) {
+            auto* item = new QTreeWidgetItem(list);
+            item->setText(0, QString::number(version.number));
+            item->setData(0, Qt::UserRole, version.number);
+            item->setText(1, version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+            item->setText(2, VersionSourceText(version.source));
+            item->setText(3, PanelCaption(version.panelType));
+            item->setText(4, version.who);
+            item->setText(5, version.comment);
+        }
+        if (list->topLevelItemCount() > 0)
+            list->setCurrentItem(list->topLevelItem(0));
+        for (int column = 0; column < list->columnCount() - 1; ++column)
+            list->resizeColumnToContents(column);
+    }
+    UpdateButtons();
+}
+
+void TfrmSites::UpdateButtons() {
+    const bool site = recorder_.Current().has_value();
+    const int chosen = static_cast<int>(ui->lvVersions->selectedItems().size());
+    ui->btnEditSite->setEnabled(site);
+    ui->btnNoSite->setEnabled(site);
+    ui->btnOpenVersion->setEnabled(chosen == 1);
+    ui->btnCompare->setEnabled(chosen == 2);
+    ui->btnExportVersion->setEnabled(chosen == 1);
+    ui->chkImportToSite->setEnabled(site);
+    if (!site)
+        ui->chkImportToSite->setChecked(false);
+}
+
+std::optional<TSiteVersion> TfrmSites::LoadVersion(int number) {
+    const auto& current = recorder_.Current();
+    if (!current)
+        return std::nullopt;
+    std::optional<TSiteVersion> version = recorder_.Register().Version(current->id, number);
+    if (!version) {
+        ShowMessageBox(recorder_.Register().UnavailableMessage(), kErrorCaption, TMsgIcon::Error,
+                       this);
+        return std::nullopt;
+    }
+    // A record that does not fit its panel type is never handed on.
+    if (version->record.size() != RecordSizeOf(version->panelType)) {
+        ShowMessageBox(QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
+                           .arg(version->number)
+                           .arg(current->name),
+                       kErrorCaption, TMsgIcon::Error, this);
+        return std::nullopt;
+    }
+    return version;
+}
+
+std::optional<TSiteVersion> TfrmSites::ChosenVersion() {
+    const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
+    if (chosen.size() != 1)
+        return std::nullopt;
+    return LoadVersion(chosen.first()->data(0, Qt::UserRole).toInt());
+}
+
+void TfrmSites::btnCompareClick() {
+    const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
+    if (chosen.size() != 2 || !recorder_.Current())
+        return;
+    int first = chosen[0]->data(0, Qt::UserRole).toInt();
+    int second = chosen[1]->data(0, Qt::UserRole).toInt();
+    if (first > second)
+        std::swap(first, second);
+    const std::optional<TSiteVersion> older = LoadVersion(first);
+    const std::optional<TSiteVersion> newer = older ? LoadVersion(second) : std::nullopt;
+    if (!newer)
+        return;
+    if (older->panelType != newer->panelType) {
+        ShowMessageBox(QStringLiteral("Версии разных типов приборов не сравниваются."),
+                       kErrorCaption, TMsgIcon::Error, this);
+        return;
+    }
+    TfrmVersionCompare form(*recorder_.Current(), *older, *newer, this);
+    form.exec();
+}
+
+bool TfrmSites::EditSite(TSite site) {
+    TSiteRegister& sites = recorder_.Register();
+    TfrmSiteEdit form(
+        site,
+        [this, &sites](TSite& edited) {
+            bool stored = false;
+            if (edited.id == 0) {
+                const std::optional<qint64> id = sites.AddSite(edited);
+                if (id)
+                    edited.id = *id;
+                stored = id.has_value();
+            } else {
+                stored = sites.UpdateSite(edited);
+            }
+            if (!stored)
+                ShowMessageBox(QStringLiteral("Объект не сохранён: %1").arg(sites.ErrorText()),
+                               kErrorCaption, TMsgIcon::Error, this);
+            return stored;
+        },
+        this);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    recorder_.SetCurrent(form.Site());
+    // The site is shown in the list whatever the search held.
+    {
+        const QSignalBlocker blocker(ui->ebxSearch);
+        ui->ebxSearch->clear();
+    }
+    model_->Refresh();
+    while (model_->RowOf(form.Site().id) < 0 && model_->canFetchMore({}))
+        model_->fetchMore({});
+    SelectCurrentRow();
+    ShowVersions();
+    if (hooks_.currentChanged)
+        hooks_.currentChanged();
+    ui->lvSites->setFocus();
+    return true;
+}
+
+void TfrmSites::btnNewSiteClick() {
+    TSite site;
+    site.panelType = -1;
+    if (EditSite(site))
+        ShowStatus(QStringLiteral("Объект \"%1\" добавлен").arg(recorder_.Current()->name));
+}
+
+void TfrmSites::btnEditSiteClick() {
+    if (recorder_.Current())
+        EditSite(*recorder_.Current());
+}
+
+void TfrmSites::btnNoSiteClick() {
+    recorder_.SetCurrent(std::nullopt);
+    SelectCurrentRow();
+    ShowVersions();
+    if (hooks_.currentChanged)
+        hooks_.currentChanged();
+}
+
+void TfrmSites::btnOpenVersionClick() {
+    const std::optional<TSiteVersion> version = ChosenVersion();
+    if (version && hooks_.openVersion)
+        hooks_.openVersion(*version);
+}
+
+void TfrmSites::btnExportVersionClick() {
+    const std::optional<TSiteVersion> version = ChosenVersion();
+    if (!version)
+        return;
+    const QString folder = LastFileFolder(TFileKind::Configuration);
+    const QString proposed = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
+                                 .filePath(FileNameOf(recorder_.Current()->name, version->number));
+    const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, proposed);
+    if (path.isEmpty())
+        return;
+    const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(version->record.data()),
+                                  static_cast<std::size_t>(version->record.size()));
+    if (!SaveConfigFile(path, version->panelType, record)) {
+        ShowMessageBox(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."),
+                       kErrorCaption, TMsgIcon::Error, this);
+        return;
+    }
+    ShowStatus(QStringLiteral("Версия %1 сохранена в файл %2")
+                   .arg(version->number)
+                   .arg(QFileInfo(path).fileName()));
+}
+
+void TfrmSites::btnImportClick() {
+    const QString folder = RunFileDialog(TFileDialogKind::ImportFolder, this);
+    if (folder.isEmpty())
+        return;
+    const auto& current = recorder_.Current();
+    const QString into = ui->chkImportToSite->isChecked() && current ? current->name : QString();
+    const std::vector<TImportedFile> files = ImportConfigFolder(recorder_.Register(), folder, into);
+    QStringList failed;
+    int imported = 0;
+    for (const TImportedFile& file : files) {
+        if (file.number > 0)
+            ++imported;
+        else
+            failed << file.fileName + QStringLiteral(": ") + file.error;
+    }
+    // The current site's name may have come from the import: it stays current.
+    model_->Refresh();
+    SelectCurrentRow();
+    ShowVersions();
+    ShowStatus(QStringLiteral("Импортировано файлов: %1 из %2").arg(imported).arg(files.size()));
+    if (!failed.isEmpty())
+        ShowMessageBox(failed.join(QLatin1Char('\n')), kErrorCaption, TMsgIcon::Error, this);
+}
+
+} // namespace zorkan

@@ -1,0 +1,73 @@
+#pragma once
+// The sites window: the site register searched by name and address, the chosen site's
+// versions newest first, and what can be done with them. Non-modal; the site chosen in
+// it is the main window's current site.
+
+#include "sites/uSiteRegister.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTreeWidgetItem;
+
+namespace zorkan {
+
+namespace Ui {
+class TfrmSites;
+}
+
+class TSiteListModel;
+class TSiteRecorder;
+
+struct TSitesWindowHooks {
+    // The current site changed (nothing: no site).
+    std::function<void()> currentChanged;
+    // "Открыть": the version (with its record) in its programming window.
+    std::function<void(const TSiteVersion&)> openVersion;
+};
+
+class TfrmSites : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* parent = nullptr);
+    ~TfrmSites() override;
+
+    TSiteListModel* SiteList() const { return model_; }
+    // The current site's versions again (a read, write or save recorded one).
+    void ShowVersions();
+    QString StatusText() const;
+
+public slots:
+    void ebxSearchChange(const QString& text);
+    void btnNewSiteClick();
+    void btnEditSiteClick();
+    void btnNoSiteClick();
+    void btnOpenVersionClick();
+    // The rows in which the two chosen versions differ, in words.
+    void btnCompareClick();
+    void btnExportVersionClick();
+    void btnImportClick();
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SiteChosen(const QModelIndex& index);
+    void SelectCurrentRow();
+    void UpdateButtons();
+    std::optional<TSiteVersion> ChosenVersion();
+    // A version of the current site with its record, checked against its panel type.
+    std::optional<TSiteVersion> LoadVersion(int number);
+    void ShowStatus(const QString& text);
+    bool EditSite(TSite site);
+
+    std::unique_ptr<Ui::TfrmSites> ui;
+    TSiteRecorder& recorder_;
+    TSitesWindowHooks hooks_;
+    TSiteListModel* model_ = nullptr;
+};
+
+} // namespace zorkan

@@ -1,0 +1,617 @@
+#include "sites/uSiteRegister.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+#include <array>
+#include <atomic>
+
+namespace zorkan {
+
+namespace {
+
+struct TSourceCode {
+    TVersionSource source;
+    const char* code; // stored
+    const char* text; // shown
+};
+constexpr std::array<TSourceCode, 4> kSources{{
+    {TVersionSource::Read, "read", "считана из прибора"},
+    {TVersionSource::Written, "written", "записана в прибор"},
+    {TVersionSource::Saved, "saved", "сохранена"},
+    {TVersionSource::Imported, "imported", "импортирована из файла"},
+}};
+
+TVersionSource SourceOfCode(const QString& code) {
+    for (const auto& entry : kSources)
+        if (code == QLatin1String(entry.code))
+            return entry.source;
+    return TVersionSource::Saved;
+}
+
+QString CodeOfSource(TVersionSource source) {
+    for (const auto& entry : kSources)
+        if (entry.source == source)
+            return QString::fromLatin1(entry.code);
+    return {};
+}
+
+// A LIKE pattern that finds the text anywhere; its own wildcards are escaped.
+QString ContainsPattern(const QString& text) {
+    QString escaped;
+    for (const QChar c : text.toCaseFolded()) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// %ID%, %BLOB% and %C% are the only words the two databases spell differently (%C%: the
+// server compares the folded keys by code point, as SQLite does, not by a locale).
+struct TMigration {
+    int number;
+    std::vector<const char*> statements;
+    bool fillSearchKeys = false;
+};
+
+const std::vector<TMigration>& Migrations() {
+    static const std::vector<TMigration> migrations{
+        {1,
+         {"CREATE TABLE schema_version (version INTEGER NOT NULL)",
+          "INSERT INTO schema_version (version) VALUES (0)",
+          "CREATE TABLE sites (id %ID%, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL, "
+          "contact TEXT NOT NULL, panel_type INTEGER NOT NULL, notes TEXT NOT NULL, "
+          "created_ms BIGINT NOT NULL)",
+          "CREATE TABLE versions (id %ID%, site_id BIGINT NOT NULL REFERENCES sites (id), "
+          "number INTEGER NOT NULL, panel_type INTEGER NOT NULL, record %BLOB% NOT NULL, "
+          "created_ms BIGINT NOT NULL, source TEXT NOT NULL, operator TEXT NOT NULL, "
+          "comment TEXT NOT NULL, UNIQUE (site_id, number))"}},
+        // The search and the list's order on a folded key with an index; the version
+        // counter on the site row, which also serialises two programs recording at once.
+        {2,
+         {"ALTER TABLE sites ADD COLUMN search_key TEXT%C% NOT NULL DEFAULT ''",
+          "ALTER TABLE sites ADD COLUMN last_version INTEGER NOT NULL DEFAULT 0",
+          "UPDATE sites SET last_version = (SELECT COALESCE(MAX(number), 0) FROM versions "
+          "WHERE versions.site_id = sites.id)",
+          "CREATE INDEX sites_by_search_key ON sites (search_key, id)"},
+         true},
+    };
+    return migrations;
+}
+
+QString ReasonOf(const QSqlError& error) {
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.driverText().trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("неизвестная ошибка");
+    // One line in a status line or a message.
+    static const QRegularExpression breaks(QStringLiteral("\\s*\\n\\s*"));
+    return reason.replace(breaks, QStringLiteral("; "));
+}
+
+// A libpq service name goes into the connection string as it stands.
+bool IsPlainName(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    return plain.match(text).hasMatch();
+}
+
+std::atomic<int> connectionCounter{0};
+
+// An empty text is stored as empty text, never as NULL.
+QVariant Text(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+} // namespace
+
+// Folded here, alike on both databases (SQLite folds only ASCII letters itself).
+QString SiteSearchKey(const QString& name, const QString& address) {
+    return name.toCaseFolded() + QLatin1Char('\n') + address.toCaseFolded();
+}
+
+QString VersionSourceText(TVersionSource source) {
+    for (const auto& entry : kSources)
+        if (entry.source == source)
+            return QString::fromUtf8(entry.text);
+    return {};
+}
+
+QString DefaultSiteDatabaseFile() {
+    // The program's own data folder, named as its settings are, whatever the executable.
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Zorkan"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zorkan Configuration Manager"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+    return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+}
+
+TSiteRegister::TSiteRegister()
+    : connection_(QStringLiteral("zorkan-sites-%1").arg(connectionCounter.fetch_add(1))) {}
+
+TSiteRegister::~TSiteRegister() {
+    Close();
+}
+
+void TSiteRegister::Close() {
+    prepared_.clear();
+    if (!QSqlDatabase::contains(connection_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool TSiteRegister::IsOpen() const {
+    return QSqlDatabase::contains(connection_) &&
+           QSqlDatabase::database(connection_, false).isOpen();
+}
+
+QString TSiteRegister::UnavailableMessage() const {
+    return QStringLiteral("База объектов недоступна: %1").arg(error_);
+}
+
+bool TSiteRegister::Fail(const QString& reason) {
+    error_ = reason;
+    return false;
+}
+
+bool TSiteRegister::Fail(const QSqlQuery& query) {
+    return Fail(ReasonOf(query.lastError()));
+}
+
+bool TSiteRegister::Exec(QSqlQuery& query) {
+    return query.exec() || Fail(query);
+}
+
+QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
+    // The same few reads run at every keystroke: the server plans each once.
+    auto found = prepared_.find(statement);
+    if (found == prepared_.end()) {
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        query.setForwardOnly(true);
+        if (!query.prepare(statement)) {
+            Fail(query);
+            return nullptr;
+        }
+        found = prepared_.emplace(statement, std::move(query)).first;
+    }
+    return &found->second;
+}
+
+bool TSiteRegister::Run(QSqlQuery& query, const QString& statement) {
+    return (query.prepare(statement) || Fail(query)) && Exec(query);
+}
+
+QString TSiteRegister::Dialect(QString statement) const {
+    statement.replace(QStringLiteral("%ID%"),
+                      postgres_
+                          ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                          : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    statement.replace(QStringLiteral("%C%"),
+                      postgres_ ? QStringLiteral(" COLLATE \"C\"") : QString());
+    statement.replace(QStringLiteral("%BLOB%"),
+                      postgres_ ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"));
+    return statement;
+}
+
+bool TSiteRegister::Open(const TSiteDatabaseSetting& setting, int upToSchema) {
+    Close();
+    error_.clear();
+    // Closed once the connection's handles here are gone.
+    const bool ready = Connect(setting, upToSchema);
+    if (!ready)
+        Close();
+    return ready;
+}
+
+bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema) {
+    postgres_ = setting.postgres;
+    const QString driver = postgres_ ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return Fail(QStringLiteral("нет драйвера %1").arg(driver));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
+    if (postgres_) {
+        if (!setting.host.isEmpty())
+            db.setHostName(setting.host);
+        if (setting.port > 0)
+            db.setPort(setting.port);
+        if (!setting.database.isEmpty())
+            db.setDatabaseName(setting.database);
+        if (!setting.user.isEmpty())
+            db.setUserName(setting.user);
+        // No password here: libpq takes it from its password or service file.
+        QString options = QStringLiteral("connect_timeout=5");
+        if (!setting.service.isEmpty()) {
+            if (!IsPlainName(setting.service))
+                return Fail(QStringLiteral("недопустимое имя службы \"%1\"").arg(setting.service));
+            options += QStringLiteral(";service=") + setting.service;
+        }
+        db.setConnectOptions(options);
+    } else {
+        const QString file =
+            setting.sqliteFile.isEmpty() ? DefaultSiteDatabaseFile() : setting.sqliteFile;
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder))
+            return Fail(QStringLiteral("не удается создать папку %1")
+                            .arg(QDir::toNativeSeparators(folder)));
+        db.setDatabaseName(file);
+        // A second program may be recording: wait for it rather than fail at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    if (!db.open())
+        return Fail(ReasonOf(db.lastError()));
+    if (!postgres_) {
+        QSqlQuery pragma(db);
+        if (!Run(pragma, QStringLiteral("PRAGMA foreign_keys = ON")) ||
+            !Run(pragma, QStringLiteral("PRAGMA journal_mode = WAL")))
+            return false;
+    }
+    return Migrate(upToSchema) && ProbeWritable();
+}
+
+// A locked or read-only SQLite file refuses the write lock; better said now than at
+// the first version.
+bool TSiteRegister::ProbeWritable() {
+    if (postgres_)
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    query.finish();
+    db.rollback();
+    return true;
+}
+
+int TSiteRegister::SchemaVersion() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.tables().contains(QStringLiteral("schema_version")))
+        return 0;
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+namespace {
+
+bool FillSearchKeys(QSqlDatabase& db, QString& error) {
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    if (!read.prepare(QStringLiteral("SELECT id, name, address FROM sites")) || !read.exec()) {
+        error = ReasonOf(read.lastError());
+        return false;
+    }
+    std::vector<std::pair<qint64, QString>> keys;
+    while (read.next())
+        keys.emplace_back(read.value(0).toLongLong(),
+                          SiteSearchKey(read.value(1).toString(), read.value(2).toString()));
+    read.finish();
+    QSqlQuery write(db);
+    if (!write.prepare(QStringLiteral("UPDATE sites SET search_key = ? WHERE id = ?"))) {
+        error = ReasonOf(write.lastError());
+        return false;
+    }
+    for (const auto& [id, key] : keys) {
+        write.bindValue(0, key);
+        write.bindValue(1, id);
+        if (!write.exec()) {
+            error = ReasonOf(write.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TSiteRegister::Migrate(int upToSchema) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    for (const TMigration& migration : Migrations()) {
+        if (migration.number > upToSchema)
+            break;
+        // Two programs may meet an old schema at once: the first migrates, the second
+        // finds the work done once it gets the lock.
+        QSqlQuery query(db);
+        if (postgres_) {
+            if (!db.transaction())
+                return Fail(ReasonOf(db.lastError()));
+            if (!Run(query, QStringLiteral("SELECT pg_advisory_xact_lock(27027)"))) {
+                db.rollback();
+                return false;
+            }
+        } else if (!Run(query, QStringLiteral("BEGIN IMMEDIATE"))) {
+            return false;
+        }
+        query.finish();
+        const int current = SchemaVersion();
+        bool done = current >= 0;
+        if (done && current < migration.number) {
+            // The schema's own statements hold no values (and the server prepares no DDL).
+            for (const char* statement : migration.statements) {
+                if (!query.exec(Dialect(QString::fromLatin1(statement))) && !Fail(query)) {
+                    done = false;
+                    break;
+                }
+            }
+            if (done && migration.fillSearchKeys) {
+                QString error;
+                done = FillSearchKeys(db, error) || Fail(error);
+            }
+            if (done) {
+                done = query.prepare(QStringLiteral("UPDATE schema_version SET version = ?")) ||
+                       Fail(query);
+                query.bindValue(0, migration.number);
+                done = done && Exec(query);
+            }
+        }
+        query.finish();
+        if (!done) {
+            db.rollback();
+            return false;
+        }
+        if (!db.commit())
+            return Fail(ReasonOf(db.lastError()));
+    }
+    return true;
+}
+
+namespace {
+
+TSite SiteOf(const QSqlQuery& query) {
+    TSite site;
+    site.id = query.value(0).toLongLong();
+    site.name = query.value(1).toString();
+    site.address = query.value(2).toString();
+    site.contact = query.value(3).toString();
+    site.panelType = query.value(4).toInt();
+    site.notes = query.value(5).toString();
+    return site;
+}
+
+const QString kSiteColumns =
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes FROM sites ");
+const QString kVersionColumns =
+    QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
+                   "comment");
+
+TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
+    TSiteVersion version;
+    version.id = query.value(0).toLongLong();
+    version.siteId = query.value(1).toLongLong();
+    version.number = query.value(2).toInt();
+    version.panelType = query.value(3).toInt();
+    version.when = QDateTime::fromMSecsSinceEpoch(query.value(4).toLongLong()).toLocalTime();
+    version.source = SourceOfCode(query.value(5).toString());
+    version.who = query.value(6).toString();
+    version.comment = query.value(7).toString();
+    if (withRecord)
+        version.record = query.value(8).toByteArray();
+    return version;
+}
+
+} // namespace
+
+std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
+    if (site.name.trimmed().isEmpty()) {
+        Fail(QStringLiteral("у объекта нет имени"));
+        return std::nullopt;
+    }
+    if (SiteByName(site.name)) {
+        Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
+        return std::nullopt;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
+            "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
+        Fail(query);
+        return std::nullopt;
+    }
+    query.bindValue(0, Text(site.name));
+    query.bindValue(1, Text(site.address));
+    query.bindValue(2, Text(site.contact));
+    query.bindValue(3, site.panelType);
+    query.bindValue(4, Text(site.notes));
+    query.bindValue(5, QDateTime::currentMSecsSinceEpoch());
+    query.bindValue(6, SiteSearchKey(site.name, site.address));
+    if (!Exec(query) || !query.next()) {
+        if (error_.isEmpty())
+            Fail(query);
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
+}
+
+bool TSiteRegister::UpdateSite(const TSite& site) {
+    if (site.name.trimmed().isEmpty())
+        return Fail(QStringLiteral("у объекта нет имени"));
+    if (const auto other = SiteByName(site.name); other && other->id != site.id)
+        return Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.prepare(QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
+                                      "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
+        return Fail(query);
+    query.bindValue(0, Text(site.name));
+    query.bindValue(1, Text(site.address));
+    query.bindValue(2, Text(site.contact));
+    query.bindValue(3, site.panelType);
+    query.bindValue(4, Text(site.notes));
+    query.bindValue(5, SiteSearchKey(site.name, site.address));
+    query.bindValue(6, site.id);
+    return Exec(query);
+}
+
+std::optional<TSite> TSiteRegister::OneSite(const QString& condition, const QVariant& value) {
+    QSqlQuery* prepared = Prepared(kSiteColumns + condition);
+    if (!prepared)
+        return std::nullopt;
+    QSqlQuery& query = *prepared;
+    query.bindValue(0, value);
+    std::optional<TSite> site;
+    if (Exec(query) && query.next())
+        site = SiteOf(query);
+    query.finish();
+    return site;
+}
+
+std::optional<TSite> TSiteRegister::SiteById(qint64 id) {
+    return OneSite(QStringLiteral("WHERE id = ?"), id);
+}
+
+std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
+    return OneSite(QStringLiteral("WHERE name = ?"), name);
+}
+
+std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, int limit) {
+    std::vector<TSite> sites;
+    const QString order = QStringLiteral("ORDER BY search_key, id LIMIT ? OFFSET ?");
+    const bool filtered = !filter.isEmpty();
+    QSqlQuery* prepared = Prepared(
+        kSiteColumns +
+        (filtered ? QStringLiteral("WHERE search_key LIKE ? ESCAPE '!' ") : QString()) + order);
+    if (!prepared)
+        return sites;
+    QSqlQuery& query = *prepared;
+    int index = 0;
+    if (filtered)
+        query.bindValue(index++, ContainsPattern(filter));
+    query.bindValue(index++, limit);
+    query.bindValue(index, offset);
+    if (!Exec(query))
+        return sites;
+    while (query.next())
+        sites.push_back(SiteOf(query));
+    query.finish();
+    return sites;
+}
+
+int TSiteRegister::SiteCount() {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM sites")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId) {
+    std::vector<TSiteVersion> versions;
+    QSqlQuery* prepared = Prepared(
+        kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? ORDER BY number DESC"));
+    if (!prepared)
+        return versions;
+    QSqlQuery& query = *prepared;
+    query.bindValue(0, siteId);
+    if (!Exec(query))
+        return versions;
+    while (query.next())
+        versions.push_back(VersionOf(query, false));
+    query.finish();
+    return versions;
+}
+
+std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
+    const bool ok =
+        number > 0
+            ? query.prepare(columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
+            : query.prepare(columns +
+                            QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
+    if (!ok)
+        return Fail(query), std::nullopt;
+    query.bindValue(0, siteId);
+    if (number > 0)
+        query.bindValue(1, number);
+    if (!Exec(query) || !query.next())
+        return std::nullopt;
+    return VersionOf(query, true);
+}
+
+std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelType,
+                                                      const QByteArray& record,
+                                                      TVersionSource source,
+                                                      const QString& comment) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen()) {
+        Fail(QStringLiteral("база не открыта"));
+        return std::nullopt;
+    }
+    TSiteVersion version;
+    version.siteId = siteId;
+    version.panelType = panelType;
+    version.source = source;
+    version.who = OperatorName();
+    version.comment = comment;
+    version.record = record;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    version.when = QDateTime::fromMSecsSinceEpoch(now).toLocalTime();
+
+    QSqlQuery query(db);
+    // SQLite: the write lock from the start, so the counter is read under it.
+    if (postgres_ ? !db.transaction()
+                  : !(query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec())) {
+        Fail(postgres_ ? ReasonOf(db.lastError()) : ReasonOf(query.lastError()));
+        return std::nullopt;
+    }
+    const auto rollback = [&] {
+        query.finish();
+        db.rollback();
+        return std::nullopt;
+    };
+    // The site row's counter: a second program waits on the row until this one commits.
+    if (!query.prepare(
+            QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
+        return Fail(query), rollback();
+    query.bindValue(0, siteId);
+    if (!Exec(query))
+        return rollback();
+    if (query.numRowsAffected() != 1)
+        return Fail(QStringLiteral("объект не найден")), rollback();
+    if (!query.prepare(QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
+        return Fail(query), rollback();
+    query.bindValue(0, siteId);
+    if (!Exec(query) || !query.next())
+        return rollback();
+    version.number = query.value(0).toInt();
+    query.finish();
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
+            "operator, comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
+        return Fail(query), rollback();
+    query.bindValue(0, siteId);
+    query.bindValue(1, version.number);
+    query.bindValue(2, panelType);
+    query.bindValue(3, record);
+    query.bindValue(4, now);
+    query.bindValue(5, CodeOfSource(source));
+    query.bindValue(6, Text(version.who));
+    query.bindValue(7, Text(comment));
+    if (!Exec(query) || !query.next())
+        return rollback();
+    version.id = query.value(0).toLongLong();
+    query.finish();
+    if (insideVersion_)
+        insideVersion_();
+    if (!db.commit()) {
+        Fail(ReasonOf(db.lastError()));
+        db.rollback();
+        return std::nullopt;
+    }
+    return version;
+}
+
+} // namespace zorkan

@@ -1,0 +1,428 @@
+// Sites and versions through the real main window and sites window: reads from the
+// simulator, writes and saves record versions of the current site; import, open, search;
+// a register that is not there leaves files working. On an SQLite file and on the test
+// command's PostgreSQL server.
+
+#include "app/uMain.h"
+#include "app/uSiteEdit.h"
+#include "app/uSites.h"
+#include "app/uVersionCompare.h"
+#include "core/uBlockMap.h"
+#include "core/uConfigFile.h"
+#include "editors/common/uProgramFrame.h"
+#include "sites/uSiteListModel.h"
+#include "uPanelSim.h"
+#include "uShellTest.h"
+#include "uSiteTestDb.h"
+#include "uTestUtil.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTreeWidget>
+
+using namespace zorkan;
+using namespace zorkan::test;
+
+namespace {
+
+const QString kHostileName = QStringLiteral("Дом \"Ёлка\"; DROP TABLE sites; -- '№5' \U0001F525");
+
+QByteArray PatternMemory(int seed) {
+    QByteArray memory(kPanelMemorySize, '\0');
+    for (int i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<char>((i * 11 + seed) % 241);
+    return memory;
+}
+
+QByteArray RecordOf(int code, const QByteArray& memory) {
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(RecordSizeOf(code)), 0);
+    PanelImageToRecord(code,
+                       {reinterpret_cast<const std::uint8_t*>(memory.constData()),
+                        static_cast<std::size_t>(memory.size())},
+                       record);
+    return QByteArray(reinterpret_cast<const char*>(record.data()),
+                      static_cast<qsizetype>(record.size()));
+}
+
+QByteArray Bytes(TConstRecordSpan record) {
+    return QByteArray(reinterpret_cast<const char*>(record.data()),
+                      static_cast<qsizetype>(record.size()));
+}
+
+// Typed as a keyboard layout would send it: any character, one key event each.
+void TypeText(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    for (const uint c : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown,
+                            QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), {});
+}
+
+bool WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+void SelectPanelType(TfrmMainForm& main, int code) {
+    auto* types = Find<QListWidget>(&main, "lstDeviceType");
+    for (int row = 0; row < types->count(); ++row)
+        if (types->item(row)->data(Qt::UserRole).toInt() == code)
+            QTest::mouseClick(types->viewport(), Qt::LeftButton, {},
+                              types->visualItemRect(types->item(row)).center());
+    QCOMPARE(main.SelectedPanelTypeCode(), code);
+}
+
+TfrmSites* OpenSitesWindow(TfrmMainForm& main) {
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        return nullptr;
+    QTest::keyClick(&main, Qt::Key_B, Qt::ControlModifier);
+    return main.SitesWindow() && main.SitesWindow()->isVisible() ? main.SitesWindow() : nullptr;
+}
+
+// The rows of the versions list: number, how it came, comment.
+QStringList VersionRows(TfrmSites* sites) {
+    auto* list = Find<QTreeWidget>(sites, "lvVersions");
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(2);
+    return rows;
+}
+
+void ChooseVersion(TfrmSites* sites, int number, Qt::KeyboardModifiers modifiers = {}) {
+    auto* list = Find<QTreeWidget>(sites, "lvVersions");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == QString::number(number)) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                              list->visualItemRect(list->topLevelItem(i)).center());
+            return;
+        }
+    QFAIL("no such version row");
+}
+
+} // namespace
+
+class TestSites : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { FailOnQtWarnings(); }
+    void cleanup() { CloseEverything(); }
+    void readWriteSaveImportAndOpenRecordVersions_data();
+    void readWriteSaveImportAndOpenRecordVersions();
+    void searchFiltersAsTheUserTypesAndFetchesLazily();
+    void windowRemembersItsSizeAndEscCloses();
+    void unavailableRegisterLeavesFilesWorking();
+    void failedRecordSaysSoAndOffersSave();
+};
+
+void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgresql") << true;
+}
+
+void TestSites::readWriteSaveImportAndOpenRecordVersions() {
+    QFETCH(bool, postgres);
+    TPrivateSettings settings;
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    QTemporaryDir dir;
+
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.Start());
+    const QByteArray memory = PatternMemory(7);
+    sim.SetMemory(AdapterTypeCode(ptOrvel), memory);
+    TfrmMainForm main;
+    main.ComPort().SetPortName(sim.SlavePath());
+    QVERIFY(main.ComPort().Open());
+    main.show();
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    SelectPanelType(main, ptOrvel);
+
+    // "Новый объект" in the sites window makes the new site current.
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    auto edit = WhenModal<TfrmSiteEdit>([](TfrmSiteEdit* form) {
+        TypeText(Find<QLineEdit>(form, "ebxName"), kHostileName);
+        TypeText(Find<QLineEdit>(form, "ebxAddress"), QStringLiteral("ул. Мира, 7"));
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(main.Sites().Current());
+    QCOMPARE(main.Sites().Current()->name, kHostileName);
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
+             QStringLiteral("Объект: ") + kHostileName);
+    QCOMPARE(VersionRows(sites), QStringList());
+
+    // Read, write, save: three versions, each said in the status line.
+    TMessageCapture messages;
+    TDialogScript dialogs;
+    const QString saved = dir.filePath(QStringLiteral("panel.dat"));
+    dialogs.answers << saved;
+    const QString recorded = QStringLiteral("записано в объект \"%1\"").arg(kHostileName);
+    bool ran = false;
+    QByteArray edited;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            QCOMPARE(window->StatusText(),
+                     QStringLiteral("Конфигурация считана из прибора, ") + recorded);
+            Click(Find<QAbstractButton>(window, "chkLoopAutorepair")); // an edit on the page
+            QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            edited = Bytes(main.Record()); // as the device page stored it
+            QVERIFY(edited != RecordOf(ptOrvel, memory));
+            QVERIFY2(window->StatusText().startsWith(QStringLiteral("Конфигурация записана")) &&
+                         window->StatusText().endsWith(QStringLiteral(", ") + recorded),
+                     qPrintable(window->StatusText()));
+            QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
+            QCOMPARE(window->StatusText(), QStringLiteral("panel.dat, ") + recorded);
+        },
+        ran);
+    QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+    QCOMPARE(VersionRows(sites),
+             (QStringList{"3 сохранена", "2 записана в прибор", "1 считана из прибора"}));
+    TSiteRegister check;
+    QVERIFY2(check.Open(db.Setting()), qPrintable(check.ErrorText()));
+    const qint64 id = main.Sites().Current()->id;
+    QCOMPARE(check.Version(id, 1)->record, RecordOf(ptOrvel, memory));
+    QCOMPARE(check.Version(id, 2)->record, edited);
+    QCOMPARE(check.Version(id, 3)->record, edited);
+    QCOMPARE(check.Version(id, 3)->panelType, int(ptOrvel));
+
+    // "Сравнить": the edited row in words; the save after the write changed nothing.
+    const auto compare = [&](int a, int b) {
+        ChooseVersion(sites, a);
+        ChooseVersion(sites, b, Qt::ControlModifier);
+        QStringList rows;
+        QString summary;
+        auto shown = WhenModal<TfrmVersionCompare>([&](TfrmVersionCompare* form) {
+            rows = form->Rows();
+            summary = Find<QLabel>(form, "lblSummary")->text();
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        Click(Find<QPushButton>(sites, "btnCompare"));
+        return summary + QLatin1Char('|') + rows.join(QLatin1Char('|'));
+    };
+    QCOMPARE(compare(2, 1),
+             QStringLiteral("Различий: 1|Прибор › Автовосстановление шлейфов: нет → да"));
+    QCOMPARE(compare(3, 2), QStringLiteral("Версии не различаются.|"));
+
+    // An earlier version opened and written back to the panel.
+    ChooseVersion(sites, 1);
+    ran = false;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            QCOMPARE(window->StatusText(),
+                     QStringLiteral("версия 1 объекта \"%1\"").arg(kHostileName));
+            QCOMPARE(Bytes(main.Record()), RecordOf(ptOrvel, memory));
+            sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
+            QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            QVERIFY(window->StatusText().endsWith(recorded));
+        },
+        ran);
+    Click(Find<QPushButton>(sites, "btnOpenVersion"));
+    QVERIFY(ran);
+    QCOMPARE(VersionRows(sites).first(), QStringLiteral("4 записана в прибор"));
+    QCOMPARE(RecordOf(ptOrvel, sim.Memory(AdapterTypeCode(ptOrvel))), check.Version(id, 4)->record);
+
+    // A version saved as a file holds the type byte and the record.
+    ChooseVersion(sites, 2);
+    const QString exported = dir.filePath(QStringLiteral("v2.dat"));
+    dialogs.answers << exported;
+    Click(Find<QPushButton>(sites, "btnExportVersion"));
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(1, char(ptOrvel)) + edited);
+
+    // Import: one version per file, the sites named by the files.
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("Склад.dat")),
+                      QByteArray(1, char(ptOrvel)) + edited));
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("Пусто.dat")), QByteArray()));
+    dialogs.answers << folder.path();
+    messages.messages.clear();
+    Click(Find<QPushButton>(sites, "btnImport"));
+    QCOMPARE(messages.Texts(),
+             QStringList{"Пусто.dat: Ошибка в процессе загрузки файла конфигурации."});
+    QCOMPARE(sites->StatusText(), QStringLiteral("Импортировано файлов: 1 из 2"));
+    const TSite store = *check.SiteByName(QStringLiteral("Склад"));
+    QCOMPARE(check.Version(store.id, 1)->source, TVersionSource::Imported);
+    QCOMPARE(check.Version(store.id, 1)->record, edited);
+    // The current site stayed.
+    QCOMPARE(main.Sites().Current()->id, id);
+    QCOMPARE(dialogs.asked.last(), TFileDialogKind::ImportFolder);
+}
+
+void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        for (int i = 0; i < 250; ++i)
+            QVERIFY(sites.AddSite({0,
+                                   QStringLiteral("Объект %1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("ул. Садовая, %1").arg(i),
+                                   {},
+                                   4,
+                                   {}}));
+        QVERIFY(sites.AddSite({0, kHostileName, QStringLiteral("пр. Ленина, 1"), {}, 4, {}}));
+        QVERIFY(sites.AddSite(
+            {0, QStringLiteral("100% _скидка_"), QStringLiteral("Рынок"), {}, 4, {}}));
+    }
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TSiteListModel* model = sites->SiteList();
+    QCOMPARE(model->rowCount(), TSiteListModel::kPageSize);
+    auto* view = Find<QTableView>(sites, "lvSites");
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(model->rowCount() > TSiteListModel::kPageSize);
+
+    auto* search = Find<QLineEdit>(sites, "ebxSearch");
+    QVERIFY(search->hasFocus());
+    TypeText(search, QStringLiteral("ЛЕНИН"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), kHostileName);
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("пр. Ленина, 1"));
+    search->selectAll();
+    TypeText(search, QStringLiteral("%"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("100% _скидка_"));
+    search->selectAll();
+    TypeText(search, QStringLiteral("садовая, 24"));
+    QCOMPARE(model->rowCount(), 11); // 24, 240..249
+    // Down goes into the list; the site chosen there becomes current.
+    QTest::keyClick(search, Qt::Key_Down);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
+             QStringLiteral("Объект: Объект 024"));
+    Click(Find<QPushButton>(sites, "btnNoSite"));
+    QVERIFY(!main.Sites().Current());
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+}
+
+void TestSites::windowRemembersItsSizeAndEscCloses() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    {
+        TfrmMainForm main;
+        main.show();
+        TfrmSites* sites = OpenSitesWindow(main);
+        QVERIFY(sites);
+        QVERIFY(!sites->isModal());
+        sites->resize(900, 520);
+        QTest::keyClick(sites, Qt::Key_Escape);
+        QVERIFY(!sites->isVisible());
+        QVERIFY(main.isVisible());
+    }
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QCOMPARE(sites->size(), QSize(900, 520));
+    const QRect screen = sites->screen()->availableGeometry();
+    QVERIFY(screen.contains(sites->frameGeometry()));
+}
+
+void TestSites::unavailableRegisterLeavesFilesWorking() {
+    TPrivateSettings settings;
+    QTemporaryDir dir;
+    TTestSiteDatabase db(false);
+    TSiteDatabaseSetting folder = db.Setting();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
+                    QStringLiteral("Zorkan Configuration Manager"));
+    store.setValue(QStringLiteral("Sites/SQLite file"), dir.path()); // a folder
+    store.sync();
+    TfrmMainForm main;
+    main.show();
+    TMessageCapture messages;
+    QVERIFY(!OpenSitesWindow(main));
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages[0].text.startsWith(QStringLiteral("База объектов недоступна: ")) &&
+                 messages.messages[0].text.size() > 30,
+             qPrintable(messages.messages[0].text));
+    QCOMPARE(messages.messages[0].caption, QStringLiteral("Ошибка"));
+
+    // Files as before: a new file opened and saved.
+    messages.messages.clear();
+    SelectPanelType(main, ptLasta);
+    TDialogScript dialogs;
+    const QString path = dir.filePath(QStringLiteral("new.dat"));
+    dialogs.answers << path << path;
+    bool ran = false;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
+            QCOMPARE(window->StatusText(), QStringLiteral("new.dat"));
+        },
+        ran);
+    QTest::mouseClick(Find<QPushButton>(&main, "btnOpenConfig"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+    QCOMPARE(QFileInfo(path).size(), 1 + kLastaRecordSize);
+}
+
+// A register gone between choosing the site and the write: the write says it was not
+// recorded and the save button is the one offered.
+void TestSites::failedRecordSaysSoAndOffersSave() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    QTemporaryDir dir;
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.Start());
+    sim.SetMemory(AdapterTypeCode(ptLasta), PatternMemory(3));
+    TfrmMainForm main;
+    main.ComPort().SetPortName(sim.SlavePath());
+    QVERIFY(main.ComPort().Open());
+    main.show();
+    SelectPanelType(main, ptLasta);
+    QVERIFY(main.Sites().EnsureOpen(&main));
+    const auto id =
+        main.Sites().Register().AddSite({0, QStringLiteral("Котельная"), {}, {}, 0, {}});
+    QVERIFY(id);
+    main.Sites().SetCurrent(main.Sites().Register().SiteById(*id));
+
+    main.Sites().Register().Close();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
+                    QStringLiteral("Zorkan Configuration Manager"));
+    store.setValue(QStringLiteral("Sites/SQLite file"), dir.path());
+    store.sync();
+    TMessageCapture messages;
+    bool ran = false;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            const QString failed = QStringLiteral("не записано в объект \"Котельная\" (База "
+                                                  "объектов недоступна: ");
+            QVERIFY2(window->StatusText().startsWith(
+                         QStringLiteral("Конфигурация считана из прибора, ") + failed),
+                     qPrintable(window->StatusText()));
+            auto* save = Find<QPushButton>(window, "btnSaveConfig");
+            QVERIFY(save->isDefault());
+            QCOMPARE(window->focusWidget(), save);
+            QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            QVERIFY2(window->StatusText().contains(QStringLiteral(", ") + failed),
+                     qPrintable(window->StatusText()));
+        },
+        ran);
+    QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(messages.Texts(), QStringList());
+}
+
+QTEST_MAIN(TestSites)
+#include "tst_sites.moc"

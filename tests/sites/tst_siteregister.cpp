@@ -1,0 +1,408 @@
+// The site register on real databases: SQLite files in temporary folders and the
+// PostgreSQL server of the test command. The child processes are this executable again.
+
+#include "sites/uSiteRegister.h"
+#include "uSiteTestDb.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <set>
+
+using namespace zorkan;
+using zorkan::test::TTestSiteDatabase;
+
+namespace {
+
+// What a child records: every byte follows from its tag and index, so a torn or mixed
+// version shows.
+QByteArray ChildRecord(const QString& tag, int index) {
+    QByteArray record(854, '\0');
+    const uint seed = qHash(tag) ^ static_cast<uint>(index * 2654435761u);
+    for (int i = 0; i < record.size(); ++i)
+        record[i] = static_cast<char>((seed >> (i % 24)) + static_cast<uint>(i * 7));
+    return record;
+}
+
+QStringList ChildEnvironment(const TSiteDatabaseSetting& setting, const QString& mode,
+                             qint64 siteId, const QString& tag, int count) {
+    QStringList env = QProcess::systemEnvironment();
+    env << QStringLiteral("ZORKAN_SITES_CHILD=") + mode
+        << QStringLiteral("ZORKAN_SITES_PG=%1").arg(setting.postgres ? 1 : 0)
+        << QStringLiteral("ZORKAN_SITES_FILE=") + setting.sqliteFile
+        << QStringLiteral("ZORKAN_SITES_DBNAME=") + setting.database
+        << QStringLiteral("ZORKAN_SITES_SITE=%1").arg(siteId)
+        << QStringLiteral("ZORKAN_SITES_TAG=") + tag
+        << QStringLiteral("ZORKAN_SITES_COUNT=%1").arg(count);
+    return env;
+}
+
+// "record": COUNT versions one after the other. "hang": one version, stopped inside its
+// transaction after telling the parent so.
+int RunChild() {
+    TSiteDatabaseSetting setting;
+    setting.postgres = qEnvironmentVariableIntValue("ZORKAN_SITES_PG") != 0;
+    setting.sqliteFile = qEnvironmentVariable("ZORKAN_SITES_FILE");
+    setting.database = qEnvironmentVariable("ZORKAN_SITES_DBNAME");
+    const qint64 site = qEnvironmentVariable("ZORKAN_SITES_SITE").toLongLong();
+    const QString tag = qEnvironmentVariable("ZORKAN_SITES_TAG");
+    const int count = qEnvironmentVariableIntValue("ZORKAN_SITES_COUNT");
+    TSiteRegister sites;
+    if (!sites.Open(setting)) {
+        std::fprintf(stderr, "child: %s\n", qPrintable(sites.ErrorText()));
+        return 2;
+    }
+    if (qEnvironmentVariable("ZORKAN_SITES_CHILD") == QLatin1String("hang")) {
+        sites.SetInsideVersionHook([] {
+            std::printf("inside\n");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        });
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!sites.AddVersion(site, 4, ChildRecord(tag, i), TVersionSource::Written,
+                              QStringLiteral("%1:%2").arg(tag).arg(i))) {
+            std::fprintf(stderr, "child: %s\n", qPrintable(sites.ErrorText()));
+            return 3;
+        }
+    }
+    return 0;
+}
+
+QProcess* StartChild(const TSiteDatabaseSetting& setting, const QString& mode, qint64 siteId,
+                     const QString& tag, int count, QObject* parent) {
+    auto* child = new QProcess(parent);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->setEnvironment(ChildEnvironment(setting, mode, siteId, tag, count));
+    child->start(QCoreApplication::applicationFilePath(), {});
+    return child;
+}
+
+} // namespace
+
+class TestSiteRegister : public QObject {
+    Q_OBJECT
+private slots:
+    void migrationsFromEmpty_data();
+    void migrationsFromEmpty();
+    void migrationsFromFirstSchema_data() { migrationsFromEmpty_data(); }
+    void migrationsFromFirstSchema();
+    void hostileTextStoredExactly_data() { migrationsFromEmpty_data(); }
+    void hostileTextStoredExactly();
+    void killInsideVersionLeavesItWholeOrAbsent_data() { migrationsFromEmpty_data(); }
+    void killInsideVersionLeavesItWholeOrAbsent();
+    void twoProgramsRecordingAtOnceLoseNothing_data() { migrationsFromEmpty_data(); }
+    void twoProgramsRecordingAtOnceLoseNothing();
+    void unavailableDatabaseSaysWhy();
+};
+
+void TestSiteRegister::migrationsFromEmpty_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgresql") << true;
+}
+
+void TestSiteRegister::migrationsFromEmpty() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
+    if (!postgres) {
+        QSqlDatabase check =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("zorkan-check"));
+        check.setDatabaseName(db.Setting().sqliteFile);
+        QVERIFY(check.open());
+        {
+            QSqlQuery query(check);
+            QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        }
+        check.close();
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("zorkan-check"));
+    }
+    const auto id = sites.AddSite({0, QStringLiteral("Склад"), QStringLiteral("ул. Ленина, 1"),
+                                   QStringLiteral("Иванов"), 4, QStringLiteral("ключ у охраны")});
+    QVERIFY2(id, qPrintable(sites.ErrorText()));
+    QVERIFY(!sites.AddSite({0, QStringLiteral("Склад"), {}, {}, -1, {}}));
+    const QByteArray record = ChildRecord(QStringLiteral("a"), 1);
+    const auto first = sites.AddVersion(*id, 4, record, TVersionSource::Read);
+    const auto second = sites.AddVersion(*id, 4, record.left(10), TVersionSource::Saved,
+                                         QStringLiteral("после правки"));
+    QVERIFY(first && second);
+    QCOMPARE(first->number, 1);
+    QCOMPARE(second->number, 2);
+    const std::vector<TSiteVersion> versions = sites.Versions(*id);
+    QCOMPARE(versions.size(), std::size_t{2});
+    QCOMPARE(versions[0].number, 2); // newest first
+    QCOMPARE(versions[0].source, TVersionSource::Saved);
+    QCOMPARE(versions[0].comment, QStringLiteral("после правки"));
+    QCOMPARE(versions[1].source, TVersionSource::Read);
+    QCOMPARE(VersionSourceText(versions[1].source), QStringLiteral("считана из прибора"));
+    QCOMPARE(sites.Version(*id, 1)->record, record);
+    QCOMPARE(sites.Version(*id)->record, record.left(10));
+    QVERIFY(!sites.Version(*id, 3));
+    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 0, 10).size(), std::size_t{0});
+    // Opened again: nothing migrates twice.
+    TSiteRegister again;
+    QVERIFY2(again.Open(db.Setting()), qPrintable(again.ErrorText()));
+    QCOMPARE(again.SiteCount(), 1);
+}
+
+// A database made by the first schema, with its rows, is brought up to date.
+void TestSiteRegister::migrationsFromFirstSchema() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    const QByteArray record = ChildRecord(QStringLiteral("old"), 0);
+    {
+        TSiteRegister old;
+        QVERIFY2(old.Open(db.Setting(), 1), qPrintable(old.ErrorText()));
+        QCOMPARE(old.SchemaVersion(), 1);
+        // The rows as the first schema's program wrote them.
+        QSqlDatabase raw = QSqlDatabase::database(
+            QSqlDatabase::connectionNames().filter(QStringLiteral("zorkan-sites")).first(), false);
+        QSqlQuery query(raw);
+        QVERIFY(query.prepare(QStringLiteral(
+            "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms) VALUES "
+            "(?, ?, '', 7, '', 0)")));
+        query.addBindValue(QStringLiteral("Школа №3"));
+        query.addBindValue(QStringLiteral("Проспект Мира, 12"));
+        QVERIFY(query.exec());
+        QVERIFY(query.exec(QStringLiteral("SELECT id FROM sites")) && query.next());
+        const qint64 id = query.value(0).toLongLong();
+        for (int number : {1, 2}) {
+            QVERIFY(query.prepare(QStringLiteral(
+                "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
+                "operator, comment) VALUES (?, ?, 7, ?, 0, 'read', 'петров', '')")));
+            query.addBindValue(id);
+            query.addBindValue(number);
+            query.addBindValue(record);
+            QVERIFY(query.exec());
+        }
+    }
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
+    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 0, 10);
+    QCOMPARE(found.size(), std::size_t{1});
+    QCOMPARE(found[0].name, QStringLiteral("Школа №3"));
+    QCOMPARE(sites.Version(found[0].id, 2)->record, record);
+    QCOMPARE(sites.Version(found[0].id, 2)->who, QStringLiteral("петров"));
+    // The counter continues from the versions that were there.
+    const auto next = sites.AddVersion(found[0].id, 7, record, TVersionSource::Written);
+    QVERIFY2(next, qPrintable(sites.ErrorText()));
+    QCOMPARE(next->number, 3);
+}
+
+void TestSiteRegister::hostileTextStoredExactly() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const QStringList texts{
+        QStringLiteral("O'Brien \"дом\"; DROP TABLE sites; --"),
+        QStringLiteral("Robert'); DELETE FROM versions;--"),
+        QStringLiteral("100% _скидка_ !важно! \\ \\' $1 ?"),
+        QStringLiteral("Ёлка «Склад» — №5 \u00e9\u0301 \U0001F525 \u202etxt"),
+    };
+    std::vector<qint64> ids;
+    for (const QString& text : texts) {
+        const auto id = sites.AddSite({0, text, text, text, 5, text});
+        QVERIFY2(id, qPrintable(sites.ErrorText()));
+        ids.push_back(*id);
+        QVERIFY(sites.AddVersion(*id, 5, QByteArray("\0\x01'\";", 5), TVersionSource::Saved, text));
+    }
+    QCOMPARE(sites.SiteCount(), texts.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const TSite site = *sites.SiteByName(texts[int(i)]);
+        QCOMPARE(site.id, ids[i]);
+        QCOMPARE(site.address, texts[int(i)]);
+        QCOMPARE(site.contact, texts[int(i)]);
+        QCOMPARE(site.notes, texts[int(i)]);
+        const TSiteVersion version = *sites.Version(site.id);
+        QCOMPARE(version.comment, texts[int(i)]);
+        QCOMPARE(version.record, QByteArray("\0\x01'\";", 5));
+    }
+    // Wildcards in the search are plain characters.
+    QCOMPARE(sites.FindSites(QStringLiteral("%"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("_"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("!"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 0, 10).size(), std::size_t{1});
+    // Edited to another hostile name, still one row each.
+    TSite site = *sites.SiteById(ids[0]);
+    site.name = QStringLiteral("'; UPDATE sites SET name = 'x'; --");
+    QVERIFY(sites.UpdateSite(site));
+    QCOMPARE(sites.SiteById(ids[0])->name, site.name);
+    QCOMPARE(sites.SiteById(ids[1])->name, texts[1]);
+}
+
+void TestSiteRegister::killInsideVersionLeavesItWholeOrAbsent() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    qint64 id = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        id = *sites.AddSite({0, QStringLiteral("Котельная"), {}, {}, 4, {}});
+        QVERIFY(sites.AddVersion(id, 4, ChildRecord(QStringLiteral("k"), 0), TVersionSource::Read));
+    }
+    QProcess* child =
+        StartChild(db.Setting(), QStringLiteral("hang"), id, QStringLiteral("k"), 1, this);
+    QVERIFY(child->waitForStarted());
+    // The child says so once its version's row is written and the commit is next.
+    QByteArray said;
+    while (!said.contains("inside") && child->state() == QProcess::Running)
+        if (child->waitForReadyRead(10000))
+            said += child->readAllStandardOutput();
+    QVERIFY2(said.contains("inside"), said.constData());
+    ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
+    QVERIFY(child->waitForFinished());
+    QCOMPARE(child->exitStatus(), QProcess::CrashExit);
+
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const std::vector<TSiteVersion> versions = sites.Versions(id);
+    QCOMPARE(versions.size(), std::size_t{1});
+    QCOMPARE(sites.Version(id, 1)->record, ChildRecord(QStringLiteral("k"), 0));
+    if (!postgres) {
+        QSqlDatabase raw = QSqlDatabase::database(
+            QSqlDatabase::connectionNames().filter(QStringLiteral("zorkan-sites")).first(), false);
+        QSqlQuery query(raw);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+    }
+    // The killed version's number was never taken.
+    const auto next =
+        sites.AddVersion(id, 4, ChildRecord(QStringLiteral("k"), 1), TVersionSource::Written);
+    QVERIFY2(next, qPrintable(sites.ErrorText()));
+    QCOMPARE(next->number, 2);
+}
+
+void TestSiteRegister::twoProgramsRecordingAtOnceLoseNothing() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    qint64 id = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        id = *sites.AddSite({0, QStringLiteral("Общий объект"), {}, {}, 4, {}});
+    }
+    constexpr int kEach = 60;
+    QProcess* a =
+        StartChild(db.Setting(), QStringLiteral("record"), id, QStringLiteral("a"), kEach, this);
+    QProcess* b =
+        StartChild(db.Setting(), QStringLiteral("record"), id, QStringLiteral("b"), kEach, this);
+    for (QProcess* child : {a, b}) {
+        QVERIFY(child->waitForFinished(120000));
+        QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child->exitCode(), 0);
+    }
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const std::vector<TSiteVersion> versions = sites.Versions(id);
+    QCOMPARE(versions.size(), std::size_t{2 * kEach});
+    std::set<int> numbers;
+    std::set<QString> comments;
+    for (const TSiteVersion& listed : versions) {
+        numbers.insert(listed.number);
+        comments.insert(listed.comment);
+        const TSiteVersion version = *sites.Version(id, listed.number);
+        const QStringList parts = version.comment.split(QLatin1Char(':'));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(version.record, ChildRecord(parts[0], parts[1].toInt()));
+    }
+    QCOMPARE(numbers.size(), std::size_t{2 * kEach});
+    QCOMPARE(*numbers.begin(), 1);
+    QCOMPARE(*numbers.rbegin(), 2 * kEach);
+    QCOMPARE(comments.size(), std::size_t{2 * kEach});
+}
+
+void TestSiteRegister::unavailableDatabaseSaysWhy() {
+    const QString prefix = QStringLiteral("База объектов недоступна: ");
+    QTemporaryDir folder;
+    TSiteDatabaseSetting setting;
+    // A folder where the file should be.
+    setting.sqliteFile = folder.path();
+    TSiteRegister sites;
+    QVERIFY(!sites.Open(setting));
+    QVERIFY(sites.UnavailableMessage().startsWith(prefix));
+    QVERIFY(sites.UnavailableMessage().size() > prefix.size());
+    QVERIFY(!sites.IsOpen());
+    // A file that is no database.
+    setting.sqliteFile = folder.filePath(QStringLiteral("junk.sqlite"));
+    {
+        QFile junk(setting.sqliteFile);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    QVERIFY(!sites.Open(setting));
+    QVERIFY2(sites.ErrorText().contains(QStringLiteral("not a database"), Qt::CaseInsensitive),
+             qPrintable(sites.ErrorText()));
+    // A file another program holds the write lock of.
+    setting.sqliteFile = folder.filePath(QStringLiteral("locked.sqlite"));
+    QVERIFY(sites.Open(setting));
+    sites.Close();
+    {
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(setting.sqliteFile);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(!sites.Open(setting));
+        QVERIFY2(sites.ErrorText().contains(QStringLiteral("locked")),
+                 qPrintable(sites.ErrorText()));
+        lock.exec(QStringLiteral("ROLLBACK"));
+        lock.finish();
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+
+    // A server that is not there: a port nobody listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    TSiteDatabaseSetting server;
+    server.postgres = true;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = probe.serverPort();
+    probe.close();
+    QVERIFY(!sites.Open(server));
+    QVERIFY2(sites.UnavailableMessage().startsWith(prefix) &&
+                 sites.ErrorText().contains(QStringLiteral("127.0.0.1")),
+             qPrintable(sites.UnavailableMessage()));
+
+    // The test command's server with a wrong password.
+    if (!zorkan::test::PostgresAvailable())
+        return;
+    const QByteArray password = qgetenv("PGPASSWORD");
+    qputenv("PGPASSWORD", "wrong" + password);
+    const bool opened = sites.Open(TSiteDatabaseSetting{true, {}, {}, -1, {}, {}, {}});
+    qputenv("PGPASSWORD", password);
+    QVERIFY(!opened);
+    QVERIFY2(sites.ErrorText().contains(QStringLiteral("password")), qPrintable(sites.ErrorText()));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZORKAN_SITES_CHILD"))
+        return RunChild();
+    TestSiteRegister test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_siteregister.moc"

@@ -1,0 +1,325 @@
+#include "uCliSites.h"
+
+#include "core/uPanelTypes.h"
+#include "sites/uSiteImport.h"
+#include "sites/uSiteRegister.h"
+#include "storage/uConfigStore.h"
+#include "uCliFile.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace zorkan {
+
+namespace {
+
+struct TSiteHelp {
+    const char* command;
+    const char* usage;
+    const char* text;
+};
+constexpr TSiteHelp kSiteHelp[] = {
+    {"sites", "sites   [ПОИСК]                              объекты базы (имя, адрес)",
+     "Использование: zorkan-cli sites [ПОИСК]\n"
+     "Выводит объекты базы по одному в строке: имя, адрес, контакт и тип прибора через\n"
+     "табуляцию. С ПОИСКОМ только объекты, в имени или адресе которых он есть (любой\n"
+     "регистр).\n"},
+    {"history", "history ОБЪЕКТ                               версии объекта, новые первыми",
+     "Использование: zorkan-cli history ОБЪЕКТ\n"
+     "Выводит версии конфигурации объекта, новые первыми: номер, время, откуда,\n"
+     "тип прибора, оператор и комментарий через табуляцию.\n"},
+    {"export", "export  ОБЪЕКТ [--version N] FILE.dat        версия объекта в файл",
+     "Использование: zorkan-cli export ОБЪЕКТ [--version N] FILE.dat\n"
+     "Сохраняет версию объекта (последнюю или --version N) в файл конфигурации.\n"},
+    {"import", "import  [--site ОБЪЕКТ] ПАПКА                файлы *.dat папки как версии",
+     "Использование: zorkan-cli import [--site ОБЪЕКТ] ПАПКА\n"
+     "Записывает каждый файл конфигурации (*.dat) папки версией объекта с именем файла\n"
+     "или объекта ОБЪЕКТ; объект, которого ещё нет, создаётся.\n"},
+};
+
+const QString kSiteOption = QStringLiteral("site");
+
+int Usage(QTextStream& err, const QString& command, const QString& text) {
+    err << "zorkan-cli: " << text << '\n'
+        << QStringLiteral("Справка: 'zorkan-cli %1 --help'.").arg(command) << '\n';
+    return kCliUsage;
+}
+
+QString PanelCaption(int code) {
+    const auto info = FindPanelType(code);
+    return info ? QString::fromUtf8(info->caption) : QString();
+}
+
+// The register from the settings, or its message on stderr.
+bool OpenRegister(TSiteRegister& sites, QTextStream& err) {
+    if (sites.Open())
+        return true;
+    err << sites.UnavailableMessage() << '\n';
+    return false;
+}
+
+std::optional<TSite> FindSite(TSiteRegister& sites, const QString& name, QTextStream& err) {
+    const std::optional<TSite> site = sites.SiteByName(name);
+    if (!site)
+        err << QStringLiteral("Объект \"%1\" не найден.").arg(name) << '\n';
+    return site;
+}
+
+struct TParsedSite {
+    QCommandLineParser parser;
+    std::optional<int> status; // help shown or a usage error
+};
+
+void ParseSiteCommand(TParsedSite& parsed, const QString& command, const QStringList& arguments,
+                      const QList<QCommandLineOption>& options, int minPositional,
+                      int maxPositional, QTextStream& out, QTextStream& err) {
+    QCommandLineParser& parser = parsed.parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOptions(options);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    if (!parser.parse(QStringList{QStringLiteral("zorkan-cli")} + arguments)) {
+        parsed.status = Usage(err, command, parser.errorText());
+        return;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        for (const auto& help : kSiteHelp)
+            if (command == QLatin1String(help.command))
+                out << help.text;
+        parsed.status = kCliOk;
+        return;
+    }
+    const auto count = parser.positionalArguments().size();
+    if (count < minPositional || count > maxPositional)
+        parsed.status = Usage(err, command, QStringLiteral("неверное число аргументов"));
+}
+
+int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    TParsedSite parsed;
+    ParseSiteCommand(parsed, QStringLiteral("sites"), arguments, {}, 0, 1, out, err);
+    if (parsed.status)
+        return *parsed.status;
+    const QStringList positional = parsed.parser.positionalArguments();
+    const QString filter = positional.isEmpty() ? QString() : positional.first();
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    constexpr int kPage = 500;
+    for (int offset = 0;; offset += kPage) {
+        const std::vector<TSite> page = sites.FindSites(filter, offset, kPage);
+        for (const TSite& site : page)
+            out << site.name << '\t' << site.address << '\t' << site.contact << '\t'
+                << PanelCaption(site.panelType) << '\n';
+        if (static_cast<int>(page.size()) < kPage)
+            break;
+    }
+    return kCliOk;
+}
+
+int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    TParsedSite parsed;
+    ParseSiteCommand(parsed, QStringLiteral("history"), arguments, {}, 1, 1, out, err);
+    if (parsed.status)
+        return *parsed.status;
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
+    if (!site)
+        return kCliFailure;
+    for (const TSiteVersion& version : sites.Versions(site->id))
+        out << version.number << '\t'
+            << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+            << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType) << '\t'
+            << version.who << '\t' << version.comment << '\n';
+    return kCliOk;
+}
+
+int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    TParsedSite parsed;
+    const QCommandLineOption versionOption(QStringLiteral("version"), QString(),
+                                           QStringLiteral("N"));
+    ParseSiteCommand(parsed, QStringLiteral("export"), arguments, {versionOption}, 2, 2, out, err);
+    if (parsed.status)
+        return *parsed.status;
+    int number = 0;
+    if (parsed.parser.isSet(versionOption)) {
+        bool ok = false;
+        number = parsed.parser.value(versionOption).toInt(&ok);
+        if (!ok || number < 1)
+            return Usage(err, QStringLiteral("export"),
+                         QStringLiteral("--version ждёт номер версии (1, 2, ...)"));
+    }
+    const QStringList positional = parsed.parser.positionalArguments();
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    const std::optional<TSite> site = FindSite(sites, positional[0], err);
+    if (!site)
+        return kCliFailure;
+    const std::optional<TSiteVersion> version = sites.Version(site->id, number);
+    if (!version) {
+        err << (number > 0
+                    ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
+                    : QStringLiteral("У объекта \"%1\" нет версий.").arg(site->name))
+            << '\n';
+        return kCliFailure;
+    }
+    // A version holds what it held when it was recorded; a damaged one is not exported.
+    if (version->record.size() != RecordSizeOf(version->panelType)) {
+        err << QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
+                   .arg(version->number)
+                   .arg(site->name)
+            << '\n';
+        return kCliFailure;
+    }
+    const QByteArray& bytes = version->record;
+    const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size()));
+    if (!SaveConfigFile(positional[1], version->panelType, record)) {
+        err << QStringLiteral("Ошибка в процессе сохранения файла конфигурации.") << '\n'
+            << positional[1] << '\n';
+        return kCliFailure;
+    }
+    return kCliOk;
+}
+
+QByteArray BytesOf(const std::vector<std::uint8_t>& record) {
+    return QByteArray(reinterpret_cast<const char*>(record.data()),
+                      static_cast<qsizetype>(record.size()));
+}
+
+int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    TParsedSite parsed;
+    const QCommandLineOption siteOption(kSiteOption, QString(), QStringLiteral("NAME"));
+    ParseSiteCommand(parsed, QStringLiteral("import"), arguments, {siteOption}, 1, 1, out, err);
+    if (parsed.status)
+        return *parsed.status;
+    const QDir dir(parsed.parser.positionalArguments()[0]);
+    if (!dir.exists()) {
+        err << QStringLiteral("Папка \"%1\" не найдена.").arg(dir.path()) << '\n';
+        return kCliFailure;
+    }
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    int status = kCliOk;
+    for (const TImportedFile& file :
+         ImportConfigFolder(sites, dir.path(), parsed.parser.value(siteOption))) {
+        if (file.number == 0) {
+            err << file.fileName << ": " << file.error << '\n';
+            status = kCliFailure;
+            continue;
+        }
+        out << file.fileName << ": "
+            << QStringLiteral("записано в объект \"%1\", версия %2")
+                   .arg(file.siteName)
+                   .arg(file.number)
+            << '\n';
+    }
+    return status;
+}
+
+// read and write with --site: the command runs as without it, then its file becomes a
+// version of the site. The site is checked first, so that nothing is transferred for a
+// version that could not be recorded.
+int RecordingCommand(const QString& command, const QStringList& arguments, QTextStream& out,
+                     QTextStream& err, const TCliRun& run) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption siteOption(kSiteOption, QString(), QStringLiteral("NAME"));
+    parser.addOptions({siteOption,
+                       QCommandLineOption(QStringLiteral("port"), QString(), QStringLiteral("P")),
+                       QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("T")),
+                       QCommandLineOption(QStringLiteral("verify"))});
+    // Usage errors and help are the command's own: it runs without --site and says them.
+    if (!parser.parse(QStringList{QStringLiteral("zorkan-cli")} + arguments) ||
+        parser.positionalArguments().size() != 1 || parser.value(siteOption).isEmpty() ||
+        arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        QStringList without{command};
+        for (int i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == QLatin1String("--site"))
+                ++i;
+            else if (!arguments[i].startsWith(QLatin1String("--site=")))
+                without << arguments[i];
+        }
+        return run(without);
+    }
+    const QString name = parser.value(siteOption);
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    const std::optional<TSite> site = FindSite(sites, name, err);
+    if (!site)
+        return kCliFailure;
+
+    QStringList without{command};
+    if (parser.isSet(QStringLiteral("port")))
+        without << QStringLiteral("--port") << parser.value(QStringLiteral("port"));
+    if (parser.isSet(QStringLiteral("type")))
+        without << QStringLiteral("--type") << parser.value(QStringLiteral("type"));
+    if (parser.isSet(QStringLiteral("verify")))
+        without << QStringLiteral("--verify");
+    const QString path = parser.positionalArguments().first();
+    without << path;
+    const int status = run(without);
+    if (status != kCliOk)
+        return status;
+
+    const std::optional<TLoadedFile> file = LoadConfigFile(path, err);
+    const bool read = command == QLatin1String("read");
+    const std::optional<TSiteVersion> version =
+        file ? sites.AddVersion(site->id, file->code, BytesOf(file->record),
+                                read ? TVersionSource::Read : TVersionSource::Written)
+             : std::nullopt;
+    if (!version) {
+        err << QStringLiteral("Версия не записана в объект \"%1\": %2")
+                   .arg(name, file ? sites.ErrorText() : path)
+            << '\n';
+        return kCliFailure;
+    }
+    out << QStringLiteral("записано в объект \"%1\", версия %2").arg(name).arg(version->number)
+        << '\n';
+    return kCliOk;
+}
+
+bool HasSiteOption(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        if (argument == QLatin1String("--site") || argument.startsWith(QLatin1String("--site=")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
+                                  QTextStream& out, QTextStream& err, const TCliRun& run) {
+    if (command == QLatin1String("help") && arguments.size() == 1)
+        for (const auto& help : kSiteHelp)
+            if (arguments[0] == QLatin1String(help.command)) {
+                out << help.text;
+                return kCliOk;
+            }
+    if (command == QLatin1String("sites"))
+        return SitesCommand(arguments, out, err);
+    if (command == QLatin1String("history"))
+        return HistoryCommand(arguments, out, err);
+    if (command == QLatin1String("export"))
+        return ExportCommand(arguments, out, err);
+    if (command == QLatin1String("import"))
+        return ImportCommand(arguments, out, err);
+    if ((command == QLatin1String("read") || command == QLatin1String("write")) &&
+        HasSiteOption(arguments))
+        return RecordingCommand(command, arguments, out, err, run);
+    return std::nullopt;
+}
+
+QString SiteCommandsHelp() {
+    QString text = QStringLiteral("\nОбъекты (база объектов и версий конфигуратора):\n");
+    for (const auto& help : kSiteHelp)
+        text += QStringLiteral("  ") + QString::fromUtf8(help.usage) + QLatin1Char('\n');
+    text += QStringLiteral("  read и write с --site ОБЪЕКТ: файл становится версией объекта.\n");
+    return text;
+}
+} // namespace zorkan

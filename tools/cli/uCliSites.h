@@ -1,0 +1,24 @@
+#pragma once
+// zorkan-cli's site commands: sites, history, export, import, and --site on read and
+// write, on the configurator's site register.
+
+#include "uCli.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QTextStream;
+
+namespace zorkan {
+
+// The exit status when the command is one of the site commands or carries --site;
+// nothing for the other commands. run runs a command line without --site.
+using TCliRun = std::function<int(const QStringList& arguments)>;
+std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
+                                  QTextStream& out, QTextStream& err, const TCliRun& run);
+
+// The lines of the site commands in the general help.
+QString SiteCommandsHelp();
+
+} // namespace zorkan
