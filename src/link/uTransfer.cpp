@@ -123,16 +123,23 @@ void TTransferEngine::NoteFailedStep(const std::vector<TBlockStep>& steps, const
     stepCount_ = static_cast<int>(steps.size());
 }
 
-bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
+const TBlockMap* TTransferEngine::BeginTransfer(int panelTypeCode, std::size_t recordSize) {
     failure_ = TTransferFailure::None;
     failureText_.clear();
     failedStep_ = stepCount_ = 0;
     const TBlockMap* map = FindBlockMap(panelTypeCode);
-    if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
+    if (!map || recordSize != static_cast<std::size_t>(map->recordSize)) {
         failure_ = TTransferFailure::NoTransfer;
         HideProgress();
-        return false;
+        return nullptr;
     }
+    return map;
+}
+
+bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
+    const TBlockMap* map = BeginTransfer(panelTypeCode, record.size());
+    if (!map)
+        return false;
     const std::vector<TBlockStep> steps = TransferSteps(*map);
     // The Ласта image reaches the record only once every block has arrived.
     std::vector<std::uint8_t> image;
@@ -170,15 +177,9 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
 }
 
 bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
-    failure_ = TTransferFailure::None;
-    failureText_.clear();
-    failedStep_ = stepCount_ = 0;
-    const TBlockMap* map = FindBlockMap(panelTypeCode);
-    if (!map || record.size() != static_cast<std::size_t>(map->recordSize)) {
-        failure_ = TTransferFailure::NoTransfer;
-        HideProgress();
+    const TBlockMap* map = BeginTransfer(panelTypeCode, record.size());
+    if (!map)
         return false;
-    }
     const std::vector<TBlockStep> steps = TransferSteps(*map);
 
     bool ok = true;

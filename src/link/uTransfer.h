@@ -11,6 +11,7 @@
 namespace zorkan {
 
 class TAdapterLink;
+struct TBlockMap;
 struct TBlockStep;
 
 // What the user is shown after a failed transfer, whatever block failed: a read with
@@ -72,6 +73,9 @@ public:
 private:
     TTransferFailure BlockFailure() const;
     void NoteFailedStep(const std::vector<TBlockStep>& steps, const TBlockStep& step);
+    // Clears the last transfer's outcome; the block map of the type when the record fits
+    // it, else nullptr (the transfer is refused before anything is sent).
+    const TBlockMap* BeginTransfer(int panelTypeCode, std::size_t recordSize);
 
     TAdapterLink& link_;
     ITransferProgress& progress_;
