@@ -4,10 +4,13 @@
 #include "uSampleImages.h"
 #include "uSimFixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,30 @@ public:
 class TestPanelSim : public QObject {
     Q_OBJECT
 private slots:
+    // A port client that still holds a vanished terminal's name locked (an unplugged
+    // line not closed yet) must not make the next simulator's terminal refuse to open.
+    void avoidsTerminalNamesLockedByAPortClient() {
+        sim::TPanelSimulator first;
+        QVERIFY(first.Start());
+        const QString used = first.SlavePath();
+        first.Stop();
+        QFile lock(QStringLiteral("/var/lock/LCK..") +
+                   QString(used).remove(QRegularExpression("^/dev/")).replace('/', '_'));
+        if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            QSKIP("the lock folder takes no file here");
+        // A live process (this one) holds it, as a port client's lock would.
+        lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.close();
+        test::TSimFixture second;
+        const bool started = second.Start();
+        const QString path = second.sim.SlavePath();
+        lock.remove();
+        QVERIFY2(started, qPrintable(path));
+        QVERIFY(path != used);
+    }
+
     // The line carries no framing: pieces and runs of commands are taken apart by length.
     void takesCommandsApartByLength_data() {
         QTest::addColumn<QList<QByteArray>>("pieces");

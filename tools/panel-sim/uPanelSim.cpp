@@ -8,12 +8,15 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace zorkan::sim {
 
@@ -48,6 +51,35 @@ void CloseFd(int& fd) {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+}
+
+// A serial port client locks the port's name (LCK..<path below /dev/, '/' as '_'>) while
+// it holds the port open, also after the device vanished. A pseudo-terminal's number is
+// reused as soon as it is free, so such a client would make the next terminal of that
+// number refuse every other client.
+bool NameLockedByPortClient(std::string_view path) {
+    if (path.starts_with("/dev/"))
+        path.remove_prefix(5);
+    std::string name = "LCK..";
+    for (const char c : path)
+        name += c == '/' ? '_' : c;
+    for (const char* folder : {"/var/lock/", "/run/lock/", "/tmp/"})
+        if (::access((folder + name).c_str(), F_OK) == 0)
+            return true;
+    return false;
+}
+
+// Opens a pseudo-terminal's master end and names its slave.
+bool OpenMaster(int& master, char (&name)[128]) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return false;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
+        CloseFd(master);
+        return false;
+    }
+    return true;
 }
 
 // Bytes that cross between the serving thread and the caller are copied, never shared.
@@ -340,18 +372,19 @@ TPanelSimulator::~TPanelSimulator() {
 bool TPanelSimulator::Start() {
     Stop();
     auto& s = *state_;
-    s.master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (s.master < 0)
-        return false;
-    if (::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0) {
-        CloseFd(s.master);
-        return false;
-    }
     char name[128] = {};
-    if (::ptsname_r(s.master, name, sizeof name) != 0) {
-        CloseFd(s.master);
-        return false;
+    // A terminal whose name is locked is held open while the next is taken, so that the
+    // next gets another number; the held ones are let go once a free one is found.
+    std::vector<int> locked;
+    bool opened = OpenMaster(s.master, name);
+    while (opened && locked.size() < 16 && NameLockedByPortClient(name)) {
+        locked.push_back(std::exchange(s.master, -1));
+        opened = OpenMaster(s.master, name);
     }
+    for (int& fd : locked)
+        CloseFd(fd);
+    if (!opened)
+        return false;
     s.slave = ::open(name, O_RDWR | O_NOCTTY);
     if (s.slave < 0) {
         CloseFd(s.master);
