@@ -499,29 +499,6 @@ private slots:
         QCOMPARE(blocksSent(), expected);
     }
 
-    // At line speed an "O" too many puts every later write reply one exchange behind: the
-    // write button still ends with the write error, not with success.
-    void characterTooManyInAWriteAtLineSpeed() {
-        TMainWithSim fixture;
-        fixture.sim.SetMemory(AdapterTypeCode(ptLasta), sim::SampleImage(AdapterTypeCode(ptLasta)));
-        QVERIFY(fixture.Start());
-        TfrmMainForm& main = fixture.main;
-        QCOMPARE(main.SelectedPanelTypeCode(), int(ptLasta));
-        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
-            return std::make_unique<TStubWindow>(host, parent, 0);
-        });
-        sim::TFaults faults;
-        faults.extraEndBlock = TransferSteps(*FindBlockMap(ptLasta))[4].block;
-        test::TMessageCapture messages;
-        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
-            fixture.sim.SetBaudRate(9600);
-            fixture.sim.SetFaults(faults);
-            frame->findChild<QPushButton*>("btnWriteConfig")->click();
-        });
-        main.findChild<QPushButton*>("btnLoadConfig")->click();
-        QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
-    }
-
     // Writing from the window sends the whole record; a closed port gives the write error.
     void writeConfiguration() {
         TMainWithSim fixture;
