@@ -64,10 +64,6 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
         overlong_ = true;
         return 0;
     }
-    lastExchangeChars_ = static_cast<int>(command.size()) + replyCount;
-    lastReplyChars_ = replyCount;
-    QElapsedTimer clock;
-    clock.start();
     const int written = port_.Write(command);
     if (written < 0)
         return -1;
@@ -82,9 +78,6 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
             return -1;
         // Only what is in already: waiting here would cost every block.
         overlong_ = exact && got == replyCount && port_.WaitReadable(0);
-        // The adapter answers only once the whole command has reached it.
-        if (got > 0 && clock.nsecsElapsed() / 1000 < qint64(command.size()) * TComPort::kCharTimeUs)
-            earlyReply_ = true;
     }
     return written;
 }
@@ -118,7 +111,6 @@ bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode,
                                     const std::function<void()>& whilePausing) {
     if (!port_.IsOpen() || !panelTypeCode)
         return false;
-    earlyReply_ = false;
     QElapsedTimer clock;
     clock.start();
     // The "O" is read within the wait: left on the line, a late one would survive the
@@ -151,14 +143,7 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
 }
 
 bool TAdapterLink::QuietAfterLastReply() {
-    // A one-character reply ("O") cannot show by its content that it belongs to the
-    // command before: an "O" too many puts every later write one whole exchange behind
-    // its reply, so the last command's own "O" is still one exchange away. Such an "O"
-    // came sooner than its command could go out; on a line at its rate none does, and
-    // the wait stays two character times.
-    const int behindChars = lastReplyChars_ == 1 && earlyReply_ ? lastExchangeChars_ : 0;
-    earlyReply_ = false;
-    return !port_.WaitReadable((behindChars + 2) * TComPort::kCharTimeUs);
+    return !port_.WaitReadable(2 * TComPort::kCharTimeUs);
 }
 
 QString TAdapterLink::ReadKeyCode() {

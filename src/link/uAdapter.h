@@ -53,9 +53,7 @@ public:
     bool WriteBlock(std::uint8_t index, const QByteArray& data,
                     const TWhileOnLine& whileOnLine = {});
     // After a transfer's last reply: true when nothing more arrives within two character
-    // times, which a character still on its way behind that reply would. After a write
-    // whose replies ("O" each) came in sooner than their commands could go out, as an
-    // "O" too many makes them, it also waits one exchange more for the last one's own.
+    // times, which a character still on its way behind that reply would.
     bool QuietAfterLastReply();
     // Decoded key code (14 characters, pairs reversed), empty when no whole reply of
     // upper-case hex characters arrived.
@@ -82,10 +80,7 @@ private:
 
     TComPort& port_;
     QByteArray reply_;
-    bool overlong_ = false;     // the last exact exchange found bytes it did not ask for
-    int lastExchangeChars_ = 0; // command and reply of the last exchange
-    int lastReplyChars_ = 0;
-    bool earlyReply_ = false; // a reply came sooner than its command could go out
+    bool overlong_ = false; // the last exact exchange found bytes it did not ask for
     int selectPauseMs_ = 200;
     int selectReplyWaitMs_ = 200;
 };

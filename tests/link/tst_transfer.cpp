@@ -420,15 +420,11 @@ private slots:
     // fails the transfer there.
     void characterTooManyAtLineSpeed_data() {
         QTest::addColumn<bool>("front");
-        QTest::addColumn<bool>("write");
-        QTest::newRow("in front, read") << true << false;
-        QTest::newRow("at the end, read") << false << false;
-        QTest::newRow("in front, write") << true << true;
-        QTest::newRow("at the end, write") << false << true;
+        QTest::newRow("in front") << true;
+        QTest::newRow("at the end") << false;
     }
     void characterTooManyAtLineSpeed() {
         QFETCH(bool, front);
-        QFETCH(bool, write);
         TTransferRig rig(ptOrvel);
         QVERIFY(rig.Start());
         rig.SetMemory(RandomMemory(3));
@@ -437,8 +433,7 @@ private slots:
         (front ? faults.extraFrontBlock : faults.extraEndBlock) = StepBlocks(ptOrvel).at(10);
         rig.f.sim.SetFaults(faults);
         TBytes record = RandomRecord(ptOrvel, 4);
-        QVERIFY(write ? !rig.engine.WriteImage(ptOrvel, record)
-                      : !rig.engine.ReadImage(ptOrvel, record));
+        QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
         QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
     }
 

@@ -108,22 +108,16 @@ int RunLinkBench(const TArgs& args) {
                         Max(times.turnaroundsMs));
         }
     }
-    // What a transfer spends after its last reply looking for a character too many: two
-    // character times after a read, one write exchange more after a write.
-    for (const bool write : {false, true}) {
-        std::vector<double> quietMs;
-        for (int i = 0; i < 20; ++i) {
-            link.ReadBlock(0);
-            if (write)
-                link.WriteBlock(0, link.ReplyBuffer());
-            QElapsedTimer clock;
-            clock.start();
-            link.QuietAfterLastReply();
-            quietMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-        std::printf("after the last reply of a %s: %.3f ms\n", write ? "write" : "read",
-                    Median(quietMs));
+    // What every transfer spends after its last reply looking for a character too many.
+    std::vector<double> quietMs;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        link.QuietAfterLastReply();
+        quietMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    std::printf("after the last reply of a transfer: %.3f ms (two character times %.3f ms)\n",
+                Median(quietMs), 2 * TComPort::kCharTimeUs / 1000.0);
     if (args.replyDelayMs == 0)
         std::printf("goal: ratio <= %.2f for every transfer: %s\n", kGoal,
                     allMet ? "met" : "NOT met");
