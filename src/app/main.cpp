@@ -2,7 +2,9 @@
 #include "platform/uSingleInstance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTranslator>
 
 #include <csignal>
@@ -15,10 +17,19 @@ int main(int argc, char** argv) {
 #endif
     zorkan::TSingleInstance instance;
 #ifdef Q_OS_WIN
-    // Before any window system is touched: a second start ends without a trace.
+    // Before any window system is touched: a second start ends without a trace, having
+    // passed its file (if any) on. The first one listens once its window is up, so the
+    // ask is repeated for a while.
     if (!instance.Acquire(zorkan::InstanceName())) {
         const QCoreApplication app(argc, argv);
-        zorkan::TInstanceChannel::AskToRaise(zorkan::InstanceName());
+        const QString file = zorkan::FileArgument(QCoreApplication::arguments());
+        QElapsedTimer clock;
+        clock.start();
+        while (!(file.isEmpty()
+                     ? zorkan::TInstanceChannel::AskToRaise(zorkan::InstanceName())
+                     : zorkan::TInstanceChannel::AskToOpen(zorkan::InstanceName(), file)) &&
+               !clock.hasExpired(10000))
+            QThread::msleep(200);
         return 0;
     }
     const zorkan::TInstanceStart start = zorkan::TInstanceStart::Run;
@@ -40,9 +51,17 @@ int main(int argc, char** argv) {
         zorkan::ShowInstanceBlocked(instance.HeldLockFile());
         return 1;
     }
+    // A file given (opened from the desktop) opens once the main window shows.
+    zorkan::SetStartupFile(zorkan::FileArgument(QApplication::arguments()));
     // Later starts are heard once the first window is up: setting up the socket need
     // not hold up the window.
     zorkan::TInstanceChannel channel;
-    return zorkan::RunStartup(
-        [&channel] { channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow); });
+    return zorkan::RunStartup([&channel] {
+#ifdef Q_OS_WIN
+        channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow,
+                       zorkan::OpenFileInProgramWindow);
+#else
+        channel.Listen(zorkan::InstanceName(), zorkan::RaiseProgramWindow);
+#endif
+    });
 }

@@ -36,7 +36,8 @@ void TfrmCommPortLocked::FormCloseQuery() {
     if (ui->cbxPortList->currentIndex() < 0)
         return;
     portName_ = ui->cbxPortList->currentText();
-    WritePortSetting(portName_);
+    if (!WritePortSetting(portName_))
+        ShowPortNotStored();
 }
 
 void TfrmCommPortLocked::done(int result) {

@@ -13,6 +13,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "link/uTransfer.h"
+#include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
 #include "platform/uVersion.h"
@@ -504,6 +505,16 @@ void TfrmMainForm::OpenRecentFile(const TRecentFile& file) {
         }
     }
     OpenConfiguration(file.path);
+}
+
+void TfrmMainForm::OpenFileArgument(const QString& path) {
+    const TFileRead head = ReadRegularFile(path, 1);
+    if (head.status == TFileReadStatus::Read && !head.data.isEmpty() &&
+        FindPanelType(std::uint8_t(head.data.at(0)))) {
+        OpenRecentFile({path, std::uint8_t(head.data.at(0))});
+        return;
+    }
+    OpenConfiguration(path);
 }
 
 void TfrmMainForm::OpenConfiguration(const QString& chosenPath) {

@@ -115,6 +115,10 @@ public slots:
     void mnuMainMenu_Action_EditConfigClick();
     // "Последние файлы": the Open command on a listed file, its type selected first.
     void OpenRecentFile(const TRecentFile& file);
+    // The Open command on a file the program was started with (a file opened from the
+    // desktop): the file's type byte selects the list entry; a file of no listed type
+    // goes to the Open command of the selected one, which refuses it with its message.
+    void OpenFileArgument(const QString& path);
     void mnuMainMenu_Action_COMPortClick();
     // Takes up a replugged adapter or a newly chosen port without a restart.
     void mnuMainMenu_Action_ReconnectClick();

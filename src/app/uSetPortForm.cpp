@@ -56,13 +56,24 @@ TfrmSetCOMPortForm::TfrmSetCOMPortForm(QString& portName, QWidget* parent)
 
 TfrmSetCOMPortForm::~TfrmSetCOMPortForm() = default;
 
+void ShowPortNotStored() {
+    ShowMessageBox(QStringLiteral("Не удалось сохранить выбранный COM порт: параметры программы "
+                                  "недоступны для записи."),
+                   QStringLiteral("Ошибка"), TMsgIcon::Error);
+}
+
 void TfrmSetCOMPortForm::FormCreate() {
     FillPortList(ui->cbxPortList, portName_);
 }
 
 void TfrmSetCOMPortForm::btnOKClick() {
     portName_ = ui->cbxPortList->currentIndex() >= 0 ? ui->cbxPortList->currentText() : QString();
-    WritePortSetting(portName_);
+    if (!WritePortSetting(portName_)) {
+        // The choice would be gone at the next start: the user hears of it now.
+        ShowPortNotStored();
+        reject();
+        return;
+    }
     ShowMessageBox(QStringLiteral("Измененные параметры вступят в силу при следующем запуске "
                                   "программы."),
                    QStringLiteral("Внимание"), TMsgIcon::Information);

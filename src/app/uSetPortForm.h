@@ -21,6 +21,8 @@ QStringList PortListFor(const QString& portName);
 // Fills a port list and selects portName (nothing when it is not listed); an empty
 // list is disabled.
 void FillPortList(QComboBox* list, const QString& portName);
+// The error shown when a chosen port could be stored nowhere.
+void ShowPortNotStored();
 
 // When set, the hook gives the system's port names instead of the serial port layer.
 using TPortListHook = std::function<QStringList()>;

@@ -9,12 +9,15 @@
 #include "platform/uVersion.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace zorkan {
 
@@ -49,6 +52,19 @@ public:
 private:
     std::function<void()> action_;
 };
+
+QString& StartupFile() {
+    static QString path;
+    return path;
+}
+
+TfrmMainForm* VisibleMainForm() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TfrmMainForm*>(widget); form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -112,6 +128,12 @@ int RunStartup(const std::function<void()>& sideWork) {
     QEventLoop loop;
     QObject::connect(&mainForm, &TfrmMainForm::Closed, &loop, &QEventLoop::quit);
     mainForm.show();
+    if (!StartupFile().isEmpty()) {
+        QTimer::singleShot(0, &mainForm, [&mainForm] {
+            const QString path = std::exchange(StartupFile(), QString());
+            mainForm.OpenFileArgument(path);
+        });
+    }
     loop.exec();
     port.Close();
     return 0;
@@ -119,14 +141,8 @@ int RunStartup(const std::function<void()>& sideWork) {
 
 void RaiseProgramWindow() {
     QWidget* target = QApplication::activeModalWidget();
-    if (!target) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TfrmMainForm*>(widget) && widget->isVisible()) {
-                target = widget;
-                break;
-            }
-        }
-    }
+    if (!target)
+        target = VisibleMainForm();
     if (!target)
         return;
     // A modal window over a minimised main window comes back with it.
@@ -137,6 +153,37 @@ void RaiseProgramWindow() {
     }
     target->raise();
     target->activateWindow();
+}
+
+void SetStartupFile(const QString& path) {
+    StartupFile() = path;
+}
+
+void OpenFileInProgramWindow(const QString& path) {
+    RaiseProgramWindow();
+    TfrmMainForm* mainForm = VisibleMainForm();
+    if (!mainForm) {
+        // Still starting (the port failure window): the main window opens it.
+        StartupFile() = path;
+        return;
+    }
+    if (QApplication::activeModalWidget()) {
+        ShowMessageBox(QStringLiteral("Файл \"%1\" не открыт: сначала закройте открытое окно "
+                                      "программы.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("Внимание"), TMsgIcon::Information);
+        return;
+    }
+    // From the event loop: the request that brought the file is answered first.
+    QTimer::singleShot(0, mainForm, [mainForm, path] { mainForm->OpenFileArgument(path); });
+}
+
+QString FileArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments.at(i).startsWith(QLatin1Char('-')) && !arguments.at(i).isEmpty())
+            return QFileInfo(arguments.at(i)).absoluteFilePath();
+    }
+    return {};
 }
 
 } // namespace zorkan

@@ -2,6 +2,7 @@
 // The start-up sequence after the single-instance check.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zorkan {
@@ -36,5 +37,13 @@ int RunStartup(const std::function<void()>& sideWork = {});
 // Brings the window the user works in to the front, un-minimised: the open modal window
 // (programming window, port failure window, a message) or else the main window.
 void RaiseProgramWindow();
+
+// A configuration file to open once the main window shows (the program's argument).
+void SetStartupFile(const QString& path);
+// A file a second start passed on: raises the program's window and opens the file there
+// when no other window is open in front of the main window, else says why not.
+void OpenFileInProgramWindow(const QString& path);
+// The file among the program's arguments: the first that is no option; empty if none.
+QString FileArgument(const QStringList& arguments);
 
 } // namespace zorkan

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -47,6 +48,19 @@ bool RequestLowLatency([[maybe_unused]] QSerialPort& port) {
 }
 } // namespace
 
+QString SystemPortName(const QString& name) {
+#ifdef Q_OS_WIN
+    // COM1 to COM9 are names in the DOS device space; from COM10 on the port is reached
+    // only through the device namespace.
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comName.match(name);
+    if (match.hasMatch() && match.captured(1).toInt() >= 10)
+        return QStringLiteral("\\\\.\\") + name;
+#endif
+    return name;
+}
+
 TComPort::TComPort() : port_(std::make_unique<QSerialPort>()) {}
 
 TComPort::~TComPort() {
@@ -66,7 +80,7 @@ bool TComPort::Open() {
     lastCallFailed_ = false;
     // QSerialPort takes "ttyUSB0" as /dev/ttyUSB0 and a full path as it is. The line
     // settings given before open() reach the device in one configuration at open().
-    port_->setPortName(name_);
+    port_->setPortName(SystemPortName(name_));
     port_->setBaudRate(QSerialPort::Baud9600);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);

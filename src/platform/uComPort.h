@@ -11,6 +11,10 @@ class QSerialPort;
 
 namespace zorkan {
 
+// The name the system opens for a port name: on Windows "\\.\COM10" for COM10 and
+// above, every other name as it is.
+QString SystemPortName(const QString& name);
+
 class TComPort {
 public:
     TComPort();

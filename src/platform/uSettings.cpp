@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace zorkan {
 
 namespace {
@@ -21,24 +25,6 @@ const QString kRecentFilesValue = QStringLiteral("Recent files");
 const QString kDefaultAccessCode = QStringLiteral("1234");
 const QString kDefaultServiceMail = QStringLiteral("service@zorkan.example");
 
-QSettings::Scope StoreScope() {
-#ifdef Q_OS_WIN
-    return QSettings::SystemScope;
-#else
-    return QSettings::UserScope;
-#endif
-}
-
-bool KeyExists(QSettings& settings) {
-#ifdef Q_OS_WIN
-    QSettings parent(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\") + kOrganisation,
-                     QSettings::NativeFormat);
-    return parent.childGroups().contains(kApplication, Qt::CaseInsensitive);
-#else
-    return QFileInfo::exists(settings.fileName());
-#endif
-}
-
 // The user's own place, also on Windows where the port setting is the machine's.
 QSettings UserSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
@@ -48,22 +34,135 @@ QString FolderValue(TFileKind kind) {
     return kind == TFileKind::Configuration ? kConfigFolderValue : kKeyListFolderValue;
 }
 
+// A setting of the implementation: the user's own value, else (Windows) the machine's.
+QVariant ImplementationValue(const QString& name, const QString& fallback) {
+    const QSettings user = UserSettings();
+    if (user.contains(name))
+        return user.value(name);
+#ifdef Q_OS_WIN
+    const QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, kOrganisation,
+                            kApplication);
+    return machine.value(name, fallback);
+#else
+    return fallback;
+#endif
+}
+
+#ifdef Q_OS_WIN
+// The port setting goes through the registry calls themselves: whether the key is there
+// and whether a write took are answers the program acts on.
+struct TRegistryPort {
+    bool keyExists = false;
+    std::optional<QString> value;
+};
+
+TRegistryPort ReadRegistryPort(HKEY root, const QString& subkey) {
+    HKEY key = nullptr;
+    const std::wstring path = subkey.toStdWString();
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return {};
+    TRegistryPort result;
+    result.keyExists = true;
+    const std::wstring name = kPortValue.toStdWString();
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size <= 64 * 1024) {
+        std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD got = DWORD(text.size() * sizeof(wchar_t));
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(text.data()), &got) == ERROR_SUCCESS) {
+            text.resize(wcsnlen(text.c_str(), got / sizeof(wchar_t)));
+            result.value = QString::fromStdWString(text);
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+bool WriteRegistryPort(HKEY root, const QString& subkey, const QString& portName) {
+    HKEY key = nullptr;
+    const std::wstring path = subkey.toStdWString();
+    if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const std::wstring name = kPortValue.toStdWString();
+    const std::wstring value = portName.toStdWString();
+    const bool written =
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       DWORD((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
+}
+
+bool DeleteRegistryPort(HKEY root, const QString& subkey) {
+    HKEY key = nullptr;
+    const std::wstring path = subkey.toStdWString();
+    const LSTATUS opened = RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, &key);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS)
+        return false;
+    const std::wstring name = kPortValue.toStdWString();
+    const LSTATUS deleted = RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+#endif
+
 } // namespace
 
+#ifdef Q_OS_WIN
+
+QString PortSettingKey() {
+    return QStringLiteral("Software\\") + kOrganisation + QLatin1Char('\\') + kApplication;
+}
+
+TPortSetting ReadPortSettingAt(const QString& subkey) {
+    // A user who could not write the machine's value chose a port of his own.
+    const TRegistryPort user = ReadRegistryPort(HKEY_CURRENT_USER, subkey);
+    if (user.value)
+        return {true, user.value};
+    const TRegistryPort machine = ReadRegistryPort(HKEY_LOCAL_MACHINE, subkey);
+    return {machine.keyExists, machine.value};
+}
+
+bool WritePortSettingAt(const QString& subkey, const QString& portName) {
+    if (WriteRegistryPort(HKEY_LOCAL_MACHINE, subkey, portName)) {
+        // A per-user value left from a run without the rights would hide the new one.
+        return DeleteRegistryPort(HKEY_CURRENT_USER, subkey) ||
+               WriteRegistryPort(HKEY_CURRENT_USER, subkey, portName);
+    }
+    return WriteRegistryPort(HKEY_CURRENT_USER, subkey, portName);
+}
+
 TPortSetting ReadPortSetting() {
-    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+    return ReadPortSettingAt(PortSettingKey());
+}
+
+bool WritePortSetting(const QString& portName) {
+    return WritePortSettingAt(PortSettingKey(), portName);
+}
+
+#else
+
+TPortSetting ReadPortSetting() {
+    QSettings settings = UserSettings();
     TPortSetting result;
-    result.keyExists = KeyExists(settings);
+    result.keyExists = QFileInfo::exists(settings.fileName());
     if (result.keyExists && settings.contains(kPortValue))
         result.portValue = settings.value(kPortValue).toString();
     return result;
 }
 
-void WritePortSetting(const QString& portName) {
-    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
+bool WritePortSetting(const QString& portName) {
+    QSettings settings = UserSettings();
     settings.setValue(kPortValue, portName);
     settings.sync();
+    return settings.status() == QSettings::NoError;
 }
+
+#endif
 
 QString LastFileFolder(TFileKind kind) {
     const QString folder = UserSettings().value(FolderValue(kind)).toString();
@@ -97,15 +196,13 @@ void StoreRecentFileEntries(const QStringList& entries) {
 }
 
 QString DefaultAccessCode() {
-    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
-    const QString value = settings.value(kAccessCodeValue, kDefaultAccessCode).toString();
+    const QString value = ImplementationValue(kAccessCodeValue, kDefaultAccessCode).toString();
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     return fourDigits.match(value).hasMatch() ? value : kDefaultAccessCode;
 }
 
 QString ServiceMailAddress() {
-    QSettings settings(QSettings::NativeFormat, StoreScope(), kOrganisation, kApplication);
-    const QString value = settings.value(kMailValue, kDefaultServiceMail).toString().trimmed();
+    const QString value = ImplementationValue(kMailValue, kDefaultServiceMail).toString().trimmed();
     return value.isEmpty() ? kDefaultServiceMail : value;
 }
 

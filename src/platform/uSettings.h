@@ -1,6 +1,8 @@
 #pragma once
 // The persistent "COM port" value and the settings of the implementation.
-// Windows: HKEY_LOCAL_MACHINE\Software\Zorkan\Zorkan Configuration Manager.
+// Windows: "COM port" under HKEY_LOCAL_MACHINE\Software\Zorkan\Zorkan Configuration
+// Manager, or under the same key of HKEY_CURRENT_USER where the machine's key cannot be
+// written (the user's value is read first); the other settings are the user's.
 // Elsewhere: the user's configuration folder (XDG_CONFIG_HOME moves it).
 
 #include <QByteArray>
@@ -16,8 +18,14 @@ struct TPortSetting {
 };
 
 TPortSetting ReadPortSetting();
-// Creates the key when needed; a failed write is not reported.
-void WritePortSetting(const QString& portName);
+// Creates the key when needed. False when the value could be stored nowhere.
+bool WritePortSetting(const QString& portName);
+
+#ifdef Q_OS_WIN
+// The same on another key path below both roots (tests).
+TPortSetting ReadPortSettingAt(const QString& subkey);
+bool WritePortSettingAt(const QString& subkey, const QString& portName);
+#endif
 
 // The folder the file dialogs of a kind last used, kept for the next dialog and run.
 enum class TFileKind { Configuration, KeyList };

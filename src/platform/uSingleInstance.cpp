@@ -166,6 +166,45 @@ QString TInstanceChannel::SocketName(const QString& name) {
 }
 
 bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
+    return Listen(name, std::move(onRaise), {});
+}
+
+namespace {
+const QByteArray kOpenRequest = QByteArrayLiteral("open ");
+
+// One request line: "raise" or "open <path>" (UTF-8), ended by a line feed.
+void Serve(const QByteArray& line, const std::function<void()>& onRaise,
+           const std::function<void(const QString&)>& onOpen) {
+    if (line == kRaiseRequest.chopped(1)) {
+        if (onRaise)
+            onRaise();
+    } else if (line.startsWith(kOpenRequest) && line.size() > kOpenRequest.size()) {
+        if (onOpen)
+            onOpen(QString::fromUtf8(line.mid(kOpenRequest.size())));
+        else if (onRaise)
+            onRaise();
+    }
+}
+
+bool SendRequest(const QString& socketName, const QByteArray& request, int timeoutMs) {
+    // The running instance may take the foreground only when this start (the one the
+    // user just made) lets it.
+    AllowSetForegroundWindow(ASFW_ANY);
+    QLocalSocket socket;
+    socket.connectToServer(socketName, QIODevice::WriteOnly);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    const bool sent =
+        socket.write(request) == request.size() && socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return sent;
+}
+} // namespace
+
+bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise,
+                              std::function<void(const QString& file)> onOpen) {
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     server->setMaxPendingConnections(kMaxClients);
@@ -177,7 +216,7 @@ bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise
     }
     QLocalServer* raw = server.get();
     auto clients = std::make_shared<int>(0);
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, clients, onRaise] {
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, clients, onRaise, onOpen] {
         while (QLocalSocket* client = raw->nextPendingConnection()) {
             if (*clients >= kMaxClients) {
                 client->abort();
@@ -186,15 +225,18 @@ bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise
             }
             ++*clients;
             auto request = std::make_shared<QByteArray>();
-            const auto consume = [client, request, onRaise] {
-                if (request->size() >= kRaiseRequest.size())
+            auto done = std::make_shared<bool>(false);
+            const auto consume = [client, request, done, onRaise, onOpen] {
+                if (*done)
                     return;
-                request->append(client->read(kRaiseRequest.size() - request->size()));
-                if (request->size() < kRaiseRequest.size())
+                request->append(client->read(kMaxRequestBytes - request->size()));
+                const qsizetype end = request->indexOf('\n');
+                if (end < 0 && request->size() < kMaxRequestBytes)
                     return;
+                *done = true;
                 client->disconnectFromServer();
-                if (*request == kRaiseRequest && onRaise)
-                    onRaise();
+                if (end >= 0)
+                    Serve(request->left(end), onRaise, onOpen);
             };
             QObject::connect(client, &QLocalSocket::readyRead, client, consume);
             QObject::connect(client, &QLocalSocket::disconnected, client, [client, consume] {
@@ -211,16 +253,14 @@ bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise
 }
 
 bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(SocketName(name), QIODevice::WriteOnly);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    const bool sent = socket.write(kRaiseRequest) == kRaiseRequest.size() &&
-                      socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return sent;
+    return SendRequest(SocketName(name), kRaiseRequest, timeoutMs);
+}
+
+bool TInstanceChannel::AskToOpen(const QString& name, const QString& file, int timeoutMs) {
+    const QByteArray request = kOpenRequest + file.toUtf8() + '\n';
+    if (request.size() > kMaxRequestBytes || file.contains(QLatin1Char('\n')))
+        return AskToRaise(name, timeoutMs);
+    return SendRequest(SocketName(name), request, timeoutMs);
 }
 
 #else

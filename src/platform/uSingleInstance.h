@@ -59,6 +59,16 @@ public:
     // has no private folder for it.
     static QString SocketName(const QString& name);
 
+#ifdef Q_OS_WIN
+    // Windows: the running instance also takes a file a second start passes on (a file
+    // opened from the desktop); onOpen gets its full path on the GUI thread.
+    bool Listen(const QString& name, std::function<void()> onRaise,
+                std::function<void(const QString& file)> onOpen);
+    static bool AskToOpen(const QString& name, const QString& file, int timeoutMs = 2000);
+    // The longest request line: "open " and a path in UTF-8.
+    static constexpr int kMaxRequestBytes = 8192;
+#endif
+
     // Clients served at once; more are closed as they come.
     static constexpr int kMaxClients = 4;
     // A client that has not sent a whole request by then is dropped.

@@ -9,8 +9,14 @@ namespace zorkan {
 QString ApplicationTitle();
 // "v." followed by a product version, empty when the version is empty.
 QString VersionTextOf(const QString& productVersion);
-// The version text of this build ("v.1.0"), empty when the build carries no version.
+// The version text of this build ("v.1.0"), empty when the build carries no version. On
+// Windows it comes from the executable's version resource.
 QString ProductVersionText();
+#ifdef Q_OS_WIN
+// ProductVersion of a file's version resource, in the first language it lists; empty
+// when the file has none.
+QString ResourceProductVersion(const QString& file);
+#endif
 // "Зоркан Конфигуратор " followed by the version text.
 QString MainCaption(const QString& versionText);
 

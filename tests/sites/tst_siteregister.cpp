@@ -269,7 +269,7 @@ void TestSiteRegister::killInsideVersionLeavesItWholeOrAbsent() {
         if (child->waitForReadyRead(10000))
             said += child->readAllStandardOutput();
     QVERIFY2(said.contains("inside"), said.constData());
-    ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
+    child->kill(); // SIGKILL, or TerminateProcess on Windows
     QVERIFY(child->waitForFinished());
     QCOMPARE(child->exitStatus(), QProcess::CrashExit);
 
