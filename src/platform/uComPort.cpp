@@ -1,8 +1,8 @@
 #include "platform/uComPort.h"
 
 #include <QDeadlineTimer>
-#include <QSerialPort>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -20,6 +20,22 @@
 #endif
 
 namespace zorkan {
+
+QString SystemPortName(const QString& name) {
+#ifdef Q_OS_WIN
+    // COM1 to COM9 are names in the DOS device space; from COM10 on the port is reached
+    // only through the device namespace.
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = comName.match(name);
+    if (match.hasMatch() && match.captured(1).toInt() >= 10)
+        return QStringLiteral("\\\\.\\") + name;
+#endif
+    return name;
+}
+
+#ifndef Q_OS_WIN
+// Windows: uComPortWin.cpp, on the system's serial calls.
 
 namespace {
 constexpr int kWriteTotalTimeoutMs = 200;
@@ -47,19 +63,6 @@ bool RequestLowLatency([[maybe_unused]] QSerialPort& port) {
 #endif
 }
 } // namespace
-
-QString SystemPortName(const QString& name) {
-#ifdef Q_OS_WIN
-    // COM1 to COM9 are names in the DOS device space; from COM10 on the port is reached
-    // only through the device namespace.
-    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = comName.match(name);
-    if (match.hasMatch() && match.captured(1).toInt() >= 10)
-        return QStringLiteral("\\\\.\\") + name;
-#endif
-    return name;
-}
 
 TComPort::TComPort() : port_(std::make_unique<QSerialPort>()) {}
 
@@ -202,6 +205,8 @@ bool TComPort::WaitReadable(int timeoutUs) {
 bool TComPort::LastCallFailed() const {
     return lastCallFailed_;
 }
+
+#endif
 
 QStringList TComPort::ListPorts() {
     QStringList names;

@@ -79,6 +79,11 @@ private:
     int readTotalTimeout_ = kReadTotalTimeoutMs;
     bool lastCallFailed_ = false;
     bool lowLatency_ = false;
+#ifdef Q_OS_WIN
+    void* handle_ = nullptr;      // the port's file handle, nullptr while closed
+    int appliedReadTimeout_ = -2; // the total read time-out the device has, -2: none yet
+    bool ApplyReadTimeout(int ms);
+#endif
 };
 
 } // namespace zorkan
