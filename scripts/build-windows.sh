@@ -171,12 +171,20 @@ else
     build_toolchain
     say "Windows toolkit built in $(($(date +%s) - start)) s"
 fi
+# The offscreen platform of the tests draws with the fonts in the toolkit's lib/fonts
+# (a Windows system's own fonts are not there under Wine): the ones the Linux tests use.
+if [[ ! -f $prefix/lib/fonts/DejaVuSans.ttf ]]; then
+    mkdir -p "$prefix/lib/fonts"
+    cp /usr/share/fonts/truetype/dejavu/*.ttf "$prefix/lib/fonts/"
+fi
 flock -u 9
 [[ $toolchain_only == 1 ]] && exit 0
 
 # Stage 2: the programs and the tests, cross-built into build-windows/.
 build=$root/build-windows
 mkdir -p "$build"
+# Where the toolkit is, for scripts/test-windows.sh.
+printf '%s\n' "$prefix" >"$build/qt-prefix.txt"
 # The icon is drawn by the Linux build's icon tool (the SVG module is not built for
 # Windows): build-release's when there is one, else a build of just that tool.
 icon_build=${ZORKAN_ICON_BUILD:-}

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTest>
@@ -333,6 +334,11 @@ void TestSiteRegister::twoProgramsRecordingAtOnceLoseNothing() {
 }
 
 void TestSiteRegister::unavailableDatabaseSaysWhy() {
+#ifdef Q_OS_WIN
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("this build has no PostgreSQL driver (the Windows build keeps the register in "
+              "SQLite)");
+#endif
     const QString prefix = QStringLiteral("База объектов недоступна: ");
     QTemporaryDir folder;
     TSiteDatabaseSetting setting;

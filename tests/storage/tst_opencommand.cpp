@@ -289,6 +289,9 @@ private slots:
 
     // A link that points nowhere is no file to create: nothing appears at its target.
     void danglingLinkIsNotFollowed() {
+#ifdef Q_OS_WIN
+        QSKIP("a link made on Windows is a shortcut file, which is opened as the file it is");
+#endif
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("elsewhere")));
         const QString target = Path(QStringLiteral("elsewhere/target.dat"));
         const QString link = Path(QStringLiteral("dangling.dat"));

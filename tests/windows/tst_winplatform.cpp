@@ -32,8 +32,8 @@ std::optional<QString> RawValue(HKEY root, const QString& subkey) {
     wchar_t text[256] = {};
     DWORD size = sizeof text - sizeof(wchar_t);
     DWORD type = 0;
-    const LSTATUS status = RegQueryValueExW(key, L"COM port", nullptr, &type,
-                                            reinterpret_cast<BYTE*>(text), &size);
+    const LSTATUS status =
+        RegQueryValueExW(key, L"COM port", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
@@ -87,8 +87,8 @@ private slots:
     // The earlier program's key with no value: an empty port name, as on first sight.
     void machineKeyWithoutValueReadsEmpty() {
         HKEY key = nullptr;
-        QCOMPARE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey_.toStdWString().c_str(), 0, nullptr,
-                                 0, KEY_WRITE, nullptr, &key, nullptr),
+        QCOMPARE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey_.toStdWString().c_str(), 0, nullptr, 0,
+                                 KEY_WRITE, nullptr, &key, nullptr),
                  LSTATUS(ERROR_SUCCESS));
         RegCloseKey(key);
         const TPortSetting setting = ReadPortSettingAt(subkey_);
@@ -143,12 +143,18 @@ private slots:
     void portNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("COM1") << "COM1" << "COM1";
-        QTest::newRow("COM9") << "COM9" << "COM9";
-        QTest::newRow("COM10") << "COM10" << "\\\\.\\COM10";
-        QTest::newRow("com256") << "com256" << "\\\\.\\com256";
-        QTest::newRow("device path") << "\\\\.\\COM11" << "\\\\.\\COM11";
-        QTest::newRow("network") << "tcp://host:4000" << "tcp://host:4000";
+        QTest::newRow("COM1") << "COM1"
+                              << "COM1";
+        QTest::newRow("COM9") << "COM9"
+                              << "COM9";
+        QTest::newRow("COM10") << "COM10"
+                               << "\\\\.\\COM10";
+        QTest::newRow("com256") << "com256"
+                                << "\\\\.\\com256";
+        QTest::newRow("device path") << "\\\\.\\COM11"
+                                     << "\\\\.\\COM11";
+        QTest::newRow("network") << "tcp://host:4000"
+                                 << "tcp://host:4000";
     }
     void portNames() {
         QFETCH(QString, name);
