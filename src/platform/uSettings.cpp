@@ -118,17 +118,19 @@ QString PortSettingKey() {
     return QStringLiteral("Software\\") + kOrganisation + QLatin1Char('\\') + kApplication;
 }
 
-TPortSetting ReadPortSettingAt(const QString& subkey) {
+TPortSetting ReadPortSettingAt(const QString& subkey, void* machineRoot) {
+    const HKEY machine = machineRoot ? static_cast<HKEY>(machineRoot) : HKEY_LOCAL_MACHINE;
     // A user who could not write the machine's value chose a port of his own.
     const TRegistryPort user = ReadRegistryPort(HKEY_CURRENT_USER, subkey);
     if (user.value)
         return {true, user.value};
-    const TRegistryPort machine = ReadRegistryPort(HKEY_LOCAL_MACHINE, subkey);
-    return {machine.keyExists, machine.value};
+    const TRegistryPort machineValue = ReadRegistryPort(machine, subkey);
+    return {machineValue.keyExists, machineValue.value};
 }
 
-bool WritePortSettingAt(const QString& subkey, const QString& portName) {
-    if (WriteRegistryPort(HKEY_LOCAL_MACHINE, subkey, portName)) {
+bool WritePortSettingAt(const QString& subkey, const QString& portName, void* machineRoot) {
+    const HKEY machine = machineRoot ? static_cast<HKEY>(machineRoot) : HKEY_LOCAL_MACHINE;
+    if (WriteRegistryPort(machine, subkey, portName)) {
         // A per-user value left from a run without the rights would hide the new one.
         return DeleteRegistryPort(HKEY_CURRENT_USER, subkey) ||
                WriteRegistryPort(HKEY_CURRENT_USER, subkey, portName);

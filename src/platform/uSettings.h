@@ -22,9 +22,11 @@ TPortSetting ReadPortSetting();
 bool WritePortSetting(const QString& portName);
 
 #ifdef Q_OS_WIN
-// The same on another key path below both roots (tests).
-TPortSetting ReadPortSettingAt(const QString& subkey);
-bool WritePortSettingAt(const QString& subkey, const QString& portName);
+// The same on another key path below both roots (tests); machineRoot, when given, is an
+// open key (HKEY) standing for HKEY_LOCAL_MACHINE.
+TPortSetting ReadPortSettingAt(const QString& subkey, void* machineRoot = nullptr);
+bool WritePortSettingAt(const QString& subkey, const QString& portName,
+                        void* machineRoot = nullptr);
 #endif
 
 // The folder the file dialogs of a kind last used, kept for the next dialog and run.

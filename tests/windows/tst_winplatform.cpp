@@ -14,10 +14,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
-// windows.h first: sddl.h builds on it.
 #include <windows.h>
-
-#include <sddl.h>
 
 using namespace zorkan;
 
@@ -108,29 +105,29 @@ private slots:
         QCOMPARE(ReadPortSettingAt(subkey_).portValue, std::optional<QString>("COM12"));
     }
 
-    // A machine key that this user may read but not write (no administrator rights):
-    // the chosen port is kept for the user and read back.
+    // A machine key that this user may read but not write (no administrator rights): the
+    // chosen port is kept for the user and read back. The machine's side is reached
+    // through a handle opened for reading only, which refuses writes as a key without
+    // the rights does.
     void unwritableMachineKeyKeepsThePortPerUser() {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        QVERIFY(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-        HKEY key = nullptr;
-        const LSTATUS created =
-            RegCreateKeyExW(HKEY_LOCAL_MACHINE, subkey_.toStdWString().c_str(), 0, nullptr, 0,
-                            KEY_READ, &attributes, &key, nullptr);
-        LocalFree(descriptor);
-        QCOMPARE(created, LSTATUS(ERROR_SUCCESS));
-        RegCloseKey(key);
-        HKEY probe = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey_.toStdWString().c_str(), 0, KEY_SET_VALUE,
-                          &probe) == ERROR_SUCCESS) {
-            RegCloseKey(probe);
-            QSKIP("this system grants the write despite the key's access list");
+        HKEY readOnly = nullptr;
+        QCOMPARE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Zorkan", 0, nullptr, 0, KEY_READ,
+                                 nullptr, &readOnly, nullptr),
+                 LSTATUS(ERROR_SUCCESS));
+        const QString below = subkey_.mid(QStringLiteral("Software\\Zorkan\\").size());
+        const bool written = WritePortSettingAt(below, "COM4", readOnly);
+        const TPortSetting setting = ReadPortSettingAt(below, readOnly);
+        const bool machineKeyMade = KeyExists(readOnly, below);
+        RegCloseKey(readOnly);
+        RegDeleteTreeW(HKEY_CURRENT_USER, below.toStdWString().c_str());
+        QVERIFY(written);
+        if (machineKeyMade) {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, subkey_.toStdWString().c_str());
+            QSKIP("this system wrote through a handle opened for reading (Wine does): the "
+                  "per-user fallback is not reached here");
         }
-        QVERIFY(WritePortSettingAt(subkey_, "COM4"));
-        QCOMPARE(RawValue(HKEY_CURRENT_USER, subkey_), std::optional<QString>("COM4"));
-        QCOMPARE(ReadPortSettingAt(subkey_).portValue, std::optional<QString>("COM4"));
+        QCOMPARE(setting.portValue, std::optional<QString>("COM4"));
+        QVERIFY(setting.keyExists);
     }
 
     // Stored nowhere (a key name the registry refuses): the caller hears of it.
