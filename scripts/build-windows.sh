@@ -206,7 +206,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DZORKAN_WINDOWS_ICON="$build/resources/zorkan-configurator.ico" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
 cmake --build "$build" -j "$jobs"
 say "programs and tests built in $build"
 [[ $package == 1 ]] || exit 0

@@ -1,7 +1,8 @@
 ; The Windows setup program of the configurator (makensis, see scripts/package-windows.sh).
 ; Defines given by the script: VERSION (the product version), VIVERSION (four numbers),
 ; STAGE (the program's folder), FILES and UNFILES (the lists made from it), OUTFILE.
-Unicode true
+; 64-bit: the program is, and Wine without its 32-bit half runs only these.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin

@@ -31,9 +31,12 @@ void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(KeepFailuresOnly);
-    // The windows are read, never shown on a screen.
+    // The windows are read, never shown on a screen. Windows has its own platform on
+    // every desktop (and the offscreen one would find none of the system's fonts there).
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
