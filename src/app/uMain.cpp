@@ -43,7 +43,7 @@ void ShowNoMemory() {
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
 public:
-    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+    explicit TTransferTimeouts(TPort& port) : port_(port) {
         port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
     }
     ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
@@ -51,7 +51,7 @@ public:
     TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
 
 private:
-    TComPort& port_;
+    TPort& port_;
 };
 
 // Holds a flag true for the length of a scope (a running transfer).

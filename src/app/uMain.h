@@ -5,7 +5,7 @@
 #include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -54,7 +54,7 @@ public:
     explicit TfrmMainForm(TCheckAtStart& check, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
-    TComPort& ComPort() { return port_; }
+    TPort& ComPort() { return port_; }
     TAdapterLink& Link() { return link_; }
     // Made on first use; start-up makes it after the port selection window.
     TfrmProgress& Progress();
@@ -154,7 +154,7 @@ private:
     void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_;
     QTimer* keyCheckTimer_ = nullptr;
     TfrmProgress* progress_ = nullptr;
