@@ -309,12 +309,16 @@ private slots:
                 QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
                 QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
 
+                // Inside the window the main window's status bar is out of sight.
+                QCOMPARE(window->StatusText(), rig.Line("адаптер и прибор отвечают"));
+
                 messages.messages.clear();
                 messages.answers << "Записать";
                 w.PressButton("btnWriteConfig");
-                // The failed write left the panel's configuration as the window got it.
+                // Part of the blocks may be in the panel: the question does not guess.
                 QCOMPARE(messages.Questions().size(), 1);
-                QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                QCOMPARE(messages.Questions()[0].informative,
+                         QString("Содержимое прибора неизвестно: после прерванной записи."));
                 written = TBytes(rig.main->Record().begin(), rig.main->Record().end());
                 messages.messages.removeIf(
                     [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
@@ -330,6 +334,138 @@ private slots:
         expected[eightloop::kAccessCode + 1] = 0x21;
         expected[eightloop::kTimeSettings + 3] = 120;
         QCOMPARE(written, expected);
+    }
+
+    // The write question lists what the write changes only while the window knows what
+    // the panel holds (its read or its write). After an Open of a file that differs from
+    // the panel, or a write that broke off before its first block, it says the content is
+    // unknown; "Сравнить с прибором" reads the panel into a record of its own (the
+    // window's fields and record stay) and lists exactly the differing rows; after the
+    // write the question has nothing to list.
+    void writeQuestionWhenThePanelIsUnknown_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("opened from a file")
+            << "file"
+            << "Содержимое прибора неизвестно: конфигурация открыта из файла \"timbra1.dat\".";
+        QTest::newRow("after a broken write")
+            << "broken write"
+            << "Содержимое прибора неизвестно: после прерванной записи.";
+    }
+    void writeQuestionWhenThePanelIsUnknown() {
+        QFETCH(QString, how);
+        QFETCH(QString, unknown);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        TBytes inFile = TimbraRecord();
+        inFile[eightloop::kAccessCode] = 0x43;
+        inFile[eightloop::kAccessCode + 1] = 0x21;
+        const QString path = dir.filePath("timbra1.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, inFile)));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        const QByteArray panelBefore = rig.sim.Memory(kTimbraBank);
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                if (how == "file") {
+                    w.GoToPage(5);
+                    w.Type("ebxExit1Delay", "120");
+                    w.GoToPage(0); // stores the edit into the record
+                } else {
+                    EditTimbra(w);
+                    sim::TFaults faults;
+                    faults.dropAfterCommands = 1; // the type selection only
+                    rig.sim.SetFaults(faults);
+                    messages.answers << "Записать"
+                                     << "OK";
+                    w.PressButton("btnWriteConfig");
+                    QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                    QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                    rig.sim.SetFaults({});
+                    QVERIFY(rig.main->OpenPort());
+                    messages.messages.clear();
+                }
+                const TBytes edited(rig.main->Record().begin(), rig.main->Record().end());
+                messages.answers << "Сравнить с прибором"
+                                 << "Записать";
+                TMessage asked;
+                messages.beforeAnswer = [&](const TMessage& m) {
+                    // The comparison has read the panel; nothing is written yet.
+                    if (m.buttons.size() == 2 && asked.text.isEmpty()) {
+                        asked = m;
+                        QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                        QCOMPARE(TBytes(rig.main->Record().begin(), rig.main->Record().end()),
+                                 edited);
+                        QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
+                    }
+                };
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                const TMessage first = messages.Questions()[0];
+                QCOMPARE(first.text, QString("Записать конфигурацию в прибор \"Панель Тимбра\"?"));
+                QCOMPARE(first.informative, unknown);
+                QCOMPARE(first.buttons,
+                         (QStringList{"&Записать", "&Сравнить с прибором", "&Отмена"}));
+                QCOMPARE(first.defaultButton, 2);
+                QCOMPARE(first.escapeButton, 2);
+                QCOMPARE(asked.informative, kEditedRows);
+                QCOMPARE(asked.buttons, (QStringList{"&Записать", "&Отмена"}));
+                QCOMPARE(asked.defaultButton, 1);
+                QCOMPARE(messages.Notices(), QStringList());
+                QCOMPARE(RecordInPanel(ptTimbra, rig.sim.Memory(kTimbraBank)), edited);
+
+                messages.messages.clear();
+                messages.beforeAnswer = {};
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 1);
+                QCOMPARE(messages.Questions()[0].informative, QString("Изменений нет"));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(),
+                                            how == "file" ? "btnOpenConfig" : "btnLoadConfig"));
+        QVERIFY(ran);
+    }
+
+    // A comparison with a panel that already holds the configuration says so; "Отмена"
+    // on the first question reads and writes nothing.
+    void compareWithAPanelThatHoldsIt() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("same.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                rig.sim.ClearCommands();
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QVERIFY(rig.sim.Commands().isEmpty());
+                messages.messages.clear();
+                messages.answers << "Сравнить с прибором"
+                                 << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                QCOMPARE(messages.Questions()[1].informative,
+                         QString("Прибор уже содержит эту конфигурацию."));
+                // Read, not written: no block went out with a write command.
+                for (const QByteArray& command : rig.sim.Commands())
+                    QVERIFY(!command.startsWith('\x04'));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
+        QVERIFY(ran);
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,
