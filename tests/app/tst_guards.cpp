@@ -4,6 +4,7 @@
 // bar, the recent files.
 
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
@@ -466,6 +467,74 @@ private slots:
             ran);
         test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
         QVERIFY(ran);
+    }
+
+    // The progress window says what it does and which block is on the line, and sits over
+    // the window that started the transfer: the main window for "Считать", the
+    // programming window for "За&писать".
+    void progressNamesItsTask() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        rig.main->move(0, 0);
+        test::SelectPanelType(*rig.main, ptTimbra);
+        TfrmProgress& progress = rig.main->Progress();
+        QStringList painted;
+        QPoint centre;
+        struct TPaintSpy : QObject {
+            std::function<void()> onPaint;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint && onPaint)
+                    onPaint();
+                return false;
+            }
+        } spy;
+        spy.onPaint = [&] {
+            if (painted.isEmpty() || painted.last() != progress.TaskText())
+                painted << progress.TaskText();
+            centre = progress.frameGeometry().center();
+        };
+        test::Find<QLabel>(&progress, "lblTask")->installEventFilter(&spy);
+        test::TMessageCapture messages;
+        const int steps = WriteSteps(ptTimbra);
+        // A fast line paints only every few blocks: the blocks painted rise from the
+        // first, and the last step taken names the last block.
+        const auto checkBlocks = [steps](const QStringList& texts, const QString& task) {
+            QVERIFY(!texts.isEmpty());
+            int last = 0;
+            for (const QString& text : texts) {
+                const QStringList parts = text.split(QStringLiteral(": блок "));
+                QCOMPARE(parts.size(), 2);
+                QCOMPARE(parts[0], task);
+                const QStringList count = parts[1].split(QStringLiteral(" из "));
+                QCOMPARE(count.value(1), QString::number(steps));
+                QVERIFY2(count[0].toInt() > last, qPrintable(text));
+                last = count[0].toInt();
+            }
+            QCOMPARE(texts.first(), QStringLiteral("%1: блок 1 из %2").arg(task).arg(steps));
+        };
+        QPoint windowCentre;
+        QPoint mainCentre;
+        QStringList readTexts;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                readTexts = painted;
+                mainCentre = centre;
+                painted.clear();
+                window->move(300, 200);
+                windowCentre = window->frameGeometry().center();
+                messages.answers << "Записать";
+                test::TWidgetDriver(window, "pgcTimbraProgramMode").PressButton("btnWriteConfig");
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        checkBlocks(readTexts, "Чтение конфигурации");
+        checkBlocks(painted, "Запись конфигурации");
+        QCOMPARE(progress.TaskText(),
+                 QStringLiteral("Запись конфигурации: блок %1 из %1").arg(steps));
+        QCOMPARE(centre, windowCentre);
+        QCOMPARE(mainCentre, rig.main->frameGeometry().center());
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,
