@@ -45,8 +45,12 @@ public:
     // Bytes read, -1 on a system-level error.
     int Read(char* buffer, int count, int timeoutMs = kTotalTimeout);
 
-    // Waits at most timeoutUs for received bytes without taking them; true when some
-    // are waiting. False at once when the port is closed.
+    // Waits for received bytes without taking them: true as soon as some wait (in the
+    // toolkit's copy or the system's input buffer), false once at least timeoutUs have
+    // passed with none there. The answer is read from the buffers after the wait, not
+    // from a clock, so a caller kept from the processor waits longer, never less. False
+    // at once when the port is closed. A small call that any kind of port can carry:
+    // the link's quiet-line check needs nothing else of the port.
     bool WaitReadable(int timeoutUs);
 
     // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
