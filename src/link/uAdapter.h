@@ -1,7 +1,7 @@
 #pragma once
 // Wire exchanges with the programming adapter (commands 0x01-0x05).
 
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,9 +29,9 @@ using TWhileOnLine = std::function<void()>;
 
 class TAdapterLink {
 public:
-    explicit TAdapterLink(TComPort& port);
+    explicit TAdapterLink(TPort& port);
 
-    TComPort& Port() { return port_; }
+    TPort& Port() { return port_; }
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
     // whileOnLine runs while each of its two commands is on the line (the presence probe,
@@ -54,7 +54,7 @@ public:
                     const TWhileOnLine& whileOnLine = {});
     // How long the line must stay quiet behind a block's reply: two character times, in
     // which a character sent back to back with the reply would have arrived.
-    static constexpr int kQuietUs = 2 * TComPort::kCharTimeUs;
+    static constexpr int kQuietUs = 2 * TPort::kCharTimeUs;
     // 0 leaves out the wait (only what is in already counts): for the benchmark that
     // weighs what the wait costs, never for a transfer that matters.
     void SetQuietUs(int us) { quietUs_ = us; }
@@ -81,7 +81,7 @@ private:
     int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
                  const TWhileOnLine& whileOnLine = {}, bool exact = false);
 
-    TComPort& port_;
+    TPort& port_;
     QByteArray reply_;
     bool overlong_ = false; // the last exact exchange found bytes it did not ask for
     int quietUs_ = kQuietUs;
