@@ -51,11 +51,15 @@ struct TTransferRig {
     explicit TTransferRig(int panelTypeCode) : code(panelTypeCode) {}
 
     bool Start() {
-        if (!f.Start())
+        if (!f.Start()) {
+            qWarning("the simulator's port did not open: %s", qPrintable(f.sim.SlavePath()));
             return false;
+        }
         // Returns once the adapter's "O" is in, as the program's selection waits for it.
-        if (!f.link.SelectDeviceType(code) || f.link.ReplyBuffer() != "O")
+        if (!f.link.SelectDeviceType(code) || f.link.ReplyBuffer() != "O") {
+            qWarning("the type selection got \"%s\"", f.link.ReplyBuffer().toHex().constData());
             return false;
+        }
         f.sim.ClearCommands();
         return true;
     }
