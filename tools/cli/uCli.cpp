@@ -356,6 +356,10 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
                           QStringLiteral("неизвестный тип прибора '%1' (%2)")
                               .arg(parser.value(QStringLiteral("type")), TypeNameList()),
                           QStringLiteral("read"));
+    // Refused before the panel is read.
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("read"), parser.positionalArguments().first(), err))
+        return *refused;
     TPanelSession session;
     if (!session.Open(PortOf(parser), err, kReadSelectFailedText))
         return kCliFailure;
@@ -506,6 +510,8 @@ int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return UsageError(err,
                           QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
                           QStringLiteral("report"));
+    if (const std::optional<int> refused = RefuseOutput(QStringLiteral("report"), paths.at(1), err))
+        return *refused;
     if (!LoadConfigFile(paths.at(0), err))
         return kCliFailure;
     QStringList toolArguments{QStringLiteral("report"), paths.at(0), paths.at(1)};

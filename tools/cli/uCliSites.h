@@ -18,6 +18,10 @@ using TCliRun = std::function<int(const QStringList& arguments)>;
 std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
                                   QTextStream& out, QTextStream& err, const TCliRun& run);
 
+// The usage error of an output that must not be written: the register's own file (or
+// its -wal, -shm) and anything that is no regular file. Nothing when path may be written.
+std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err);
+
 // The lines of the site commands in the general help.
 QString SiteCommandsHelp();
 
