@@ -100,6 +100,10 @@ public:
     QString OpeningText() const override {
         return openingVersion_ ? QString() : IProgramHost::OpeningText();
     }
+    QString PanelUnknownAtOpening() const override {
+        return openingVersion_ ? openingVersionText_ : IProgramHost::PanelUnknownAtOpening();
+    }
+    std::optional<std::vector<std::uint8_t>> ReadPanel() override;
 
     // The site register and the current site; the sites window once it was opened.
     TSiteRecorder& Sites() { return sites_; }
@@ -140,6 +144,12 @@ private:
     // Open flag, modal run and release of the type's window on the current record.
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
+    // Type selection, a record of the type's size and the read transfer, with progress,
+    // the line's state and the failure message; false when nothing whole was read.
+    bool ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record);
+    // The progress window's task and the window it sits over: the programming window
+    // while one is shown.
+    void PrepareProgress(const QString& task);
     void OpenConfiguration(const QString& chosenPath);
     // The status bar's line text.
     void ShowLineState(TLineState state);
@@ -175,6 +185,7 @@ private:
     TfrmSites* sitesWindow_ = nullptr;
     TRecordNote openingNote_;
     bool openingVersion_ = false;
+    QString openingVersionText_;
 };
 
 } // namespace zorkan
