@@ -5,8 +5,8 @@
 #include "core/uPanelTypes.h"
 #include "link/uAdapter.h"
 #include "link/uTransfer.h"
-#include "platform/uComPort.h"
 #include "platform/uFileIO.h"
+#include "platform/uPort.h"
 #include "platform/uSettings.h"
 #include "uCliFile.h"
 #include "uCliSites.h"
@@ -225,7 +225,7 @@ public:
     TAdapterLink& Link() { return link_; }
 
 private:
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_{port_};
 };
 

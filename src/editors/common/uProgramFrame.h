@@ -53,6 +53,9 @@ public:
     TEditGuard& EditGuard() { return guard_; }
     // "&Сохранить" as a step of another command: true when the file was written.
     bool SaveConfiguration();
+    // The main window took up the line again ("Переподключить"): the panel may be another
+    // one, and the status line says what the line answers.
+    void LineTakenUp(const QString& lineText);
 
     // "Печать…" (Ctrl+P): the routine gets the window's record once the page on screen
     // is stored, the configuration file's name (empty when it came from the panel) and

@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace zorkan {
 
@@ -54,6 +57,17 @@ public:
         return path.isEmpty() ? QStringLiteral("Конфигурация считана из прибора")
                               : QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName());
     }
+    // Why the window cannot know what the panel holds when it opens ("конфигурация
+    // открыта из файла \"a.dat\""); empty when the record was read from the panel.
+    virtual QString PanelUnknownAtOpening() const {
+        const QString path = ConfigFilePath();
+        return path.isEmpty() ? QString()
+                              : QStringLiteral("конфигурация открыта из файла \"%1\"")
+                                    .arg(QFileInfo(path).fileName());
+    }
+    // Reads the panel into a record of its own, the window's record untouched, with
+    // progress and the read's failure message; nothing when the read failed.
+    virtual std::optional<std::vector<std::uint8_t>> ReadPanel() { return std::nullopt; }
     // The window saved the record to a configuration file or loaded one.
     virtual void ConfigFileUsed(const QString& /*path*/) {}
     // A write to the panel or a save to a file succeeded.
