@@ -8,6 +8,7 @@
 #include "sites/uSiteRegister.h"
 #include "uCliRun.h"
 #include "uPanelSim.h"
+#include "uSampleImages.h"
 #include "uSiteTestDb.h"
 #include "uSpecialFiles.h"
 
@@ -80,6 +81,7 @@ private slots:
     void storedControlCharactersStayOnTheirLine();
     void siteOptionNeedsAName_data();
     void siteOptionNeedsAName();
+    void reportOfASiteVersion();
 };
 
 void TestCliSites::readWriteExportAndHistory_data() {
@@ -583,6 +585,61 @@ void TestCliSites::siteOptionNeedsAName() {
                                      "--help'.\n")
                           .arg(arguments.first()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.dat"});
+}
+
+// report --site: the version's record with the site's name, address and contact, the
+// version's number and date in the title block; the note and the site's notes in the
+// sign-off block on the last page.
+void TestCliSites::reportOfASiteVersion() {
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const QString name = QStringLiteral("Склад № 7");
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        const std::optional<qint64> id =
+            sites.AddSite({0, name, QStringLiteral("ул. Лесная, 3"), QStringLiteral("Петров"),
+                           ptTimbra, QStringLiteral("Ключ от щитовой у охраны")});
+        QVERIFY(id);
+        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(ptTimbra);
+        const QByteArray bytes(reinterpret_cast<const char*>(sample.data()),
+                               static_cast<qsizetype>(sample.size()));
+        QVERIFY(sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Read));
+        QVERIFY(sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Written));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("site.pdf"));
+    const TRun run =
+        Cli({"report", "--site", name, "--version", "1", "--note", "Сдано без замечаний", pdf});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    QVERIFY(pages.size() > 2);
+    const QString first = pages.first().simplified();
+    for (const char* line : {"Объект: Склад № 7", "Адрес: ул. Лесная, 3", "Контакт: Петров",
+                             "Тип прибора: Панель Тимбра", "Версия: № 1 от"})
+        QVERIFY2(first.contains(QString::fromUtf8(line)), line);
+    // The text ends with a form feed: the last page is the one before it.
+    const QString last = pages.at(pages.size() - 2).simplified();
+    for (const char* line :
+         {"Монтажник", "Заказчик", "Примечание: Сдано без замечаний", "Ключ от щитовой у охраны"})
+        QVERIFY2(last.contains(QString::fromUtf8(line)), line);
+
+    const TRun missing = Cli({"report", "--site", name, "--version", "5", pdf});
+    QCOMPARE(missing.status, 3);
+    QCOMPARE(missing.err, QStringLiteral("У объекта \"Склад № 7\" нет версии 5.\n"));
+    const TRun unknown = Cli({"report", "--site", "Нет такого", pdf});
+    QCOMPARE(unknown.status, 3);
+    QCOMPARE(unknown.err, QStringLiteral("Объект \"Нет такого\" не найден.\n"));
+    const TRun versionAlone = Cli({"report", "--version", "1", "a.dat", pdf});
+    QCOMPARE(versionAlone.status, 2);
+    QVERIFY2(versionAlone.err.startsWith(
+                 QStringLiteral("zorkan-cli: report: --version только вместе с --site")),
+             qPrintable(versionAlone.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliSites)

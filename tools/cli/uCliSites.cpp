@@ -160,40 +160,20 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return *parsed.status;
     int number = 0;
     if (parsed.parser.isSet(versionOption)) {
-        bool ok = false;
-        number = parsed.parser.value(versionOption).toInt(&ok);
-        if (!ok || number < 1)
+        const std::optional<int> given = VersionNumberOf(parsed.parser.value(versionOption));
+        if (!given)
             return Usage(err, QStringLiteral("export"),
                          QStringLiteral("--version ждёт номер версии (1, 2, ...)"));
+        number = *given;
     }
     const QStringList positional = parsed.parser.positionalArguments();
     if (const std::optional<int> refused =
             RefuseOutput(QStringLiteral("export"), positional[1], err))
         return *refused;
-    TSiteRegister sites;
-    if (!OpenRegister(sites, err))
+    const std::optional<TSiteVersionOf> found = LoadSiteVersion(positional[0], number, err);
+    if (!found)
         return kCliFailure;
-    const std::optional<TSite> site = FindSite(sites, positional[0], err);
-    if (!site)
-        return kCliFailure;
-    const std::optional<TSiteVersion> version = sites.Version(site->id, number);
-    if (!version && Failed(sites, err))
-        return kCliFailure;
-    if (!version) {
-        err << (number > 0
-                    ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
-                    : QStringLiteral("У объекта \"%1\" нет версий.").arg(site->name))
-            << '\n';
-        return kCliFailure;
-    }
-    // A version holds what it held when it was recorded; a damaged one is not exported.
-    if (version->record.size() != RecordSizeOf(version->panelType)) {
-        err << QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
-                   .arg(version->number)
-                   .arg(site->name)
-            << '\n';
-        return kCliFailure;
-    }
+    const TSiteVersion* version = &found->version;
     const QByteArray& bytes = version->record;
     const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                   static_cast<std::size_t>(bytes.size()));
@@ -326,6 +306,43 @@ bool HasSiteOption(const QStringList& arguments) {
 }
 
 } // namespace
+
+std::optional<int> VersionNumberOf(const QString& text) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<TSiteVersionOf> LoadSiteVersion(const QString& siteName, int number,
+                                              QTextStream& err) {
+    TSiteRegister sites;
+    if (!OpenRegister(sites, err))
+        return std::nullopt;
+    const std::optional<TSite> site = FindSite(sites, siteName, err);
+    if (!site)
+        return std::nullopt;
+    const std::optional<TSiteVersion> version = sites.Version(site->id, number);
+    if (!version && Failed(sites, err))
+        return std::nullopt;
+    if (!version) {
+        err << (number > 0
+                    ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
+                    : QStringLiteral("У объекта \"%1\" нет версий.").arg(site->name))
+            << '\n';
+        return std::nullopt;
+    }
+    // A version holds what it held when it was recorded; a damaged one is not used.
+    if (version->record.size() != RecordSizeOf(version->panelType)) {
+        err << QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
+                   .arg(version->number)
+                   .arg(site->name)
+            << '\n';
+        return std::nullopt;
+    }
+    return TSiteVersionOf{*site, *version};
+}
 
 std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
                                   QTextStream& out, QTextStream& err, const TCliRun& run) {
