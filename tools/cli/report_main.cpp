@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <csignal>
 
 namespace {
 
@@ -32,6 +33,10 @@ void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Beyond the file-size limit the write fails with its error, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     qInstallMessageHandler(KeepFailuresOnly);
     // The windows are read, never shown on a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

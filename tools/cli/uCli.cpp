@@ -365,6 +365,10 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
                           QStringLiteral("неизвестный тип прибора '%1' (%2)")
                               .arg(parser.value(QStringLiteral("type")), TypeNameList()),
                           QStringLiteral("read"));
+    // Refused before the panel is read.
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("read"), parser.positionalArguments().first(), err))
+        return *refused;
     TPanelSession session;
     if (!session.Open(PortOf(parser), err, kReadSelectFailedText))
         return kCliFailure;
@@ -547,6 +551,9 @@ int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         if (!LoadConfigFile(paths.at(0), err))
             return kCliFailure;
     }
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("report"), paths.last(), err))
+        return *refused;
     toolArguments << paths;
     const int status = RunReportTool(settings, toolArguments, out, err);
     return status == kCliUsage ? kCliFailure : status;

@@ -1,6 +1,7 @@
 #include "uCliSites.h"
 
 #include "core/uPanelTypes.h"
+#include "platform/uFileIO.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
 #include "storage/uConfigStore.h"
@@ -60,9 +61,17 @@ bool OpenRegister(TSiteRegister& sites, QTextStream& err) {
     return false;
 }
 
+// A query that failed: the register's message on stderr, never an empty answer.
+bool Failed(TSiteRegister& sites, QTextStream& err) {
+    if (!sites.Failed())
+        return false;
+    err << sites.UnavailableMessage() << '\n';
+    return true;
+}
+
 std::optional<TSite> FindSite(TSiteRegister& sites, const QString& name, QTextStream& err) {
     const std::optional<TSite> site = sites.SiteByName(name);
-    if (!site)
+    if (!site && !Failed(sites, err))
         err << QStringLiteral("Объект \"%1\" не найден.").arg(name) << '\n';
     return site;
 }
@@ -108,9 +117,14 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     constexpr int kPage = 500;
     for (int offset = 0;; offset += kPage) {
         const std::vector<TSite> page = sites.FindSites(filter, offset, kPage);
+        // The rows read before a damaged page are printed; the status says they are not all.
         for (const TSite& site : page)
-            out << site.name << '\t' << site.address << '\t' << site.contact << '\t'
-                << PanelCaption(site.panelType) << '\n';
+            out << EscapeControlCharacters(site.name) << '\t'
+                << EscapeControlCharacters(site.address) << '\t'
+                << EscapeControlCharacters(site.contact) << '\t' << PanelCaption(site.panelType)
+                << '\n';
+        if (Failed(sites, err))
+            return kCliFailure;
         if (static_cast<int>(page.size()) < kPage)
             break;
     }
@@ -132,8 +146,9 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         out << version.number << '\t'
             << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
             << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType) << '\t'
-            << version.who << '\t' << version.comment << '\n';
-    return kCliOk;
+            << EscapeControlCharacters(version.who) << '\t'
+            << EscapeControlCharacters(version.comment) << '\n';
+    return Failed(sites, err) ? kCliFailure : kCliOk;
 }
 
 int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -152,6 +167,9 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         number = *given;
     }
     const QStringList positional = parsed.parser.positionalArguments();
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("export"), positional[1], err))
+        return *refused;
     const std::optional<TSiteVersionOf> found = LoadSiteVersion(positional[0], number, err);
     if (!found)
         return kCliFailure;
@@ -178,6 +196,8 @@ int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     ParseSiteCommand(parsed, QStringLiteral("import"), arguments, {siteOption}, 1, 1, out, err);
     if (parsed.status)
         return *parsed.status;
+    if (parsed.parser.isSet(siteOption) && parsed.parser.value(siteOption).isEmpty())
+        return Usage(err, QStringLiteral("import"), QStringLiteral("--site ждёт имя объекта"));
     const QDir dir(parsed.parser.positionalArguments()[0]);
     if (!dir.exists()) {
         err << QStringLiteral("Папка \"%1\" не найдена.").arg(dir.path()) << '\n';
@@ -186,21 +206,27 @@ int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     TSiteRegister sites;
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    int status = kCliOk;
+    int recorded = 0;
+    int skipped = 0;
     for (const TImportedFile& file :
          ImportConfigFolder(sites, dir.path(), parsed.parser.value(siteOption))) {
+        const QString name = EscapeControlCharacters(file.fileName);
         if (file.number == 0) {
-            err << file.fileName << ": " << file.error << '\n';
-            status = kCliFailure;
+            err << name << ": " << file.error << '\n';
+            ++skipped;
             continue;
         }
-        out << file.fileName << ": "
+        out << name << ": "
             << QStringLiteral("записано в объект \"%1\", версия %2")
-                   .arg(file.siteName)
+                   .arg(EscapeControlCharacters(file.siteName))
                    .arg(file.number)
             << '\n';
+        ++recorded;
     }
-    return status;
+    out << QStringLiteral("записано файлов: %1, пропущено: %2").arg(recorded).arg(skipped) << '\n';
+    if (sites.Damaged())
+        err << sites.UnavailableMessage() << '\n';
+    return skipped > 0 ? kCliFailure : kCliOk;
 }
 
 // read and write with --site: the command runs as without it, then its file becomes a
@@ -215,6 +241,12 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
                        QCommandLineOption(QStringLiteral("port"), QString(), QStringLiteral("P")),
                        QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("T")),
                        QCommandLineOption(QStringLiteral("verify"))});
+    // A missing or empty name would silently record nothing.
+    for (int i = 0; i < arguments.size(); ++i)
+        if ((arguments[i] == QLatin1String("--site") &&
+             (i + 1 == arguments.size() || arguments[i + 1].isEmpty())) ||
+            arguments[i] == QLatin1String("--site="))
+            return Usage(err, command, QStringLiteral("--site ждёт имя объекта"));
     // Usage errors and help are the command's own: it runs without --site and says them.
     if (!parser.parse(QStringList{QStringLiteral("zorkan-cli")} + arguments) ||
         parser.positionalArguments().size() != 1 || parser.value(siteOption).isEmpty() ||
@@ -292,6 +324,8 @@ std::optional<TSiteVersionOf> LoadSiteVersion(const QString& siteName, int numbe
     if (!site)
         return std::nullopt;
     const std::optional<TSiteVersion> version = sites.Version(site->id, number);
+    if (!version && Failed(sites, err))
+        return std::nullopt;
     if (!version) {
         err << (number > 0
                     ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
@@ -329,6 +363,16 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
     if ((command == QLatin1String("read") || command == QLatin1String("write")) &&
         HasSiteOption(arguments))
         return RecordingCommand(command, arguments, out, err, run);
+    return std::nullopt;
+}
+
+std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err) {
+    if (IsSiteRegisterFile(path))
+        return Usage(err, command,
+                     QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
+                         .arg(QDir::toNativeSeparators(path)));
+    if (IsOtherThanRegularFile(path))
+        return Usage(err, command, NotRegularFileText(path));
     return std::nullopt;
 }
 

@@ -19,6 +19,10 @@ using TCliRun = std::function<int(const QStringList& arguments)>;
 std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
                                   QTextStream& out, QTextStream& err, const TCliRun& run);
 
+// The usage error of an output that must not be written: the register's own file (or
+// its -wal, -shm) and anything that is no regular file. Nothing when path may be written.
+std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err);
+
 // A version of a site (the newest for number 0) with its record, or the reason on err
 // (register unavailable, no such site or version, a damaged version).
 struct TSiteVersionOf {
