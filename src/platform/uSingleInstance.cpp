@@ -200,8 +200,10 @@ TSingleInstance::~TSingleInstance() {
 }
 
 QString TSingleInstance::AbstractName(const QString& name) {
-    // One per user and session, as the lock file is: named by the folder that holds it.
-    const QByteArray place = QFile::encodeName(QFileInfo(LockFilePath(name)).absolutePath());
+    // One per user and session, as the lock file is; named by the session's folder as the
+    // environment gives it, so that nothing done to the folder itself changes the name.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QByteArray place = QFile::encodeName(runtime.isEmpty() ? QDir::tempPath() : runtime);
     const QByteArray hash = QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("%1-%2-%3")
         .arg(name)

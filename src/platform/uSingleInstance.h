@@ -28,7 +28,7 @@ public:
 #ifndef Q_OS_WIN
     // On Linux the instance is first of all a listening socket of this name in the
     // abstract namespace: no file, so nothing can delete it while its holder runs. It
-    // holds the user's id and stands for the session as the lock file's folder does.
+    // holds the user's id and a digest of the session's runtime folder (else the temporary one).
     static QString AbstractName(const QString& name);
 #endif
 
