@@ -43,7 +43,7 @@ void ShowNoMemory() {
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
 public:
-    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+    explicit TTransferTimeouts(TPort& port) : port_(port) {
         port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
     }
     ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
@@ -51,7 +51,7 @@ public:
     TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
 
 private:
-    TComPort& port_;
+    TPort& port_;
 };
 
 // Holds a flag true for the length of a scope (a running transfer).
@@ -342,6 +342,8 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
     programWindow_ = window.get();
     window->exec();
     programWindow_ = nullptr;
+    // The record is let go: a later report names no version of it.
+    sites_.SetLastVersion(std::nullopt);
     // No poll may outlive the window whatever way it was closed.
     keyCheckTimer_->stop();
 }
@@ -478,6 +480,7 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
                         .arg(sites_.Current() ? sites_.Current()->name : QString()),
                     false};
     openingVersion_ = true;
+    sites_.SetLastVersion(version);
     openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
                               .arg(version.number)
                               .arg(sites_.Current() ? sites_.Current()->name : QString());
