@@ -150,9 +150,9 @@ void TestSiteRegister::migrationsFromEmpty() {
     QCOMPARE(sites.Version(*id, 1)->record, record);
     QCOMPARE(sites.Version(*id)->record, record.left(10));
     QVERIFY(!sites.Version(*id, 3));
-    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 0, 10).size(), std::size_t{0});
+    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 10).size(), std::size_t{0});
     // Opened again: nothing migrates twice.
     TSiteRegister again;
     QVERIFY2(again.Open(db.Setting()), qPrintable(again.ErrorText()));
@@ -194,7 +194,7 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     TSiteRegister sites;
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
     QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
-    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 0, 10);
+    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 10);
     QCOMPARE(found.size(), std::size_t{1});
     QCOMPARE(found[0].name, QStringLiteral("Школа №3"));
     QCOMPARE(sites.Version(found[0].id, 2)->record, record);
@@ -236,11 +236,11 @@ void TestSiteRegister::hostileTextStoredExactly() {
         QCOMPARE(version.record, QByteArray("\0\x01'\";", 5));
     }
     // Wildcards in the search are plain characters.
-    QCOMPARE(sites.FindSites(QStringLiteral("%"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("_"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("!"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("%"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("_"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("!"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 10).size(), std::size_t{1});
     // Edited to another hostile name, still one row each.
     TSite site = *sites.SiteById(ids[0]);
     site.name = QStringLiteral("'; UPDATE sites SET name = 'x'; --");

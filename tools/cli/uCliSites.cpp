@@ -105,14 +105,21 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     TSiteRegister sites;
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    constexpr int kPage = 500;
-    for (int offset = 0;; offset += kPage) {
-        const std::vector<TSite> page = sites.FindSites(filter, offset, kPage);
+    // Page after page, each from the last row of the one before.
+    constexpr int kPage = 2000;
+    TSitePageStart start;
+    for (;;) {
+        std::vector<TSite> page = sites.FindSites(filter, kPage, start);
+        if (!sites.ErrorText().isEmpty()) {
+            err << sites.UnavailableMessage() << '\n';
+            return kCliFailure;
+        }
         for (const TSite& site : page)
             out << site.name << '\t' << site.address << '\t' << site.contact << '\t'
                 << PanelCaption(site.panelType) << '\n';
         if (static_cast<int>(page.size()) < kPage)
             break;
+        start.anchor = std::move(page.back());
     }
     return kCliOk;
 }
@@ -128,11 +135,22 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
     if (!site)
         return kCliFailure;
-    for (const TSiteVersion& version : sites.Versions(site->id))
-        out << version.number << '\t'
-            << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-            << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType) << '\t'
-            << version.who << '\t' << version.comment << '\n';
+    constexpr int kPage = 2000;
+    for (int olderThan = 0;;) {
+        const std::vector<TSiteVersion> page = sites.Versions(site->id, olderThan, kPage);
+        if (!sites.ErrorText().isEmpty()) {
+            err << sites.UnavailableMessage() << '\n';
+            return kCliFailure;
+        }
+        for (const TSiteVersion& version : page)
+            out << version.number << '\t'
+                << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+                << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType)
+                << '\t' << version.who << '\t' << version.comment << '\n';
+        if (static_cast<int>(page.size()) < kPage)
+            break;
+        olderThan = page.back().number;
+    }
     return kCliOk;
 }
 
