@@ -52,8 +52,8 @@ QString PendingVersionText() {
 
 struct TSiteRecorder::TOutcome {
     QString token;
-    int number = 0;     // recorded
-    QString refusal;    // refused for good
+    int number = 0;  // recorded
+    QString refusal; // refused for good
 };
 
 // One send: filled on the register's thread, read on this one.
@@ -80,7 +80,9 @@ TSiteRecorder::TSiteRecorder(QObject* parent) : QObject(parent) {
 TSiteRecorder::~TSiteRecorder() = default;
 
 QString TSiteRecorder::QueueFile() {
-    return QFileInfo(DefaultSiteDatabaseFile()).dir().filePath(QStringLiteral("queued-versions.json"));
+    return QFileInfo(DefaultSiteDatabaseFile())
+        .dir()
+        .filePath(QStringLiteral("queued-versions.json"));
 }
 
 void TSiteRecorder::Load() {
@@ -99,10 +101,12 @@ void TSiteRecorder::Load() {
         for (int i = 0; i < 4; ++i)
             if (source == QLatin1String(kSourceCodes[i]))
                 version.source = static_cast<TVersionSource>(i);
-        version.when = QDateTime::fromMSecsSinceEpoch(entry.value(QStringLiteral("when")).toInteger());
+        version.when =
+            QDateTime::fromMSecsSinceEpoch(entry.value(QStringLiteral("when")).toInteger());
         version.who = entry.value(QStringLiteral("operator")).toString();
         version.comment = entry.value(QStringLiteral("comment")).toString();
-        version.record = QByteArray::fromBase64(entry.value(QStringLiteral("record")).toString().toLatin1());
+        version.record =
+            QByteArray::fromBase64(entry.value(QStringLiteral("record")).toString().toLatin1());
         queued.siteName = entry.value(QStringLiteral("siteName")).toString();
         queued.registerName = entry.value(QStringLiteral("register")).toString();
         if (!version.token.isEmpty() && version.siteId > 0)
@@ -227,9 +231,8 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
     queue_.push_back(queued);
     if (!Store()) {
         queue_.pop_back();
-        return RefusedNote(current_->name,
-                           QStringLiteral("очередь версий не записана: %1")
-                               .arg(QDir::toNativeSeparators(QueueFile())));
+        return RefusedNote(current_->name, QStringLiteral("очередь версий не записана: %1")
+                                               .arg(QDir::toNativeSeparators(QueueFile())));
     }
     // A send under way takes this version in the next one.
     const std::shared_ptr<TSend> send = sending_ ? nullptr : Send();

@@ -75,10 +75,11 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(&recorder_.Service(), &TSiteService::availabilityChanged, this,
             &TfrmSites::AvailabilityChanged);
     // The next page of versions once the list is scrolled to its end.
-    connect(ui->lvVersions->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= ui->lvVersions->verticalScrollBar()->maximum())
-            AskVersions();
-    });
+    connect(ui->lvVersions->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) {
+                if (value >= ui->lvVersions->verticalScrollBar()->maximum())
+                    AskVersions();
+            });
     connect(ui->lvSites->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { SiteChosen(current); });
     connect(ui->lvVersions, &QTreeWidget::itemSelectionChanged, this, &TfrmSites::UpdateButtons);
@@ -215,7 +216,8 @@ void TfrmSites::AskVersions() {
         [site = current->id, olderThan = oldestVersion_](TSiteRegister& sites) {
             return sites.Versions(site, olderThan, kVersionPage);
         },
-        this, [this, generation](std::vector<TSiteVersion> versions, const TSiteReply& reply) {
+        this,
+        [this, generation](std::vector<TSiteVersion> versions, const TSiteReply& reply) {
             if (generation != versionsGeneration_)
                 return;
             versionsAsked_ = false;
@@ -441,10 +443,10 @@ void TfrmSites::btnImportClick() {
     // The current site's name may have come from the import: it stays current.
     model_->Refresh(recorder_.Current());
     ShowVersions();
-    ShowStatus(reply.Ok() ? QStringLiteral("Импортировано файлов: %1 из %2")
-                                .arg(imported)
-                                .arg(files.size())
-                          : reply.Message());
+    ShowStatus(
+        reply.Ok()
+            ? QStringLiteral("Импортировано файлов: %1 из %2").arg(imported).arg(files.size())
+            : reply.Message());
     if (!failed.isEmpty())
         ShowMessageBox(failed.join(QLatin1Char('\n')), kErrorCaption, TMsgIcon::Error, this);
 }

@@ -33,10 +33,8 @@ void TSiteListModel::SetFilter(const QString& text, const std::optional<TSite>& 
             // The site's own row by one count; the page around it by its key.
             if (find && find->searchKey.contains(text.toCaseFolded())) {
                 answer.position = sites.SitePosition(text, *find);
-                std::vector<TSite> before =
-                    sites.FindSites(text, kPageSize / 2, {*find, true, 0});
-                std::vector<TSite> after =
-                    sites.FindSites(text, kPageSize / 2, {*find, false, 0});
+                std::vector<TSite> before = sites.FindSites(text, kPageSize / 2, {*find, true, 0});
+                std::vector<TSite> after = sites.FindSites(text, kPageSize / 2, {*find, false, 0});
                 answer.before = static_cast<int>(before.size());
                 answer.around = std::move(before);
                 answer.around.push_back(*find);

@@ -12,8 +12,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <libpq-fe.h>
 #include <sys/socket.h>
@@ -213,7 +213,7 @@ namespace {
 qint64 SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
-               .count();
+        .count();
 }
 
 // Marks the register as waiting on the database while it lives.
@@ -306,7 +306,7 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
         // that stops answering or a network that stops carrying is noticed in seconds.
         QString options = QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
                                          "keepalives_interval=2;keepalives_count=3;"
-                                         "tcp_user_timeout=%1")
+                                         "tcp_user_timeout=%1;options='-c statement_timeout=%1'")
                               .arg(kStatementTimeoutMs);
         if (!setting.service.isEmpty()) {
             if (!IsPlainName(setting.service))
@@ -334,8 +334,6 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             const std::lock_guard hold(socketLock_);
             socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
         }
-        if (!Run(setup, QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs)))
-            return false;
     } else {
         if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) ||
             !Run(setup, QStringLiteral("PRAGMA journal_mode")) || !setup.next())
@@ -459,8 +457,8 @@ TSite SiteOf(const QSqlQuery& query) {
     return site;
 }
 
-const QString kSiteColumns = QStringLiteral(
-    "SELECT id, name, address, contact, panel_type, notes, search_key FROM sites ");
+const QString kSiteColumns =
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key FROM sites ");
 const QString kVersionColumns =
     QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
                    "comment, token");
@@ -493,9 +491,10 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
         return std::nullopt;
     }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Prepare(query, QStringLiteral(
-            "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
-            "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
+    if (!Prepare(query,
+                 QStringLiteral(
+                     "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
+                     "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
         Fail(query);
         return std::nullopt;
     }
@@ -521,7 +520,7 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
         return Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!Prepare(query, QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
-                                      "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
+                                       "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
         return Fail(query);
     query.bindValue(0, Text(site.name));
     query.bindValue(1, Text(site.address));
@@ -563,8 +562,8 @@ const QString kBeforeCondition = QStringLiteral("search_key <= ? AND (search_key
 
 QString WhereOf(const QStringList& conditions) {
     return conditions.isEmpty() ? QString()
-                                : QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) +
-                                      QLatin1Char(' ');
+                                : QStringLiteral("WHERE ") +
+                                      conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
 }
 
 void BindKey(QSqlQuery& query, int& index, const TSite& site) {
@@ -635,8 +634,9 @@ std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSit
 
 int TSiteRegister::SiteCount(const QString& filter) {
     const bool filtered = !filter.isEmpty();
-    QSqlQuery* prepared = Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
-                                   WhereOf(filtered ? QStringList{kFilterCondition} : QStringList{}));
+    QSqlQuery* prepared =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
+                 WhereOf(filtered ? QStringList{kFilterCondition} : QStringList{}));
     if (!prepared)
         return -1;
     QSqlQuery& query = *prepared;
@@ -677,8 +677,8 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     const bool ok =
         number > 0
             ? Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
-            : Prepare(query, columns +
-                            QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
+            : Prepare(query,
+                      columns + QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
     if (!ok)
         return Fail(query), std::nullopt;
     query.bindValue(0, siteId);
@@ -750,8 +750,8 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
         return std::nullopt;
     };
     // The site row's counter: a second program waits on the row until this one commits.
-    if (!Prepare(query, 
-            QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
+    if (!Prepare(query,
+                 QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
         return Fail(query), rollback();
     query.bindValue(0, version.siteId);
     if (!Exec(query))
@@ -776,9 +776,11 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
         return rollback();
     version.number = query.value(0).toInt();
     query.finish();
-    if (!Prepare(query, QStringLiteral(
-            "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
-            "operator, comment, token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
+    if (!Prepare(
+            query,
+            QStringLiteral(
+                "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
+                "operator, comment, token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
         return Fail(query), rollback();
     query.bindValue(0, version.siteId);
     query.bindValue(1, version.number);

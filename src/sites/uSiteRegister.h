@@ -11,8 +11,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -107,7 +107,8 @@ public:
     // Up to limit sites whose name or address holds the filter (any case), in the list's
     // order (by name, then address) from the start given. ErrorText() is empty unless it
     // failed.
-    std::vector<TSite> FindSites(const QString& filter, int limit, const TSitePageStart& start = {});
+    std::vector<TSite> FindSites(const QString& filter, int limit,
+                                 const TSitePageStart& start = {});
     // How many of the filter's sites come before the site in the list's order.
     std::optional<int> SitePosition(const QString& filter, const TSite& site);
     // -1 when it cannot be counted.

@@ -48,9 +48,14 @@ TSiteService::~TSiteService() {
     // Questions not yet begun are dropped.
     *stopping_ = true;
     std::shared_ptr<TSiteRegister> sites = register_;
-    QMetaObject::invokeMethod(worker_, [sites] { sites->Close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_,
+        [sites] {
+            sites->Close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
     sites->Abort();
-    thread_->quit();
     // A connection attempt to a silent server ends by its own time-out.
     if (thread_->wait(QDeadlineTimer(8000))) {
         delete thread_;
@@ -70,8 +75,7 @@ void TSiteService::Post(std::function<void(TSiteRegister&)> work, QObject* conte
     std::shared_ptr<TSiteRegister> sites = register_;
     QMetaObject::invokeMethod(
         worker_,
-        [this, sites, stopping = stopping_, work = std::move(work), asker,
-         done = std::move(done)] {
+        [this, sites, stopping = stopping_, work = std::move(work), asker, done = std::move(done)] {
             if (*stopping)
                 return;
             TSiteReply reply;

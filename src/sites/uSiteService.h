@@ -52,7 +52,8 @@ public:
              std::function<void(R, const TSiteReply&)> done) {
         auto result = std::make_shared<R>();
         Post([work = std::move(work), result](TSiteRegister& sites) { *result = work(sites); },
-             context, [done = std::move(done), result](const TSiteReply& reply) {
+             context,
+             [done = std::move(done), result](const TSiteReply& reply) {
                  done(std::move(*result), reply);
              });
     }

@@ -19,13 +19,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zorkan;
@@ -208,9 +208,10 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
                              window->StatusText().endsWith(QStringLiteral(", ") + recorded),
                          qPrintable(window->StatusText()));
             QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
-            QTRY_VERIFY2(window->StatusText().startsWith(QStringLiteral("Сохранено в panel.dat в ")) &&
-                             window->StatusText().endsWith(QStringLiteral(", ") + recorded),
-                         qPrintable(window->StatusText()));
+            QTRY_VERIFY2(
+                window->StatusText().startsWith(QStringLiteral("Сохранено в panel.dat в ")) &&
+                    window->StatusText().endsWith(QStringLiteral(", ") + recorded),
+                qPrintable(window->StatusText()));
         },
         ran);
     QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
