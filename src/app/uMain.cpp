@@ -43,7 +43,7 @@ void ShowNoMemory() {
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
 public:
-    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+    explicit TTransferTimeouts(TPort& port) : port_(port) {
         port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
     }
     ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
@@ -51,7 +51,7 @@ public:
     TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
 
 private:
-    TComPort& port_;
+    TPort& port_;
 };
 
 // Holds a flag true for the length of a scope (a running transfer).
@@ -311,6 +311,11 @@ bool TfrmMainForm::OpenPort(const TWhileOnLine& whileProbing) {
 void TfrmMainForm::mnuMainMenu_Action_ReconnectClick() {
     // The port named in the setting: the port windows may have changed it.
     LoadPortSetting();
+    // A programming window hides the status bar: its own line says what the line answers.
+    const auto tellWindow = qScopeGuard([this] {
+        if (programWindow_)
+            programWindow_->LineTakenUp(lineStatus_->text());
+    });
     if (!OpenPort()) {
         ShowMessageBox(QStringLiteral("Внимание! Ошибка инициализации COM порта."), kErrorCaption,
                        TMsgIcon::Error);
@@ -344,6 +349,8 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
     programWindow_ = window.get();
     window->exec();
     programWindow_ = nullptr;
+    // The record is let go: a later report names no version of it.
+    sites_.SetLastVersion(std::nullopt);
     // No poll may outlive the window whatever way it was closed.
     keyCheckTimer_->stop();
 }
@@ -360,8 +367,12 @@ void TfrmMainForm::ShowProgressAhead(TTransferEngine& engine, int panelTypeCode)
     engine.ShowProgress(panelTypeCode);
 }
 
-void TfrmMainForm::ReadConfiguration() {
-    const std::optional<int> code = SelectedCode();
+void TfrmMainForm::PrepareProgress(const QString& task) {
+    Progress().SetTask(task, programWindow_ ? static_cast<QWidget*>(programWindow_) : this);
+}
+
+bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record) {
+    PrepareProgress(QStringLiteral("Чтение конфигурации"));
     TTransferEngine engine(link_, Progress());
     if (!link_.SelectDeviceType(code,
                                 [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
@@ -369,20 +380,19 @@ void TfrmMainForm::ReadConfiguration() {
         // With an entry selected only the line can refuse the type selection.
         ShowTransferFailure(QStringLiteral("Ошибка в процессе считывания конфигурации."),
                             kErrorCaption, kCheckLineText, code.has_value());
-        return;
+        return false;
     }
-    const TRecordRelease release(record_);
     try {
-        record_.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
+        record.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
     } catch (const std::bad_alloc&) {
         engine.HideProgress();
         ShowNoMemory();
-        return;
+        return false;
     }
     bool read = false;
     {
         const TFlagHold transfer(&transferRunning_);
-        read = engine.ReadImage(*code, record_);
+        read = engine.ReadImage(*code, record);
     }
     if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
         ShowLineState(*state);
@@ -390,12 +400,35 @@ void TfrmMainForm::ReadConfiguration() {
         ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
                             QString::fromUtf8(kReadFailedCaption), kCheckLineText,
                             IsLineFailure(engine.LastFailure()));
-    if (read) {
+    return read;
+}
+
+void TfrmMainForm::ReadConfiguration() {
+    const std::optional<int> code = SelectedCode();
+    const TRecordRelease release(record_);
+    if (ReadPanelInto(code, record_)) {
         // The window's line says the read and when; the note follows it.
         openingNote_ = RecordForSite(TVersionSource::Read);
         RunProgramWindow(*code);
         openingNote_ = {};
     }
+}
+
+std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
+    // A key poll must not cut into the transfer; the timer runs again afterwards.
+    const bool polling = keyCheckTimer_->isActive();
+    keyCheckTimer_->stop();
+    std::vector<std::uint8_t> panel;
+    bool read = false;
+    {
+        const TTransferTimeouts timeouts(port_);
+        read = ReadPanelInto(SelectedCode(), panel);
+    }
+    if (polling)
+        keyCheckTimer_->start();
+    if (!read)
+        return std::nullopt;
+    return panel;
 }
 
 TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
@@ -453,6 +486,10 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
                         .arg(sites_.Current() ? sites_.Current()->name : QString()),
                     false};
     openingVersion_ = true;
+    sites_.SetLastVersion(version);
+    openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
+                              .arg(version.number)
+                              .arg(sites_.Current() ? sites_.Current()->name : QString());
     RunProgramWindow(version.panelType);
     openingVersion_ = false;
     openingNote_ = {};
@@ -466,6 +503,7 @@ bool TfrmMainForm::WriteConfiguration() {
     {
         const TTransferTimeouts timeouts(port_);
         const std::optional<int> code = SelectedCode();
+        PrepareProgress(QStringLiteral("Запись конфигурации"));
         TTransferEngine engine(link_, Progress());
         if (!link_.SelectDeviceType(code,
                                     [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {

@@ -162,7 +162,7 @@ std::shared_ptr<TSiteRecorder::TSend> TSiteRecorder::Send() {
                 const std::optional<TSiteVersion> recorded = sites.AddVersion(version);
                 if (recorded) {
                     outcomes.push_back({version.token, recorded->number, {}});
-                } else if (sites.ErrorText() == kSiteGone) {
+                } else if (sites.ErrorText() == kSiteGone || sites.Damaged()) {
                     outcomes.push_back({version.token, 0, sites.ErrorText()});
                 } else {
                     // In order: the rest waits for the register with this one.
@@ -202,6 +202,11 @@ TSiteRecorder::Apply(const std::vector<TOutcome>& outcomes) {
         });
         if (found == queue_.end())
             continue;
+        if (outcome.refusal.isEmpty() && outcome.token == lastToken_) {
+            TSiteVersion recorded = found->version;
+            recorded.number = outcome.number;
+            SetLastVersion(recorded);
+        }
         notes.emplace_back(outcome.token, outcome.refusal.isEmpty()
                                               ? TRecordNote{RecordedText(found->siteName), false}
                                               : RefusedNote(found->siteName, outcome.refusal));
@@ -229,6 +234,8 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
     queued.siteName = current_->name;
     queued.registerName = RegisterName(ReadSiteDatabaseSetting());
     queue_.push_back(queued);
+    SetLastVersion(std::nullopt);
+    lastToken_ = version.token;
     if (!Store()) {
         queue_.pop_back();
         return RefusedNote(current_->name, QStringLiteral("очередь версий не записана: %1")
@@ -254,6 +261,28 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
     if (mine)
         return *mine;
     return {PendingVersionText(), false};
+}
+
+void TSiteRecorder::SetLastVersion(std::optional<TSiteVersion> version) {
+    lastToken_.clear();
+    if (version)
+        version->record.clear();
+    lastVersion_ = std::move(version);
+}
+
+TReportSubject TSiteRecorder::ReportSubject() const {
+    TReportSubject subject;
+    if (!current_)
+        return subject;
+    subject.siteName = current_->name;
+    subject.siteAddress = current_->address;
+    subject.siteContact = current_->contact;
+    subject.siteNotes = current_->notes;
+    if (lastVersion_ && lastVersion_->siteId == current_->id) {
+        subject.versionNumber = lastVersion_->number;
+        subject.versionWhen = lastVersion_->when;
+    }
+    return subject;
 }
 
 } // namespace zorkan

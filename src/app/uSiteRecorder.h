@@ -42,6 +42,13 @@ public:
     // The queue file: beside the default register file, in the user's data folder.
     static QString QueueFile();
 
+    // The version the record in hand is (the last recorded or opened one; without its
+    // bytes), for a report's title; cleared when the record is let go.
+    const std::optional<TSiteVersion>& LastVersion() const { return lastVersion_; }
+    void SetLastVersion(std::optional<TSiteVersion> version);
+    // The current site and the last version for a report's title.
+    TReportSubject ReportSubject() const;
+
 signals:
     // A queued version was recorded, or refused for good: what the pending note becomes.
     void versionRecorded(const TRecordNote& note);
@@ -67,6 +74,8 @@ private:
     std::vector<TQueued> queue_;
     std::shared_ptr<TSend> sending_;
     QTimer retry_;
+    std::optional<TSiteVersion> lastVersion_;
+    QString lastToken_; // the record in hand's queued version, until it is recorded
 };
 
 } // namespace zorkan

@@ -53,6 +53,8 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     setSizeGripEnabled(true);
 
     model_ = new TSiteListModel(recorder_.Service(), this);
+    // A register that fails while it is read says so rather than looking emptier.
+    connect(model_, &TSiteListModel::FetchFailed, this, &TfrmSites::ShowStatus);
     ui->lvSites->setModel(model_);
     ui->lvSites->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->lvSites->horizontalHeader()->resizeSection(0, 200);

@@ -2,7 +2,7 @@
 
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -22,7 +22,7 @@ constexpr char kCmdReadBlock = 0x03;
 constexpr char kCmdWriteBlock = 0x04;
 constexpr char kCmdReadKey = 0x05;
 
-constexpr int kReplyTimeoutMs = TComPort::kTotalTimeout;
+constexpr int kReplyTimeoutMs = TPort::kTotalTimeout;
 
 // The line has no checksum: the digit set is the only check a reply gets.
 bool IsUpperHex(const QByteArray& text) {
@@ -48,7 +48,7 @@ QString CheckAdapterWarning(TCheckResult result) {
     }
 }
 
-TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
+TAdapterLink::TAdapterLink(TPort& port) : port_(port) {}
 
 // Purges both buffers, writes the command, and when it went out whole reads up to
 // replyCount bytes into reply_. Returns the count written; -1 when the port failed at
@@ -143,7 +143,7 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
 }
 
 bool TAdapterLink::QuietAfterLastReply() {
-    return !port_.WaitReadable(2 * TComPort::kCharTimeUs);
+    return !port_.WaitReadable(2 * TPort::kCharTimeUs);
 }
 
 QString TAdapterLink::ReadKeyCode() {

@@ -9,7 +9,7 @@
 
 namespace zorkan {
 
-class TComPort;
+class TPort;
 
 enum class TCheckResult {
     Ok,        // adapter and panel answered
@@ -29,9 +29,9 @@ using TWhileOnLine = std::function<void()>;
 
 class TAdapterLink {
 public:
-    explicit TAdapterLink(TComPort& port);
+    explicit TAdapterLink(TPort& port);
 
-    TComPort& Port() { return port_; }
+    TPort& Port() { return port_; }
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
     // whileOnLine runs while each of its two commands is on the line (the presence probe,
@@ -78,7 +78,7 @@ private:
     int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
                  const TWhileOnLine& whileOnLine = {}, bool exact = false);
 
-    TComPort& port_;
+    TPort& port_;
     QByteArray reply_;
     bool overlong_ = false; // the last exact exchange found bytes it did not ask for
     int selectPauseMs_ = 200;

@@ -3,7 +3,7 @@
 #include "core/uBlockMap.h"
 #include "core/uBlockText.h"
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QElapsedTimer>
 
@@ -36,7 +36,7 @@ bool WholeAtTheEnd(TAdapterLink& link, const TBlockStep& step,
 class TProgressScope {
 public:
     // shown: the window is already shown (ahead of the transfer); false once it closed.
-    TProgressScope(ITransferProgress& progress, TComPort& port, int maximum, bool& shown)
+    TProgressScope(ITransferProgress& progress, TPort& port, int maximum, bool& shown)
         : progress_(progress), port_(port), maximum_(maximum), shown_(shown) {
         if (shown_)
             sincePaint_.start();
@@ -78,7 +78,7 @@ private:
     }
 
     ITransferProgress& progress_;
-    TComPort& port_;
+    TPort& port_;
     const int maximum_;
     bool& shown_;
     int stepsOwed_ = 0;
@@ -112,7 +112,7 @@ void TTransferEngine::HideProgress() {
 
 // Why the block that just failed did.
 TTransferFailure TTransferEngine::BlockFailure() const {
-    TComPort& port = link_.Port();
+    TPort& port = link_.Port();
     if (!port.IsOpen())
         return TTransferFailure::PortClosed;
     return port.LastCallFailed() ? TTransferFailure::PortError : TTransferFailure::Line;

@@ -28,13 +28,24 @@ void TSiteListModel::SetFilter(const QString& text, const std::optional<TSite>& 
     service_.Ask<TFilterAnswer>(
         [text, find](TSiteRegister& sites) {
             TFilterAnswer answer;
+            // The first failure ends the question (the reply says it).
             answer.count = sites.SiteCount(text);
+            if (sites.Failed())
+                return answer;
             answer.first = sites.FindSites(text, kPageSize);
+            if (sites.Failed())
+                return answer;
             // The site's own row by one count; the page around it by its key.
             if (find && find->searchKey.contains(text.toCaseFolded())) {
                 answer.position = sites.SitePosition(text, *find);
+                if (sites.Failed())
+                    return answer;
                 std::vector<TSite> before = sites.FindSites(text, kPageSize / 2, {*find, true, 0});
+                if (sites.Failed())
+                    return answer;
                 std::vector<TSite> after = sites.FindSites(text, kPageSize / 2, {*find, false, 0});
+                if (sites.Failed())
+                    return answer;
                 answer.before = static_cast<int>(before.size());
                 answer.around = std::move(before);
                 answer.around.push_back(*find);
@@ -108,8 +119,8 @@ void TSiteListModel::AskPage(int page) const {
             if (generation != self->generation_)
                 return;
             if (!reply.Ok()) {
-                // Asked again when it is shown again.
                 self->asked_.erase(page);
+                emit self->FetchFailed(reply.Message());
                 return;
             }
             const int count = std::min(static_cast<int>(rows.size()), end - first);

@@ -49,6 +49,8 @@ signals:
     void shown(const TSiteReply& reply);
     // The site that SetFilter was to find is at the row (of the filter's rows).
     void located(int row);
+    // A page could not be read: its rows stay empty (asked again when shown again).
+    void FetchFailed(const QString& message);
 
 private:
     void AskPage(int page) const;

@@ -1,5 +1,7 @@
 #include "sites/uSiteRegister.h"
 
+#include "platform/uFileIO.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <climits>
 #include <libpq-fe.h>
+#include <mutex>
+#include <set>
 #include <sys/socket.h>
 
 namespace zorkan {
@@ -115,12 +119,75 @@ bool IsPlainName(const QString& text) {
 
 std::atomic<int> connectionCounter{0};
 
+// SQLite files whose quick check found them whole in this run of the program: the check
+// reads the whole file, so it runs once per file and start, not at every reconnect.
+std::mutex checkedFilesMutex;
+std::set<QString>& CheckedFiles() {
+    static std::set<QString> files;
+    return files;
+}
+
+void ForgetCheckedFile(const QString& file) {
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().erase(file);
+}
+
+// SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes: the file itself is bad.
+bool IsDamage(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
+
+// The one-line fields that lists and the command line show a line each; the notes may
+// hold lines of their own.
+QString FieldWithControlCharacter(const TSite& site) {
+    const std::pair<const QString*, const char*> fields[] = {
+        {&site.name, "имени"}, {&site.address, "адресе"}, {&site.contact, "контакте"}};
+    for (const auto& [text, field] : fields)
+        if (HasControlCharacter(*text))
+            return QString::fromUtf8(field);
+    return {};
+}
+
 // An empty text is stored as empty text, never as NULL.
 QVariant Text(const QString& text) {
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 } // namespace
+
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+QString EscapeControlCharacters(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+                 category == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 // Folded here, alike on both databases (SQLite folds only ASCII letters itself).
 QString SiteSearchKey(const QString& name, const QString& address) {
@@ -144,6 +211,18 @@ QString DefaultSiteDatabaseFile() {
     QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setApplicationName(application);
     return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+}
+
+bool IsSiteRegisterFile(const QString& path) {
+    const TSiteDatabaseSetting setting = ReadSiteDatabaseSetting();
+    if (setting.postgres)
+        return false;
+    const QString file =
+        setting.sqliteFile.isEmpty() ? DefaultSiteDatabaseFile() : setting.sqliteFile;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (IsSameFile(path, file + QLatin1String(suffix)))
+            return true;
+    return false;
 }
 
 TSiteRegister::TSiteRegister()
@@ -175,13 +254,31 @@ bool TSiteRegister::IsOpen() const {
 }
 
 QString TSiteRegister::UnavailableMessage() const {
-    return QStringLiteral("База объектов недоступна: %1").arg(error_);
+    return (damaged_ ? QStringLiteral("База объектов повреждена: %1")
+                     : QStringLiteral("База объектов недоступна: %1"))
+        .arg(error_);
 }
 
 bool TSiteRegister::Fail(const QString& reason) {
     error_ = reason;
+    failed_ = true;
     NoteConnection();
     return false;
+}
+
+bool TSiteRegister::Fail(const QSqlError& error) {
+    if (!postgres_ && IsDamage(error)) {
+        damaged_ = true;
+        ForgetCheckedFile(file_);
+    }
+    Fail(ReasonOf(error));
+    if (lost_)
+        error_ = QStringLiteral("нет связи с сервером (%1)").arg(error_);
+    return false;
+}
+
+bool TSiteRegister::Fail(const QSqlQuery& query) {
+    return Fail(query.lastError());
 }
 
 void TSiteRegister::NoteConnection() {
@@ -201,11 +298,23 @@ bool TSiteRegister::Abort() {
     return socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
 }
 
-bool TSiteRegister::Fail(const QSqlQuery& query) {
-    Fail(ReasonOf(query.lastError()));
-    if (lost_)
-        error_ = QStringLiteral("нет связи с сервером (%1)").arg(error_);
+void TSiteRegister::Begin() {
+    failed_ = false;
+    error_.clear();
+}
+
+bool TSiteRegister::Next(QSqlQuery& query) {
+    if (query.next())
+        return true;
+    // A bad page ends the rows as the last row does; only the error tells them apart.
+    if (query.lastError().isValid())
+        Fail(query);
     return false;
+}
+
+bool TSiteRegister::RefuseWriteIfDamaged() {
+    Begin();
+    return damaged_ && !Fail(QStringLiteral("файл базы повреждён, запись в него запрещена"));
 }
 
 namespace {
@@ -279,7 +388,9 @@ QString TSiteRegister::Dialect(QString statement) const {
 
 bool TSiteRegister::Open(const TSiteDatabaseSetting& setting, int upToSchema) {
     Close();
-    error_.clear();
+    Begin();
+    damaged_ = false;
+    file_.clear();
     // Closed once the connection's handles here are gone.
     const bool ready = Connect(setting, upToSchema);
     if (!ready)
@@ -322,11 +433,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             return Fail(QStringLiteral("не удается создать папку %1")
                             .arg(QDir::toNativeSeparators(folder)));
         db.setDatabaseName(file);
+        file_ = QFileInfo(file).absoluteFilePath();
         // A second program may be recording: wait for it rather than fail at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
     if (!db.open())
-        return Fail(ReasonOf(db.lastError()));
+        return Fail(db.lastError());
     QSqlQuery setup(db);
     if (postgres_) {
         const QVariant handle = db.driver()->handle();
@@ -335,8 +447,9 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
         }
     } else {
-        if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) ||
-            !Run(setup, QStringLiteral("PRAGMA journal_mode")) || !setup.next())
+        // Checked before anything is written into the file, the journal mode included.
+        if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||
+            !Run(setup, QStringLiteral("PRAGMA journal_mode")) || !Next(setup))
             return false;
         // Asked first: a file already in WAL is read while another program writes.
         const bool wal = setup.value(0).toString() == QLatin1String("wal");
@@ -347,7 +460,38 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
     setup.finish();
     // The schema is read first; the write lock only when a migration is due.
     const int schema = SchemaVersion();
-    return (schema >= upToSchema) || Migrate(upToSchema);
+    if (schema < 0)
+        return false;
+    return schema >= upToSchema || Migrate(upToSchema);
+}
+
+bool TSiteRegister::CheckFile(const QString& file) {
+    {
+        const std::lock_guard lock(checkedFilesMutex);
+        if (CheckedFiles().count(file) > 0)
+            return true;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!Run(query, QStringLiteral("PRAGMA quick_check(3)")))
+        return false;
+    QStringList problems;
+    while (Next(query)) {
+        const QString row = query.value(0).toString();
+        if (row != QLatin1String("ok"))
+            problems << row;
+    }
+    query.finish();
+    if (failed_)
+        return false;
+    if (!problems.isEmpty()) {
+        damaged_ = true;
+        static const QRegularExpression breaks(QStringLiteral("\\s*\\n\\s*"));
+        return Fail(problems.join(QStringLiteral("; ")).replace(breaks, QStringLiteral("; ")));
+    }
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().insert(file);
+    return true;
 }
 
 int TSiteRegister::SchemaVersion() {
@@ -355,8 +499,13 @@ int TSiteRegister::SchemaVersion() {
     if (!db.tables().contains(QStringLiteral("schema_version")))
         return 0;
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")))
         return -1;
+    if (!Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("нет номера схемы"));
+        return -1;
+    }
     return query.value(0).toInt();
 }
 
@@ -373,6 +522,10 @@ bool FillSearchKeys(QSqlDatabase& db, QString& error) {
     while (read.next())
         keys.emplace_back(read.value(0).toLongLong(),
                           SiteSearchKey(read.value(1).toString(), read.value(2).toString()));
+    if (read.lastError().isValid()) {
+        error = ReasonOf(read.lastError());
+        return false;
+    }
     read.finish();
     QSqlQuery write(db);
     if (!write.prepare(QStringLiteral("UPDATE sites SET search_key = ? WHERE id = ?"))) {
@@ -402,7 +555,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
         QSqlQuery query(db);
         if (postgres_) {
             if (!db.transaction())
-                return Fail(ReasonOf(db.lastError()));
+                return Fail(db.lastError());
             if (!Run(query, QStringLiteral("SELECT pg_advisory_xact_lock(27027)"))) {
                 db.rollback();
                 return false;
@@ -438,7 +591,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
             return false;
         }
         if (!db.commit())
-            return Fail(ReasonOf(db.lastError()));
+            return Fail(db.lastError());
     }
     return true;
 }
@@ -456,6 +609,9 @@ TSite SiteOf(const QSqlQuery& query) {
     site.searchKey = query.value(6).toString();
     return site;
 }
+
+const QString kControlCharacterReason =
+    QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
 
 const QString kSiteColumns =
     QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key FROM sites ");
@@ -482,14 +638,22 @@ TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
 } // namespace
 
 std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
     if (site.name.trimmed().isEmpty()) {
         Fail(QStringLiteral("у объекта нет имени"));
+        return std::nullopt;
+    }
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty()) {
+        Fail(kControlCharacterReason.arg(field));
         return std::nullopt;
     }
     if (SiteByName(site.name)) {
         Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
         return std::nullopt;
     }
+    if (failed_)
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!Prepare(query,
                  QStringLiteral(
@@ -505,19 +669,25 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, QDateTime::currentMSecsSinceEpoch());
     query.bindValue(6, SiteSearchKey(site.name, site.address));
-    if (!Exec(query) || !query.next()) {
-        if (error_.isEmpty())
-            Fail(query);
+    if (!Exec(query) || !Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("объект не записан"));
         return std::nullopt;
     }
     return query.value(0).toLongLong();
 }
 
 bool TSiteRegister::UpdateSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return false;
     if (site.name.trimmed().isEmpty())
         return Fail(QStringLiteral("у объекта нет имени"));
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty())
+        return Fail(kControlCharacterReason.arg(field));
     if (const auto other = SiteByName(site.name); other && other->id != site.id)
         return Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
+    if (failed_)
+        return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!Prepare(query, QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
                                        "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
@@ -533,13 +703,14 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
 }
 
 std::optional<TSite> TSiteRegister::OneSite(const QString& condition, const QVariant& value) {
+    Begin();
     QSqlQuery* prepared = Prepared(kSiteColumns + condition);
     if (!prepared)
         return std::nullopt;
     QSqlQuery& query = *prepared;
     query.bindValue(0, value);
     std::optional<TSite> site;
-    if (Exec(query) && query.next())
+    if (Exec(query) && Next(query))
         site = SiteOf(query);
     query.finish();
     return site;
@@ -576,8 +747,8 @@ void BindKey(QSqlQuery& query, int& index, const TSite& site) {
 
 std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
                                             const TSitePageStart& start) {
+    Begin();
     std::vector<TSite> sites;
-    error_.clear();
     const bool filtered = !filter.isEmpty();
     QStringList conditions;
     if (filtered)
@@ -602,7 +773,7 @@ std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
     query.bindValue(index, std::max(0, start.skip));
     if (!Exec(query))
         return sites;
-    while (query.next())
+    while (Next(query))
         sites.push_back(SiteOf(query));
     query.finish();
     if (start.backward)
@@ -611,6 +782,7 @@ std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
 }
 
 std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSite& site) {
+    Begin();
     const bool filtered = !filter.isEmpty();
     QStringList conditions;
     if (filtered)
@@ -626,13 +798,14 @@ std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSit
         query.bindValue(index++, ContainsPattern(filter));
     BindKey(query, index, site);
     std::optional<int> position;
-    if (Exec(query) && query.next())
+    if (Exec(query) && Next(query))
         position = query.value(0).toInt();
     query.finish();
     return position;
 }
 
 int TSiteRegister::SiteCount(const QString& filter) {
+    Begin();
     const bool filtered = !filter.isEmpty();
     QSqlQuery* prepared =
         Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
@@ -643,15 +816,15 @@ int TSiteRegister::SiteCount(const QString& filter) {
     if (filtered)
         query.bindValue(0, ContainsPattern(filter));
     int count = -1;
-    if (Exec(query) && query.next())
+    if (Exec(query) && Next(query))
         count = query.value(0).toInt();
     query.finish();
     return count;
 }
 
 std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, int limit) {
+    Begin();
     std::vector<TSiteVersion> versions;
-    error_.clear();
     // By the (site_id, number) index: a page goes on below the last number shown.
     QSqlQuery* prepared =
         Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? AND number < ? "
@@ -664,13 +837,14 @@ std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, 
     query.bindValue(2, limit < 0 ? INT_MAX : limit);
     if (!Exec(query))
         return versions;
-    while (query.next())
+    while (Next(query))
         versions.push_back(VersionOf(query, false));
     query.finish();
     return versions;
 }
 
 std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
+    Begin();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
@@ -684,7 +858,7 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     query.bindValue(0, siteId);
     if (number > 0)
         query.bindValue(1, number);
-    if (!Exec(query) || !query.next())
+    if (!Exec(query) || !Next(query))
         return std::nullopt;
     return VersionOf(query, true);
 }
@@ -713,13 +887,15 @@ bool TSiteRegister::VersionByToken(const QString& token, std::optional<TSiteVers
     query.bindValue(0, token);
     if (!Exec(query))
         return false;
-    if (query.next())
+    if (Next(query))
         found = VersionOf(query, false);
     query.finish();
-    return true;
+    return !failed_;
 }
 
 std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isOpen()) {
         Fail(QStringLiteral("база не открыта"));
@@ -741,7 +917,7 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
                           : query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec();
     }
     if (!begun) {
-        Fail(postgres_ ? ReasonOf(db.lastError()) : ReasonOf(query.lastError()));
+        Fail(postgres_ ? db.lastError() : query.lastError());
         return std::nullopt;
     }
     const auto rollback = [&] {
@@ -772,8 +948,8 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
     if (!Prepare(query, QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
         return Fail(query), rollback();
     query.bindValue(0, version.siteId);
-    if (!Exec(query) || !query.next())
-        return rollback();
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("объект не найден")), rollback());
     version.number = query.value(0).toInt();
     query.finish();
     if (!Prepare(
@@ -792,8 +968,8 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
     query.bindValue(7, Text(version.comment));
     query.bindValue(8, version.token.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                : QVariant(version.token));
-    if (!Exec(query) || !query.next())
-        return rollback();
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("версия не записана")), rollback());
     version.id = query.value(0).toLongLong();
     query.finish();
     if (insideVersion_)
@@ -804,7 +980,7 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
         committed = db.commit();
     }
     if (!committed) {
-        Fail(ReasonOf(db.lastError()));
+        Fail(db.lastError());
         db.rollback();
         return std::nullopt;
     }

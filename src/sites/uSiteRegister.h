@@ -60,8 +60,18 @@ struct TSiteVersion {
 // The folded name and address that the search and the list's order use.
 QString SiteSearchKey(const QString& name, const QString& address);
 
+// A control character (line break, tab, ...) that would break a line of a list.
+bool HasControlCharacter(const QString& text);
+// The text with such characters (and the backslash) written as escapes, so that it stays
+// on its line and in its column: \n, \t, \r, \\, \u001b.
+QString EscapeControlCharacters(const QString& text);
+
 // The default SQLite file: the program's folder in the user's data location.
 QString DefaultSiteDatabaseFile();
+
+// True when path is the SQLite file of the register that the settings name, or its -wal,
+// -shm or -journal file, also through a link: an output there would destroy it.
+bool IsSiteRegisterFile(const QString& path);
 
 class TSiteRegister {
 public:
@@ -85,7 +95,13 @@ public:
     bool IsPostgres() const { return postgres_; }
     // The reason of the last failure, as the database gave it.
     QString ErrorText() const { return error_; }
-    // The server connection broke (the last failure said so); closed, Open() again.
+    // True when the last call ended on an error: a list or a lookup that came back empty
+    // then says nothing about the register.
+    bool Failed() const { return failed_; }
+    // True once the file was found damaged (the quick check, or a read that met a bad
+    // page); nothing is written into it any more.
+    bool Damaged() const { return damaged_; }
+    // The server connection broke (the last failure said so); Close() and Open() again.
     bool ConnectionLost() const { return lost_; }
     // Breaks off a statement that waits on the server, from any thread: it fails as a
     // lost connection. False when nothing is connected.
@@ -93,8 +109,9 @@ public:
     // How long the statement running now has waited on the database (0: none runs); from
     // any thread.
     qint64 WaitingMs() const;
-    void ClearError() { error_.clear(); }
-    // "База объектов недоступна: <reason>".
+    // Forgets the last failure.
+    void ClearError() { Begin(); }
+    // "База объектов недоступна: <reason>", or "База объектов повреждена: <reason>".
     QString UnavailableMessage() const;
     // 0 for an empty database.
     int SchemaVersion();
@@ -134,7 +151,16 @@ private:
     bool Connect(const TSiteDatabaseSetting& setting, int upToSchema);
     bool Migrate(int upToSchema);
     bool Fail(const QSqlQuery& query);
+    bool Fail(const QSqlError& error);
     bool Fail(const QString& reason);
+    // Clears the failure of the previous call.
+    void Begin();
+    // The next row; false at the end or on an error (then failed).
+    bool Next(QSqlQuery& query);
+    // A write refused at once when the file is damaged.
+    bool RefuseWriteIfDamaged();
+    // SQLite: the file's quick check, once per file and run of the program.
+    bool CheckFile(const QString& file);
     bool Exec(QSqlQuery& query);
     bool Prepare(QSqlQuery& query, const QString& statement);
     // Prepares and runs a statement without values.
@@ -151,6 +177,9 @@ private:
     bool postgres_ = false;
     bool lost_ = false;
     QString error_;
+    bool failed_ = false;
+    bool damaged_ = false;
+    QString file_; // the SQLite file
     // The server socket, for Abort() from another thread.
     mutable std::mutex socketLock_;
     int socket_ = -1;

@@ -80,18 +80,15 @@ void TSiteService::Post(std::function<void(TSiteRegister&)> work, QObject* conte
                 return;
             TSiteReply reply;
             sites->ClearError();
-            if (!sites->IsOpen() && !sites->Open()) {
-                reply = {sites->UnavailableMessage(), true};
-                sites->Close();
-            } else {
+            const bool opened = sites->IsOpen() || sites->Open();
+            if (opened)
                 work(*sites);
-                if (sites->ConnectionLost()) {
-                    reply = {sites->UnavailableMessage(), true};
-                    // Opened again by the next question.
-                    sites->Close();
-                } else {
-                    reply.error = sites->ErrorText();
-                }
+            if (!opened || sites->ConnectionLost()) {
+                reply = {sites->ErrorText(), sites->UnavailableMessage(), true};
+                // Opened again by the next question.
+                sites->Close();
+            } else if (sites->Failed()) {
+                reply = {sites->ErrorText(), sites->UnavailableMessage(), false};
             }
             if (*stopping)
                 return;
@@ -112,7 +109,7 @@ void TSiteService::Answered(const TSiteReply& reply) {
     silentSince_ = NowMs();
     if (pending_ == 0)
         watch_.stop();
-    SetUnavailable(reply.unavailable ? reply.error : QString());
+    SetUnavailable(reply.unavailable ? reply.message : QString());
 }
 
 void TSiteService::SetUnavailable(const QString& message) {

@@ -18,16 +18,16 @@ class QThread;
 
 namespace zorkan {
 
-// How a question went: error is empty when it was answered; unavailable when the
-// register could not be reached (error is then "База объектов недоступна: ...").
+// How a question went: error (the reason) is empty when it was answered; unavailable
+// when the register could not be reached at all.
 struct TSiteReply {
     QString error;
+    // For a status line or a message: "База объектов недоступна: <reason>" (or
+    // "повреждена").
+    QString message;
     bool unavailable = false;
     bool Ok() const { return error.isEmpty(); }
-    // For a status line or a message: "База объектов недоступна: <reason>".
-    QString Message() const {
-        return unavailable ? error : QStringLiteral("База объектов недоступна: ") + error;
-    }
+    QString Message() const { return message; }
 };
 
 class TSiteService : public QObject {

@@ -4,6 +4,7 @@
 // bar, the recent files.
 
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
@@ -309,12 +310,16 @@ private slots:
                 QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
                 QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
 
+                // Inside the window the main window's status bar is out of sight.
+                QCOMPARE(window->StatusText(), rig.Line("адаптер и прибор отвечают"));
+
                 messages.messages.clear();
                 messages.answers << "Записать";
                 w.PressButton("btnWriteConfig");
-                // The failed write left the panel's configuration as the window got it.
+                // Part of the blocks may be in the panel: the question does not guess.
                 QCOMPARE(messages.Questions().size(), 1);
-                QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                QCOMPARE(messages.Questions()[0].informative,
+                         QString("Содержимое прибора неизвестно: после прерванной записи."));
                 written = TBytes(rig.main->Record().begin(), rig.main->Record().end());
                 messages.messages.removeIf(
                     [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
@@ -330,6 +335,206 @@ private slots:
         expected[eightloop::kAccessCode + 1] = 0x21;
         expected[eightloop::kTimeSettings + 3] = 120;
         QCOMPARE(written, expected);
+    }
+
+    // The write question lists what the write changes only while the window knows what
+    // the panel holds (its read or its write). After an Open of a file that differs from
+    // the panel, or a write that broke off before its first block, it says the content is
+    // unknown; "Сравнить с прибором" reads the panel into a record of its own (the
+    // window's fields and record stay) and lists exactly the differing rows; after the
+    // write the question has nothing to list.
+    void writeQuestionWhenThePanelIsUnknown_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("opened from a file")
+            << "file"
+            << "Содержимое прибора неизвестно: конфигурация открыта из файла \"timbra1.dat\".";
+        QTest::newRow("after a broken write")
+            << "broken write"
+            << "Содержимое прибора неизвестно: после прерванной записи.";
+    }
+    void writeQuestionWhenThePanelIsUnknown() {
+        QFETCH(QString, how);
+        QFETCH(QString, unknown);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        TBytes inFile = TimbraRecord();
+        inFile[eightloop::kAccessCode] = 0x43;
+        inFile[eightloop::kAccessCode + 1] = 0x21;
+        const QString path = dir.filePath("timbra1.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, inFile)));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        const QByteArray panelBefore = rig.sim.Memory(kTimbraBank);
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                if (how == "file") {
+                    w.GoToPage(5);
+                    w.Type("ebxExit1Delay", "120");
+                    w.GoToPage(0); // stores the edit into the record
+                } else {
+                    EditTimbra(w);
+                    sim::TFaults faults;
+                    faults.dropAfterCommands = 1; // the type selection only
+                    rig.sim.SetFaults(faults);
+                    messages.answers << "Записать"
+                                     << "OK";
+                    w.PressButton("btnWriteConfig");
+                    QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                    QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                    rig.sim.SetFaults({});
+                    QVERIFY(rig.main->OpenPort());
+                    messages.messages.clear();
+                }
+                const TBytes edited(rig.main->Record().begin(), rig.main->Record().end());
+                messages.answers << "Сравнить с прибором"
+                                 << "Записать";
+                TMessage asked;
+                messages.beforeAnswer = [&](const TMessage& m) {
+                    // The comparison has read the panel; nothing is written yet.
+                    if (m.buttons.size() == 2 && asked.text.isEmpty()) {
+                        asked = m;
+                        QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                        QCOMPARE(TBytes(rig.main->Record().begin(), rig.main->Record().end()),
+                                 edited);
+                        QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
+                    }
+                };
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                const TMessage first = messages.Questions()[0];
+                QCOMPARE(first.text, QString("Записать конфигурацию в прибор \"Панель Тимбра\"?"));
+                QCOMPARE(first.informative, unknown);
+                QCOMPARE(first.buttons,
+                         (QStringList{"&Записать", "&Сравнить с прибором", "&Отмена"}));
+                QCOMPARE(first.defaultButton, 2);
+                QCOMPARE(first.escapeButton, 2);
+                QCOMPARE(asked.informative, kEditedRows);
+                QCOMPARE(asked.buttons, (QStringList{"&Записать", "&Отмена"}));
+                QCOMPARE(asked.defaultButton, 1);
+                QCOMPARE(messages.Notices(), QStringList());
+                QCOMPARE(RecordInPanel(ptTimbra, rig.sim.Memory(kTimbraBank)), edited);
+
+                messages.messages.clear();
+                messages.beforeAnswer = {};
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 1);
+                QCOMPARE(messages.Questions()[0].informative, QString("Изменений нет"));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(),
+                                            how == "file" ? "btnOpenConfig" : "btnLoadConfig"));
+        QVERIFY(ran);
+    }
+
+    // A comparison with a panel that already holds the configuration says so; "Отмена"
+    // on the first question reads and writes nothing.
+    void compareWithAPanelThatHoldsIt() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("same.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                rig.sim.ClearCommands();
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QVERIFY(rig.sim.Commands().isEmpty());
+                messages.messages.clear();
+                messages.answers << "Сравнить с прибором"
+                                 << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                QCOMPARE(messages.Questions()[1].informative,
+                         QString("Прибор уже содержит эту конфигурацию."));
+                // Read, not written: no block went out with a write command.
+                for (const QByteArray& command : rig.sim.Commands())
+                    QVERIFY(!command.startsWith('\x04'));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
+        QVERIFY(ran);
+    }
+
+    // The progress window says what it does and which block is on the line, and sits over
+    // the window that started the transfer: the main window for "Считать", the
+    // programming window for "За&писать".
+    void progressNamesItsTask() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        rig.main->move(0, 0);
+        test::SelectPanelType(*rig.main, ptTimbra);
+        TfrmProgress& progress = rig.main->Progress();
+        QStringList painted;
+        QPoint centre;
+        struct TPaintSpy : QObject {
+            std::function<void()> onPaint;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint && onPaint)
+                    onPaint();
+                return false;
+            }
+        } spy;
+        spy.onPaint = [&] {
+            if (painted.isEmpty() || painted.last() != progress.TaskText())
+                painted << progress.TaskText();
+            centre = progress.frameGeometry().center();
+        };
+        test::Find<QLabel>(&progress, "lblTask")->installEventFilter(&spy);
+        test::TMessageCapture messages;
+        const int steps = WriteSteps(ptTimbra);
+        // A fast line paints only every few blocks: the blocks painted rise from the
+        // first, and the last step taken names the last block.
+        const auto checkBlocks = [steps](const QStringList& texts, const QString& task) {
+            QVERIFY(!texts.isEmpty());
+            int last = 0;
+            for (const QString& text : texts) {
+                const QStringList parts = text.split(QStringLiteral(": блок "));
+                QCOMPARE(parts.size(), 2);
+                QCOMPARE(parts[0], task);
+                const QStringList count = parts[1].split(QStringLiteral(" из "));
+                QCOMPARE(count.value(1), QString::number(steps));
+                QVERIFY2(count[0].toInt() > last, qPrintable(text));
+                last = count[0].toInt();
+            }
+            QCOMPARE(texts.first(), QStringLiteral("%1: блок 1 из %2").arg(task).arg(steps));
+        };
+        QPoint windowCentre;
+        QPoint mainCentre;
+        QStringList readTexts;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                readTexts = painted;
+                mainCentre = centre;
+                painted.clear();
+                window->move(300, 200);
+                windowCentre = window->frameGeometry().center();
+                messages.answers << "Записать";
+                test::TWidgetDriver(window, "pgcTimbraProgramMode").PressButton("btnWriteConfig");
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        checkBlocks(readTexts, "Чтение конфигурации");
+        checkBlocks(painted, "Запись конфигурации");
+        QCOMPARE(progress.TaskText(),
+                 QStringLiteral("Запись конфигурации: блок %1 из %1").arg(steps));
+        QCOMPARE(centre, windowCentre);
+        QCOMPARE(mainCentre, rig.main->frameGeometry().center());
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,

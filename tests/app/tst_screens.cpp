@@ -360,14 +360,6 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", desktop.Display());
         env.insert(screen.width() < 1920 ? "QT_SCALE_FACTOR" : "QT_SCREEN_SCALE_FACTORS", scale);
-        // The session bus the toolkit looks for is not there: what it leaves behind then
-        // is not ours.
-        const QString suppressions = dir.filePath("lsan.supp");
-        QFile file(suppressions);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("leak:libdbus-1.so\n");
-        file.close();
-        env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
         RunChild(env, dir);
     }
 

@@ -41,6 +41,9 @@ const char kUsage[] =
     "prints \"PTY <slave path>\" once it serves.\n"
     "\n"
     "  --link PATH          also make the symlink PATH to the slave (removed on exit)\n"
+    "  --tcp HOST:PORT      serve as a raw TCP serial server on HOST:PORT instead of a\n"
+    "                       pseudo-terminal, one client at a time (port 0: any free one;\n"
+    "                       IPv6 in brackets); prints \"TCP <host>:<port>\" once it serves\n"
     "  --sample             start with a sample panel memory for every adapter type\n"
     "  --image TYPE=FILE    load the memory of adapter type TYPE (0-5) from FILE\n"
     "                       (at most 4096 bytes, a shorter file is padded with zeros)\n"
@@ -71,6 +74,7 @@ const char kUsage[] =
 
 struct TOptions {
     QString linkPath;
+    std::optional<std::pair<QString, int>> tcp;
     bool sample = false;
     std::vector<std::pair<int, QString>> images;
     QString dumpDir;
@@ -141,6 +145,20 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
             if (!value(v))
                 return kExitUsage;
             o.linkPath = QString::fromStdString(v);
+        } else if (a == "--tcp") {
+            if (!value(v))
+                return kExitUsage;
+            const auto colon = v.rfind(':');
+            std::string host = colon == std::string::npos ? std::string() : v.substr(0, colon);
+            if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+                host = host.substr(1, host.size() - 2);
+            const auto port =
+                colon == std::string::npos ? std::nullopt : ParseInt(v.substr(colon + 1), 0, 65535);
+            if (!port || host.empty()) {
+                Fail("--tcp needs HOST:PORT, not \"" + v + "\"");
+                return kExitUsage;
+            }
+            o.tcp = std::make_pair(QString::fromStdString(host), *port);
         } else if (a == "--sample") {
             o.sample = true;
         } else if (a == "--image") {
@@ -398,6 +416,26 @@ int main(int argc, char** argv) {
     sim.SetBaudRate(options.baud);
     sim.SetReplyDelayMs(options.replyDelayMs);
 
+    if (options.tcp) {
+        if (!options.linkPath.isEmpty()) {
+            Fail("--link names a pseudo-terminal; there is none with --tcp");
+            return kExitUsage;
+        }
+        const QString host = options.tcp->first;
+        if (!sim.StartTcp(host, quint16(options.tcp->second))) {
+            Fail("cannot listen on " + host.toStdString() + ":" +
+                 std::to_string(options.tcp->second));
+            return 1;
+        }
+        const QString shown = host.contains(':') ? "[" + host + "]" : host;
+        std::printf("TCP %s:%u\n", shown.toLocal8Bit().constData(), unsigned(sim.TcpPort()));
+        std::fflush(stdout);
+        Run(sim, signalFd);
+        sim.Stop();
+        DumpAll(sim, options.dumpDir);
+        ::close(signalFd);
+        return 0;
+    }
     if (!sim.Start()) {
         Fail("cannot open a pseudo-terminal");
         return 1;

@@ -1,5 +1,5 @@
 #pragma once
-// Programming adapter with a plugged-in panel, served on a pseudo-terminal.
+// Programming adapter with a plugged-in panel, served on a pseudo-terminal or over TCP.
 // Runs on its own thread so that the configurator can block on the line in the
 // same process (tests) while the simulator answers.
 
@@ -49,6 +49,12 @@ public:
 
     // Opens a pty pair and serves it on a thread of its own. False when no pty.
     bool Start();
+    // Serves as a raw TCP serial server instead: listens on host:port (port 0: any free
+    // one) and answers one client at a time; a second is let in and dropped at once.
+    // False when it cannot listen there.
+    bool StartTcp(const QString& host, quint16 port);
+    // The port listened on, 0 when not serving TCP.
+    quint16 TcpPort() const;
     void Stop();
     QString SlavePath() const;
 

@@ -169,7 +169,7 @@ void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
         ShowStatus(opening.isEmpty() ? QString() : TimedText(opening), host_.OpeningNote());
     });
     ShowFileInCaption();
-    guard_.Start(host_.SelectedPanelTypeCode(), Record());
+    guard_.Start(host_.SelectedPanelTypeCode(), Record(), host_.PanelUnknownAtOpening());
     pages_ = pages;
     table_ = std::move(table);
     if (!pages_)
@@ -374,14 +374,22 @@ void TProgramFrame::btnLoadConfigClick() {
 void TProgramFrame::btnWriteConfigClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
-    if (!guard_.ConfirmWrite(Record(), this))
+    if (!guard_.ConfirmWrite(Record(), this, [this] { return host_.ReadPanel(); }))
         return;
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration()) {
         guard_.Written(Record());
         ShowStatus(TimedText(QStringLiteral("Записано в прибор")),
                    host_.RecordDone(TRecordEvent::Written));
+    } else {
+        // Part of the blocks may have reached the panel.
+        guard_.PanelUnknown(QStringLiteral("после прерванной записи"));
     }
+}
+
+void TProgramFrame::LineTakenUp(const QString& lineText) {
+    guard_.PanelUnknown(QStringLiteral("после переподключения"));
+    ShowStatus(lineText);
 }
 
 void TProgramFrame::btnCleanUpClick() {
@@ -400,7 +408,8 @@ void TProgramFrame::btnPrintClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
     printRoutine_(*this, host_.SelectedPanelTypeCode(), Record(),
-                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName());
+                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName(),
+                  host_.ReportSubject());
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {
