@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -232,13 +233,48 @@ TSiteRegister::~TSiteRegister() {
     Close();
 }
 
+namespace {
+
+// From when a connection is found lost until it is closed, on its thread: the driver's
+// farewell to each prepared statement can only fail, and would say so; that is no news.
+thread_local bool closingLost = false;
+
+// The server driver's handle: libpq's connection (named by its struct or its typedef).
+bool IsConnectionHandle(const QVariant& handle) {
+    const char* name = handle.typeName();
+    return handle.isValid() && name &&
+           (qstrcmp(name, "PGconn*") == 0 || qstrcmp(name, "pg_conn*") == 0);
+}
+QtMessageHandler previousHandler = nullptr;
+
+void QuietOnLostStatements(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (closingLost && type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TSiteRegister::QuietUntilClosed() {
+    static std::once_flag installed;
+    std::call_once(installed,
+                   [] { previousHandler = qInstallMessageHandler(QuietOnLostStatements); });
+    closingLost = true;
+}
+
 void TSiteRegister::Close() {
+    if (lost_ || aborted_)
+        QuietUntilClosed();
+    aborted_ = false;
     prepared_.clear();
     {
         const std::lock_guard hold(socketLock_);
         socket_ = -1;
     }
     lost_ = false;
+    const auto quiet = qScopeGuard([] { closingLost = false; });
     if (!QSqlDatabase::contains(connection_))
         return;
     {
@@ -285,17 +321,20 @@ void TSiteRegister::NoteConnection() {
     if (!postgres_ || !QSqlDatabase::contains(connection_))
         return;
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() || !IsConnectionHandle(handle))
         return;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    if (!connection || PQstatus(connection) == CONNECTION_BAD)
+    if (!connection || PQstatus(connection) == CONNECTION_BAD) {
         lost_ = true;
+        QuietUntilClosed();
+    }
 }
 
 bool TSiteRegister::Abort() {
     const std::lock_guard hold(socketLock_);
     // The waiting read ends at once; libpq then reports the connection as lost.
-    return socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
+    aborted_ = socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
+    return aborted_;
 }
 
 void TSiteRegister::Begin() {
@@ -442,7 +481,7 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
     QSqlQuery setup(db);
     if (postgres_) {
         const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        if (handle.isValid() && IsConnectionHandle(handle)) {
             const std::lock_guard hold(socketLock_);
             socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
         }

@@ -172,6 +172,7 @@ private:
     QString Dialect(QString statement) const;
     bool VersionByToken(const QString& token, std::optional<TSiteVersion>& found);
     void NoteConnection();
+    void QuietUntilClosed();
 
     QString connection_;
     bool postgres_ = false;
@@ -183,6 +184,7 @@ private:
     // The server socket, for Abort() from another thread.
     mutable std::mutex socketLock_;
     int socket_ = -1;
+    std::atomic<bool> aborted_{false};
     // Since when the running statement waits (a steady clock's ms); 0 when none runs.
     std::atomic<qint64> busySince_{0};
     std::function<void()> insideVersion_;

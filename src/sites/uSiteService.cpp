@@ -43,9 +43,8 @@ TSiteService::TSiteService(QObject* parent)
 TSiteService::~TSiteService() {
     watch_.stop();
     retry_.stop();
-    // The connection is closed on the thread that opened it; a statement still waiting
-    // on a silent server is broken off first.
-    // Questions not yet begun are dropped.
+    // The connection is closed on the thread that opened it; questions not yet begun
+    // are dropped.
     *stopping_ = true;
     std::shared_ptr<TSiteRegister> sites = register_;
     QMetaObject::invokeMethod(
@@ -55,9 +54,10 @@ TSiteService::~TSiteService() {
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    sites->Abort();
-    // A connection attempt to a silent server ends by its own time-out.
-    if (thread_->wait(QDeadlineTimer(8000))) {
+    // A statement still waiting on a silent server is broken off; a connection attempt
+    // ends by its own time-out.
+    if (thread_->wait(QDeadlineTimer(1000)) ||
+        (sites->Abort(), thread_->wait(QDeadlineTimer(8000)))) {
         delete thread_;
         return;
     }

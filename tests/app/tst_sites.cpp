@@ -12,6 +12,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
+#include "uPrivatePostgres.h"
 #include "uShellTest.h"
 #include "uSiteTestDb.h"
 #include "uTestUtil.h"
@@ -142,6 +143,8 @@ private slots:
     void windowRemembersItsSizeAndEscCloses();
     void unavailableRegisterLeavesFilesWorking();
     void lockedRegisterQueuesTheVersionUntilItIsFree();
+    void windowAnswersWhateverTheServerDoes_data();
+    void windowAnswersWhateverTheServerDoes();
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
 };
@@ -596,6 +599,66 @@ void TestSites::lockedRegisterQueuesTheVersionUntilItIsFree() {
     QCOMPARE(versions.size(), std::size_t{2});
     QCOMPARE(versions[0].source, TVersionSource::Written);
     QCOMPARE(versions[1].source, TVersionSource::Read);
+}
+
+void TestSites::windowAnswersWhateverTheServerDoes_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("restarted") << QStringLiteral("restarted");
+    QTest::newRow("frozen") << QStringLiteral("frozen");
+    QTest::newRow("partitioned") << QStringLiteral("partitioned");
+}
+
+// The server restarted, stopped dead (SIGSTOP) or cut off by the network while the sites
+// window is open and a search is typed: the window goes on answering, says the register
+// is not available, and shows the search's sites by itself once the server is back.
+void TestSites::windowAnswersWhateverTheServerDoes() {
+    QFETCH(QString, fault);
+    TPrivateSettings settings;
+    TPrivatePostgres server;
+    if (!server.Ready()) {
+        if (!PostgresRequired())
+            QSKIP(
+                qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
+        QFAIL(qPrintable(server.Error()));
+    }
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+        for (const char* name : {"Склад №1", "Аптека", "Банк", "Школа"})
+            QVERIFY(sites.AddSite({0, QString::fromUtf8(name), {}, {}, 4, {}}));
+    }
+    TTcpProxy proxy(server.Port());
+    TTestSiteDatabase::Store(
+        server.Setting(fault == QLatin1String("partitioned") ? proxy.Port() : 0));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TSiteListModel* model = sites->SiteList();
+    QTRY_COMPARE(model->rowCount(), 4);
+
+    TLoopWatch watch;
+    if (fault == QLatin1String("restarted"))
+        QVERIFY2(server.Stop(), qPrintable(server.Error()));
+    else if (fault == QLatin1String("frozen"))
+        QVERIFY(server.Freeze());
+    else
+        proxy.Hold();
+    TypeText(Find<QLineEdit>(sites, "ebxSearch"), QStringLiteral("склад"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sites->StatusText().startsWith(QStringLiteral("База объектов недоступна: ")), 20000);
+    // Still not there a while later, and the window answered all along.
+    QTest::qWait(fault == QLatin1String("restarted") ? 1000 : 4000);
+    QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));
+    if (fault == QLatin1String("restarted"))
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+    else if (fault == QLatin1String("frozen"))
+        QVERIFY(server.Resume());
+    else
+        proxy.Carry();
+    QTRY_VERIFY_WITH_TIMEOUT(sites->StatusText().isEmpty() && model->rowCount() == 1, 30000);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Склад №1"));
+    QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));
 }
 
 QTEST_MAIN(TestSites)
