@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uAbout.h"
+#include "app/uHelp.h"
 #include "app/uLineStatus.h"
 #include "app/uProgress.h"
 #include "app/uRecentFiles.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTimer>
@@ -144,6 +146,13 @@ void TfrmMainForm::BuildWindow() {
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
+    // "Справка" (F1) beside "О программе"; F1 in every other window opens its own page.
+    auto* help = new QAction(QStringLiteral("&Справка"), this);
+    help->setObjectName(QStringLiteral("mnuMainMenu_Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    menuBar()->insertAction(ui->mnuMainMenu_About, help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelp(HelpTopicOf(this)); });
+    InstallHelpKey();
     connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_SitesClick);
     // A version recorded after the command said it would be.

@@ -76,8 +76,10 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
         reply_.resize(got < 0 ? 0 : got);
         if (got < 0)
             return -1;
-        // Only what is in already: waiting here would cost every block.
-        overlong_ = exact && got == replyCount && port_.WaitReadable(0);
+        // The line has no framing: a reply is whole only once the line stays quiet behind
+        // it. The port answers from its input buffer after the wait, so a late program
+        // only waits longer and still sees a character that came behind the reply.
+        overlong_ = exact && got == replyCount && port_.WaitReadable(quietUs_);
     }
     return written;
 }
@@ -140,10 +142,6 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
     const QByteArray command = Command(kCmdWriteBlock, index) + data;
     return Exchange(command, 1, kReplyTimeoutMs, whileOnLine, true) == command.size() &&
            !overlong_ && reply_.size() == 1 && reply_[0] == kAck;
-}
-
-bool TAdapterLink::QuietAfterLastReply() {
-    return !port_.WaitReadable(2 * TPort::kCharTimeUs);
 }
 
 QString TAdapterLink::ReadKeyCode() {

@@ -44,8 +44,12 @@ public:
     // system-level error.
     virtual int Read(char* buffer, int count, int timeoutMs = kTotalTimeout) = 0;
 
-    // Waits at most timeoutUs for received bytes without taking them; true when some
-    // are waiting. False at once when the port is closed.
+    // Waits for received bytes without taking them: true as soon as some wait (in the
+    // port's own copy or the system's input buffer), false once at least timeoutUs have
+    // passed with none there. The answer is read from the buffers after the wait, not
+    // from a clock, so a caller kept from the processor waits longer, never less: the
+    // link's quiet-line check after every reply rests on that. False at once when the
+    // port is closed.
     virtual bool WaitReadable(int timeoutUs) = 0;
 
     // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the

@@ -57,13 +57,15 @@ const char kUsage[] =
     "Faults:\n"
     "  --no-adapter         no answer to the presence probe\n"
     "  --no-panel           the type selection is answered with a byte other than \"O\"\n"
-    "  --short-reply B      reading block B answers 31 characters\n"
+    "  --short-reply B      reading block B answers 31 characters; writing it takes\n"
+    "                       the block but its \"O\" is lost\n"
     "  --garbled-reply B    reading block B answers 32 characters outside the hex digits\n"
     "  --missing-reply B    reading block B gets no answer\n"
     "  --refuse-write B     writing block B is refused, the memory stays as it was\n"
     "  --extra-front B      the reply to reading or writing block B has one character\n"
     "                       too many in front (\"0\" before a read's 32, \"O\" with a write's)\n"
     "  --extra-end B        the same, the character too many at the end\n"
+    "  --duplicate-reply B  the reply to reading or writing block B comes twice\n"
     "  --drop-after N       after N commands the line goes dead\n"
     "  --late-select-reply  the \"O\" to a type selection comes in front of the next reply\n"
     "  --flood-after N      after N commands the line babbles without end\n"
@@ -222,6 +224,9 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
                 return kExitUsage;
         } else if (a == "--extra-end") {
             if (!block(o.faults.extraEndBlock))
+                return kExitUsage;
+        } else if (a == "--duplicate-reply") {
+            if (!block(o.faults.duplicateReplyBlock))
                 return kExitUsage;
         } else if (a == "--drop-after") {
             if (!value(v))

@@ -2,6 +2,7 @@
 
 #include "core/uBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
@@ -147,6 +150,7 @@ struct TPanelSimulator::TState {
     QByteArray Answer(const QByteArray& command, std::int64_t at, TTimeEntry& entry);
     QByteArray Reply(const QByteArray& command);
     QByteArray WithExtra(const QByteArray& reply, int block, char extra) const;
+    QByteArray Doubled(const QByteArray& reply, int block) const;
     bool Flooding() const;
     bool Babble();
     bool SleepUntil(std::int64_t deadline);
@@ -199,14 +203,20 @@ bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start, 
         outFree = t;
         return SleepUntil(t + holdNs) && WriteAll(reply);
     }
-    // Each byte leaves when it would have finished crossing the line.
-    for (char c : reply) {
-        t += byteNs;
-        if (!SleepUntil(t))
+    // Each byte leaves when it would have finished crossing the line. A wake-up late
+    // (the machine is busy) sends every byte due by then in one piece, as a UART sends a
+    // reply and what follows it back to back, so that lateness never opens a gap the
+    // line would not have.
+    qsizetype sent = 0;
+    while (sent < reply.size()) {
+        if (!SleepUntil(t + byteNs))
             return false;
-        while (Put(&c, 1) < 0)
-            if (errno != EINTR)
-                return false;
+        const qsizetype due = std::min(
+            reply.size() - sent, qsizetype(std::max<std::int64_t>((NowNs() - t) / byteNs, 1)));
+        if (!WriteAll(reply.mid(sent, due)))
+            return false;
+        sent += due;
+        t += byteNs * due;
     }
     outFree = t;
     return true;
@@ -268,6 +278,11 @@ QByteArray TPanelSimulator::TState::WithExtra(const QByteArray& reply, int block
 }
 
 // Caller holds the mutex.
+QByteArray TPanelSimulator::TState::Doubled(const QByteArray& reply, int block) const {
+    return block == faults.duplicateReplyBlock ? reply + reply : reply;
+}
+
+// Caller holds the mutex.
 QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
     switch (std::uint8_t(command[0])) {
     case 0x01:
@@ -291,7 +306,7 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
         }
         if (block == faults.shortReplyBlock)
             hex.chop(1);
-        return WithExtra(hex, block, '0');
+        return Doubled(WithExtra(hex, block, '0'), block);
     }
     case 0x04: {
         const int block = ArgByte(command, 1);
@@ -299,7 +314,9 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
             return QByteArray(1, kNak);
         for (int i = 0; i < kBlockSize; ++i)
             memory[selected][block * kBlockSize + i] = char(ArgByte(command, 3 + 2 * i));
-        return WithExtra(QByteArray(1, kAck), block, kAck);
+        if (block == faults.shortReplyBlock)
+            return {}; // the block was taken, its "O" is lost
+        return Doubled(WithExtra(QByteArray(1, kAck), block, kAck), block);
     }
     case 0x05:
         return Detached(key);
@@ -529,9 +546,13 @@ bool TPanelSimulator::TState::StartThread() {
     s.thread = std::thread([&s] {
         // Wake-ups at the byte deadlines, not up to 50 us after them.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        // Hardware answers in time however busy the PC is; where the system allows it,
-        // the stand-in gets ahead of ordinary work too. Refused, it just runs as it is.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
+        // Hardware answers in time however busy the PC is, and a UART sends a reply and
+        // what follows it back to back: where the system allows it, the stand-in runs
+        // ahead of ordinary work (the lowest real-time priority; it only ever sleeps to
+        // its next deadline), else at least before it. Refused, it just runs as it is.
+        const sched_param realTime{1};
+        if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime) != 0)
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
         s.Serve();
     });
     return true;

@@ -17,9 +17,11 @@ constexpr int kMemorySize = kBlockSize * kBlockCount; // 4096
 constexpr int kAdapterTypes = 6;                      // adapter type codes 0..5
 
 struct TFaults {
-    bool noAdapter = false;     // 0x01 gets no reply
-    bool noPanel = false;       // 0x02 answered with a byte other than "O"
-    int shortReplyBlock = -1;   // 0x03 of this block answers 31 characters
+    bool noAdapter = false; // 0x01 gets no reply
+    bool noPanel = false;   // 0x02 answered with a byte other than "O"
+    // The reply to 0x03 of this block is 31 characters; 0x04 of it is taken into the
+    // memory but its "O" is lost.
+    int shortReplyBlock = -1;
     int garbledReplyBlock = -1; // 0x03 of this block answers 32 characters outside the hex set
     int missingReplyBlock = -1; // 0x03 of this block gets no reply
     int refuseWriteBlock =
@@ -28,6 +30,7 @@ struct TFaults {
     // ("0") in front of a block read's 32, an "O" with a write's; in front or at the end.
     int extraFrontBlock = -1;
     int extraEndBlock = -1;
+    int duplicateReplyBlock = -1; // the reply to 0x03 or 0x04 of this block comes twice
     int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
     bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
     int floodAfterCommands = -1;  // after this many commands the line babbles without end
