@@ -10,6 +10,7 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
+#include "platform/uSettings.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
 #include "uPrivatePostgres.h"
@@ -147,6 +148,7 @@ private slots:
     void windowAnswersWhateverTheServerDoes();
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
+    void siteKeepsItsNetworkPort();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -522,6 +524,65 @@ void TestSites::controlCharactersInANameAreRefused() {
     Click(Find<QPushButton>(sites, "btnNewSite"));
     QVERIFY(edited);
     QCOMPARE(sites->SiteList()->rowCount(), 0);
+}
+
+// A site keeps the network server its panel is reached on: an address that cannot be used
+// is refused, and choosing the site offers to take up the line there.
+void TestSites::siteKeepsItsNetworkPort() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.StartTcp(QStringLiteral("127.0.0.1"), 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.TcpPort());
+    const QString port = "tcp://" + address;
+    WritePortSetting(QStringLiteral("/dev/zorkan-no-such-port"));
+    TfrmMainForm main;
+    main.show();
+    main.LoadPortSetting();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    messages.answers << "Подключиться";
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад"));
+        auto* portEdit = Find<QLineEdit>(form, "ebxPort");
+        portEdit->setText(QStringLiteral("tcp://10.0.0.5"));
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.Texts(), QStringList{"Неверный адрес сервера: tcp://10.0.0.5"});
+        QCOMPARE(form->focusWidget(), portEdit);
+        messages.messages.clear();
+        portEdit->setText(port);
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(main.Sites().Current()->port, port);
+    QCOMPARE(messages.Questions().size(), 1);
+    QCOMPARE(messages.Questions()[0].text,
+             QStringLiteral("Подключиться через порт объекта \"Склад\"?"));
+    QCOMPARE(messages.Questions()[0].informative, "Порт: " + port);
+    QCOMPARE(main.PortName(), port);
+    QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+    QVERIFY(main.ComPort().IsOpen());
+    QCOMPARE(Find<QLabel>(&main, "lblLineStatus")->text(),
+             "Сервер " + address + ": адаптер и прибор отвечают");
+
+    // Chosen again while its port is in use: nothing to offer.
+    messages.messages.clear();
+    Click(Find<QPushButton>(sites, "btnNoSite"));
+    auto* view = Find<QTableView>(sites, "lvSites");
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(sites->SiteList()->index(0, 0)).center());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Склад"));
+    QCOMPARE(messages.Questions().size(), 0);
 }
 
 // Another program holds the register's write lock through a read and a write: each says
