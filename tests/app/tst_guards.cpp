@@ -142,6 +142,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(typo));
         QVERIFY(!main.HasRecord());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        // "Отмена" went back to the dialog with the typed name; cancelling it ends the Open.
+        QCOMPARE(dialogs.asked, (QList<TFileDialogKind>{TFileDialogKind::OpenConfig,
+                                                        TFileDialogKind::OpenConfig}));
+        QCOMPARE(dialogs.specs[1].startPath, QFileInfo(typo).absoluteFilePath());
 
         dialogs.answers << typo;
         bool opened = false;
