@@ -173,7 +173,8 @@ void TfrmMainForm::BuildMenuAdditions() {
     lineStatus_ = new QLabel(this);
     lineStatus_->setObjectName(QStringLiteral("lblLineStatus"));
     lineStatus_->setTextFormat(Qt::PlainText);
-    ui->sbStatus->addWidget(lineStatus_, 1);
+    // Permanent: a hint shown on hover takes the rest of the bar and hides no line state.
+    ui->sbStatus->addPermanentWidget(lineStatus_);
 
     QMenu* menu = ui->mnuMainMenu_Action;
     auto* recent = new QMenu(QStringLiteral("Последние &файлы"), menu);

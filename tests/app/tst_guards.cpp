@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 using namespace zorkan;
@@ -187,6 +189,15 @@ private slots:
         TfrmMainForm::TCheckAtStart check;
         TfrmMainForm main(check);
         QVERIFY(check.portOpened);
+        QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
+        // A hint on hover goes beside the line's state, not over it.
+        main.show();
+        auto* line = test::Find<QLabel>(&main, "lblLineStatus");
+        QVERIFY(line->isVisible());
+        QStatusTipEvent hover(QString("Считать конфигурацию из прибора"));
+        QApplication::sendEvent(test::Find<QPushButton>(&main, "btnLoadConfig"), &hover);
+        QCOMPARE(main.statusBar()->currentMessage(), QString("Считать конфигурацию из прибора"));
+        QVERIFY(line->isVisible());
         QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
         rig.sim.SetFaults({});
         test::Find<QAction>(&main, "mnuMainMenu_Action_Reconnect")->trigger();
