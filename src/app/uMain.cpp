@@ -401,7 +401,11 @@ bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8
         ShowLineState(*state);
     if (IsReportedFailure(engine.LastFailure()))
         ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
-                            QString::fromUtf8(kReadFailedCaption), kCheckLineText,
+                            QString::fromUtf8(kReadFailedCaption),
+                            QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+                                .arg(engine.LastFailedStep())
+                                .arg(engine.LastStepCount())
+                                .arg(kCheckLineText),
                             IsLineFailure(engine.LastFailure()));
     return read;
 }
@@ -522,8 +526,9 @@ bool TfrmMainForm::WriteConfiguration() {
             if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
                 ShowLineState(*state);
             if (IsReportedFailure(engine.LastFailure()))
+                // The read's caption: both failures look alike.
                 ShowTransferFailure(
-                    QString::fromUtf8(kWriteFailedMessage), QString(),
+                    QString::fromUtf8(kWriteFailedMessage), QString::fromUtf8(kReadFailedCaption),
                     QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
                                    "часть новой конфигурации: проверьте подключение и повторите "
                                    "запись.")
