@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uAbout.h"
+#include "app/uHelp.h"
 #include "app/uLineStatus.h"
 #include "app/uProgress.h"
 #include "app/uRecentFiles.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTimer>
@@ -43,7 +45,7 @@ void ShowNoMemory() {
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
 public:
-    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+    explicit TTransferTimeouts(TPort& port) : port_(port) {
         port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
     }
     ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
@@ -51,7 +53,7 @@ public:
     TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
 
 private:
-    TComPort& port_;
+    TPort& port_;
 };
 
 // Holds a flag true for the length of a scope (a running transfer).
@@ -144,6 +146,13 @@ void TfrmMainForm::BuildWindow() {
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
+    // "Справка" (F1) beside "О программе"; F1 in every other window opens its own page.
+    auto* help = new QAction(QStringLiteral("&Справка"), this);
+    help->setObjectName(QStringLiteral("mnuMainMenu_Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    menuBar()->insertAction(ui->mnuMainMenu_About, help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelp(HelpTopicOf(this)); });
+    InstallHelpKey();
     connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_SitesClick);
     ShowCurrentSite();
@@ -342,6 +351,8 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
     programWindow_ = window.get();
     window->exec();
     programWindow_ = nullptr;
+    // The record is let go: a later report names no version of it.
+    sites_.SetLastVersion(std::nullopt);
     // No poll may outlive the window whatever way it was closed.
     keyCheckTimer_->stop();
 }
@@ -478,6 +489,7 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
                         .arg(sites_.Current() ? sites_.Current()->name : QString()),
                     false};
     openingVersion_ = true;
+    sites_.SetLastVersion(version);
     openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
                               .arg(version.number)
                               .arg(sites_.Current() ? sites_.Current()->name : QString());

@@ -5,7 +5,7 @@
 #include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -54,7 +54,7 @@ public:
     explicit TfrmMainForm(TCheckAtStart& check, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
-    TComPort& ComPort() { return port_; }
+    TPort& ComPort() { return port_; }
     TAdapterLink& Link() { return link_; }
     // Made on first use; start-up makes it after the port selection window.
     TfrmProgress& Progress();
@@ -95,6 +95,7 @@ public:
     QString ConfigFilePath() const override { return configFilePath_; }
     void ConfigFileUsed(const QString& path) override;
     TRecordNote RecordDone(TRecordEvent event) override;
+    TReportSubject ReportSubject() const override { return sites_.ReportSubject(); }
     TRecordNote OpeningNote() const override { return openingNote_; }
     // A version from the register is no read and no file: its note says what it is.
     QString OpeningText() const override {
@@ -164,7 +165,7 @@ private:
     void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_;
     QTimer* keyCheckTimer_ = nullptr;
     TfrmProgress* progress_ = nullptr;

@@ -24,6 +24,7 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
     // A server that went away in between is asked once more on a new connection.
     if (!version && register_.Open())
         version = register_.AddVersion(current_->id, panelTypeCode, bytes, source);
+    SetLastVersion(version);
     if (version)
         return {QStringLiteral("записано в объект \"%1\"").arg(current_->name), false};
     return {QStringLiteral("не записано в объект \"%1\" (%2); сохраните конфигурацию в файл: "
@@ -31,6 +32,27 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
                 .arg(current_->name,
                      register_.IsOpen() ? register_.ErrorText() : register_.UnavailableMessage()),
             true};
+}
+
+void TSiteRecorder::SetLastVersion(std::optional<TSiteVersion> version) {
+    if (version)
+        version->record.clear();
+    lastVersion_ = std::move(version);
+}
+
+TReportSubject TSiteRecorder::ReportSubject() const {
+    TReportSubject subject;
+    if (!current_)
+        return subject;
+    subject.siteName = current_->name;
+    subject.siteAddress = current_->address;
+    subject.siteContact = current_->contact;
+    subject.siteNotes = current_->notes;
+    if (lastVersion_ && lastVersion_->siteId == current_->id) {
+        subject.versionNumber = lastVersion_->number;
+        subject.versionWhen = lastVersion_->when;
+    }
+    return subject;
 }
 
 } // namespace zorkan

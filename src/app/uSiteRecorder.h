@@ -25,9 +25,17 @@ public:
     // The record as a version of the current site; an empty note with no current site.
     TRecordNote Record(int panelTypeCode, TConstRecordSpan record, TVersionSource source);
 
+    // The version the record in hand is (the last recorded or opened one; without its
+    // bytes), for a report's title; cleared when the record is let go.
+    const std::optional<TSiteVersion>& LastVersion() const { return lastVersion_; }
+    void SetLastVersion(std::optional<TSiteVersion> version);
+    // The current site and the last version for a report's title.
+    TReportSubject ReportSubject() const;
+
 private:
     TSiteRegister register_;
     std::optional<TSite> current_;
+    std::optional<TSiteVersion> lastVersion_;
 };
 
 } // namespace zorkan

@@ -50,6 +50,8 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     setSizeGripEnabled(true);
 
     model_ = new TSiteListModel(recorder_.Register(), this);
+    // A register that fails while it is read says so rather than looking emptier.
+    connect(model_, &TSiteListModel::FetchFailed, this, &TfrmSites::ShowStatus);
     ui->lvSites->setModel(model_);
     ui->lvSites->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->lvSites->horizontalHeader()->resizeSection(0, 200);
@@ -166,6 +168,8 @@ void TfrmSites::ShowVersions() {
             item->setText(4, version.who);
             item->setText(5, version.comment);
         }
+        if (recorder_.Register().Failed())
+            ShowStatus(recorder_.Register().UnavailableMessage());
         if (list->topLevelItemCount() > 0)
             list->setCurrentItem(list->topLevelItem(0));
         for (int column = 0; column < list->columnCount() - 1; ++column)

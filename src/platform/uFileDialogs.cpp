@@ -1,5 +1,7 @@
 #include "platform/uFileDialogs.h"
 
+#include "platform/uFileIO.h"
+#include "platform/uMessages.h"
 #include "platform/uSettings.h"
 
 #include <QApplication>
@@ -113,6 +115,13 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& prop
     else
         spec.startPath = LastFileFolder(fileKind);
     const QString chosen = Hook() ? Hook()(kind, spec) : AskUser(spec, parent);
+    // Every save of the windows goes through here: a folder, device, FIFO or socket is
+    // refused before anything is written.
+    if (spec.save && !chosen.isEmpty() && IsOtherThanRegularFile(chosen)) {
+        ShowMessageBox(NotRegularFileText(chosen), QStringLiteral("Ошибка"), TMsgIcon::Error,
+                       parent);
+        return {};
+    }
     if (!chosen.isEmpty())
         StoreLastFileFolder(fileKind, spec.folder ? QFileInfo(chosen).absoluteFilePath()
                                                   : QFileInfo(chosen).absolutePath());

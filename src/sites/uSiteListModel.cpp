@@ -5,16 +5,23 @@ namespace zorkan {
 TSiteListModel::TSiteListModel(TSiteRegister& sites, QObject* parent)
     : QAbstractTableModel(parent), sites_(sites) {}
 
-std::vector<TSite> TSiteListModel::FetchPage() const {
-    return sites_.FindSites(filter_, static_cast<int>(rows_.size()), kPageSize);
+std::vector<TSite> TSiteListModel::FetchPage() {
+    std::vector<TSite> page = sites_.FindSites(filter_, static_cast<int>(rows_.size()), kPageSize);
+    if (sites_.Failed()) {
+        // Rows after a page that cannot be read are not asked for again and again.
+        complete_ = true;
+        emit FetchFailed(sites_.UnavailableMessage());
+    }
+    return page;
 }
 
 void TSiteListModel::SetFilter(const QString& text) {
     beginResetModel();
     filter_ = text;
     rows_.clear();
+    complete_ = false;
     rows_ = FetchPage();
-    complete_ = rows_.size() < static_cast<std::size_t>(kPageSize);
+    complete_ = complete_ || rows_.size() < static_cast<std::size_t>(kPageSize);
     endResetModel();
 }
 
@@ -55,7 +62,7 @@ void TSiteListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || complete_)
         return;
     std::vector<TSite> page = FetchPage();
-    complete_ = page.size() < static_cast<std::size_t>(kPageSize);
+    complete_ = complete_ || page.size() < static_cast<std::size_t>(kPageSize);
     if (page.empty())
         return;
     const int first = static_cast<int>(rows_.size());

@@ -34,8 +34,12 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+signals:
+    // A page could not be read: the list holds only the rows before it.
+    void FetchFailed(const QString& message);
+
 private:
-    std::vector<TSite> FetchPage() const;
+    std::vector<TSite> FetchPage();
 
     TSiteRegister& sites_;
     QString filter_;

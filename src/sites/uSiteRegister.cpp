@@ -1,5 +1,7 @@
 #include "sites/uSiteRegister.h"
 
+#include "platform/uFileIO.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QVariant>
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace zorkan {
 
@@ -105,12 +109,75 @@ bool IsPlainName(const QString& text) {
 
 std::atomic<int> connectionCounter{0};
 
+// SQLite files whose quick check found them whole in this run of the program: the check
+// reads the whole file, so it runs once per file and start, not at every reconnect.
+std::mutex checkedFilesMutex;
+std::set<QString>& CheckedFiles() {
+    static std::set<QString> files;
+    return files;
+}
+
+void ForgetCheckedFile(const QString& file) {
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().erase(file);
+}
+
+// SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes: the file itself is bad.
+bool IsDamage(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
+
+// The one-line fields that lists and the command line show a line each; the notes may
+// hold lines of their own.
+QString FieldWithControlCharacter(const TSite& site) {
+    const std::pair<const QString*, const char*> fields[] = {
+        {&site.name, "имени"}, {&site.address, "адресе"}, {&site.contact, "контакте"}};
+    for (const auto& [text, field] : fields)
+        if (HasControlCharacter(*text))
+            return QString::fromUtf8(field);
+    return {};
+}
+
 // An empty text is stored as empty text, never as NULL.
 QVariant Text(const QString& text) {
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 } // namespace
+
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+QString EscapeControlCharacters(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+                 category == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 // Folded here, alike on both databases (SQLite folds only ASCII letters itself).
 QString SiteSearchKey(const QString& name, const QString& address) {
@@ -134,6 +201,18 @@ QString DefaultSiteDatabaseFile() {
     QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setApplicationName(application);
     return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+}
+
+bool IsSiteRegisterFile(const QString& path) {
+    const TSiteDatabaseSetting setting = ReadSiteDatabaseSetting();
+    if (setting.postgres)
+        return false;
+    const QString file =
+        setting.sqliteFile.isEmpty() ? DefaultSiteDatabaseFile() : setting.sqliteFile;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (IsSameFile(path, file + QLatin1String(suffix)))
+            return true;
+    return false;
 }
 
 TSiteRegister::TSiteRegister()
@@ -160,16 +239,46 @@ bool TSiteRegister::IsOpen() const {
 }
 
 QString TSiteRegister::UnavailableMessage() const {
-    return QStringLiteral("База объектов недоступна: %1").arg(error_);
+    return (damaged_ ? QStringLiteral("База объектов повреждена: %1")
+                     : QStringLiteral("База объектов недоступна: %1"))
+        .arg(error_);
 }
 
 bool TSiteRegister::Fail(const QString& reason) {
     error_ = reason;
+    failed_ = true;
     return false;
 }
 
+bool TSiteRegister::Fail(const QSqlError& error) {
+    if (!postgres_ && IsDamage(error)) {
+        damaged_ = true;
+        ForgetCheckedFile(file_);
+    }
+    return Fail(ReasonOf(error));
+}
+
 bool TSiteRegister::Fail(const QSqlQuery& query) {
-    return Fail(ReasonOf(query.lastError()));
+    return Fail(query.lastError());
+}
+
+void TSiteRegister::Begin() {
+    failed_ = false;
+    error_.clear();
+}
+
+bool TSiteRegister::Next(QSqlQuery& query) {
+    if (query.next())
+        return true;
+    // A bad page ends the rows as the last row does; only the error tells them apart.
+    if (query.lastError().isValid())
+        Fail(query);
+    return false;
+}
+
+bool TSiteRegister::RefuseWriteIfDamaged() {
+    Begin();
+    return damaged_ && !Fail(QStringLiteral("файл базы повреждён, запись в него запрещена"));
 }
 
 bool TSiteRegister::Exec(QSqlQuery& query) {
@@ -209,7 +318,9 @@ QString TSiteRegister::Dialect(QString statement) const {
 
 bool TSiteRegister::Open(const TSiteDatabaseSetting& setting, int upToSchema) {
     Close();
-    error_.clear();
+    Begin();
+    damaged_ = false;
+    file_.clear();
     // Closed once the connection's handles here are gone.
     const bool ready = Connect(setting, upToSchema);
     if (!ready)
@@ -248,18 +359,49 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             return Fail(QStringLiteral("не удается создать папку %1")
                             .arg(QDir::toNativeSeparators(folder)));
         db.setDatabaseName(file);
+        file_ = QFileInfo(file).absoluteFilePath();
         // A second program may be recording: wait for it rather than fail at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
     if (!db.open())
-        return Fail(ReasonOf(db.lastError()));
+        return Fail(db.lastError());
     if (!postgres_) {
         QSqlQuery pragma(db);
-        if (!Run(pragma, QStringLiteral("PRAGMA foreign_keys = ON")) ||
+        // Checked before anything is written into the file, the journal mode included.
+        if (!Run(pragma, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||
             !Run(pragma, QStringLiteral("PRAGMA journal_mode = WAL")))
             return false;
     }
     return Migrate(upToSchema) && ProbeWritable();
+}
+
+bool TSiteRegister::CheckFile(const QString& file) {
+    {
+        const std::lock_guard lock(checkedFilesMutex);
+        if (CheckedFiles().count(file) > 0)
+            return true;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!Run(query, QStringLiteral("PRAGMA quick_check(3)")))
+        return false;
+    QStringList problems;
+    while (Next(query)) {
+        const QString row = query.value(0).toString();
+        if (row != QLatin1String("ok"))
+            problems << row;
+    }
+    query.finish();
+    if (failed_)
+        return false;
+    if (!problems.isEmpty()) {
+        damaged_ = true;
+        static const QRegularExpression breaks(QStringLiteral("\\s*\\n\\s*"));
+        return Fail(problems.join(QStringLiteral("; ")).replace(breaks, QStringLiteral("; ")));
+    }
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().insert(file);
+    return true;
 }
 
 // A locked or read-only SQLite file refuses the write lock; better said now than at
@@ -281,8 +423,13 @@ int TSiteRegister::SchemaVersion() {
     if (!db.tables().contains(QStringLiteral("schema_version")))
         return 0;
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")))
         return -1;
+    if (!Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("нет номера схемы"));
+        return -1;
+    }
     return query.value(0).toInt();
 }
 
@@ -299,6 +446,10 @@ bool FillSearchKeys(QSqlDatabase& db, QString& error) {
     while (read.next())
         keys.emplace_back(read.value(0).toLongLong(),
                           SiteSearchKey(read.value(1).toString(), read.value(2).toString()));
+    if (read.lastError().isValid()) {
+        error = ReasonOf(read.lastError());
+        return false;
+    }
     read.finish();
     QSqlQuery write(db);
     if (!write.prepare(QStringLiteral("UPDATE sites SET search_key = ? WHERE id = ?"))) {
@@ -328,7 +479,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
         QSqlQuery query(db);
         if (postgres_) {
             if (!db.transaction())
-                return Fail(ReasonOf(db.lastError()));
+                return Fail(db.lastError());
             if (!Run(query, QStringLiteral("SELECT pg_advisory_xact_lock(27027)"))) {
                 db.rollback();
                 return false;
@@ -364,7 +515,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
             return false;
         }
         if (!db.commit())
-            return Fail(ReasonOf(db.lastError()));
+            return Fail(db.lastError());
     }
     return true;
 }
@@ -381,6 +532,9 @@ TSite SiteOf(const QSqlQuery& query) {
     site.notes = query.value(5).toString();
     return site;
 }
+
+const QString kControlCharacterReason =
+    QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
 
 const QString kSiteColumns =
     QStringLiteral("SELECT id, name, address, contact, panel_type, notes FROM sites ");
@@ -406,14 +560,22 @@ TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
 } // namespace
 
 std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
     if (site.name.trimmed().isEmpty()) {
         Fail(QStringLiteral("у объекта нет имени"));
+        return std::nullopt;
+    }
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty()) {
+        Fail(kControlCharacterReason.arg(field));
         return std::nullopt;
     }
     if (SiteByName(site.name)) {
         Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
         return std::nullopt;
     }
+    if (failed_)
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!query.prepare(QStringLiteral(
             "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
@@ -428,19 +590,25 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, QDateTime::currentMSecsSinceEpoch());
     query.bindValue(6, SiteSearchKey(site.name, site.address));
-    if (!Exec(query) || !query.next()) {
-        if (error_.isEmpty())
-            Fail(query);
+    if (!Exec(query) || !Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("объект не записан"));
         return std::nullopt;
     }
     return query.value(0).toLongLong();
 }
 
 bool TSiteRegister::UpdateSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return false;
     if (site.name.trimmed().isEmpty())
         return Fail(QStringLiteral("у объекта нет имени"));
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty())
+        return Fail(kControlCharacterReason.arg(field));
     if (const auto other = SiteByName(site.name); other && other->id != site.id)
         return Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
+    if (failed_)
+        return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     if (!query.prepare(QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
                                       "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
@@ -456,13 +624,14 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
 }
 
 std::optional<TSite> TSiteRegister::OneSite(const QString& condition, const QVariant& value) {
+    Begin();
     QSqlQuery* prepared = Prepared(kSiteColumns + condition);
     if (!prepared)
         return std::nullopt;
     QSqlQuery& query = *prepared;
     query.bindValue(0, value);
     std::optional<TSite> site;
-    if (Exec(query) && query.next())
+    if (Exec(query) && Next(query))
         site = SiteOf(query);
     query.finish();
     return site;
@@ -477,6 +646,7 @@ std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
 }
 
 std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, int limit) {
+    Begin();
     std::vector<TSite> sites;
     const QString order = QStringLiteral("ORDER BY search_key, id LIMIT ? OFFSET ?");
     const bool filtered = !filter.isEmpty();
@@ -493,20 +663,22 @@ std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, i
     query.bindValue(index, offset);
     if (!Exec(query))
         return sites;
-    while (query.next())
+    while (Next(query))
         sites.push_back(SiteOf(query));
     query.finish();
     return sites;
 }
 
 int TSiteRegister::SiteCount() {
+    Begin();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM sites")) || !query.next())
+    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM sites")) || !Next(query))
         return 0;
     return query.value(0).toInt();
 }
 
 std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId) {
+    Begin();
     std::vector<TSiteVersion> versions;
     QSqlQuery* prepared = Prepared(
         kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? ORDER BY number DESC"));
@@ -516,13 +688,14 @@ std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId) {
     query.bindValue(0, siteId);
     if (!Exec(query))
         return versions;
-    while (query.next())
+    while (Next(query))
         versions.push_back(VersionOf(query, false));
     query.finish();
     return versions;
 }
 
 std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
+    Begin();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
@@ -536,7 +709,7 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     query.bindValue(0, siteId);
     if (number > 0)
         query.bindValue(1, number);
-    if (!Exec(query) || !query.next())
+    if (!Exec(query) || !Next(query))
         return std::nullopt;
     return VersionOf(query, true);
 }
@@ -545,6 +718,8 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
                                                       const QByteArray& record,
                                                       TVersionSource source,
                                                       const QString& comment) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isOpen()) {
         Fail(QStringLiteral("база не открыта"));
@@ -564,7 +739,7 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     // SQLite: the write lock from the start, so the counter is read under it.
     if (postgres_ ? !db.transaction()
                   : !(query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec())) {
-        Fail(postgres_ ? ReasonOf(db.lastError()) : ReasonOf(query.lastError()));
+        Fail(postgres_ ? db.lastError() : query.lastError());
         return std::nullopt;
     }
     const auto rollback = [&] {
@@ -584,8 +759,8 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     if (!query.prepare(QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
         return Fail(query), rollback();
     query.bindValue(0, siteId);
-    if (!Exec(query) || !query.next())
-        return rollback();
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("объект не найден")), rollback());
     version.number = query.value(0).toInt();
     query.finish();
     if (!query.prepare(QStringLiteral(
@@ -600,14 +775,14 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     query.bindValue(5, CodeOfSource(source));
     query.bindValue(6, Text(version.who));
     query.bindValue(7, Text(comment));
-    if (!Exec(query) || !query.next())
-        return rollback();
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("версия не записана")), rollback());
     version.id = query.value(0).toLongLong();
     query.finish();
     if (insideVersion_)
         insideVersion_();
     if (!db.commit()) {
-        Fail(ReasonOf(db.lastError()));
+        Fail(db.lastError());
         db.rollback();
         return std::nullopt;
     }

@@ -47,8 +47,18 @@ struct TSiteVersion {
 // The folded name and address that the search and the list's order use.
 QString SiteSearchKey(const QString& name, const QString& address);
 
+// A control character (line break, tab, ...) that would break a line of a list.
+bool HasControlCharacter(const QString& text);
+// The text with such characters (and the backslash) written as escapes, so that it stays
+// on its line and in its column: \n, \t, \r, \\, \u001b.
+QString EscapeControlCharacters(const QString& text);
+
 // The default SQLite file: the program's folder in the user's data location.
 QString DefaultSiteDatabaseFile();
+
+// True when path is the SQLite file of the register that the settings name, or its -wal,
+// -shm or -journal file, also through a link: an output there would destroy it.
+bool IsSiteRegisterFile(const QString& path);
 
 class TSiteRegister {
 public:
@@ -69,7 +79,13 @@ public:
     bool IsPostgres() const { return postgres_; }
     // The reason of the last failure, as the database gave it.
     QString ErrorText() const { return error_; }
-    // "База объектов недоступна: <reason>".
+    // True when the last call ended on an error: a list or a lookup that came back empty
+    // then says nothing about the register.
+    bool Failed() const { return failed_; }
+    // True once the file was found damaged (the quick check, or a read that met a bad
+    // page); nothing is written into it any more.
+    bool Damaged() const { return damaged_; }
+    // "База объектов недоступна: <reason>", or "База объектов повреждена: <reason>".
     QString UnavailableMessage() const;
     // 0 for an empty database.
     int SchemaVersion();
@@ -99,7 +115,16 @@ private:
     bool Connect(const TSiteDatabaseSetting& setting, int upToSchema);
     bool Migrate(int upToSchema);
     bool Fail(const QSqlQuery& query);
+    bool Fail(const QSqlError& error);
     bool Fail(const QString& reason);
+    // Clears the failure of the previous call.
+    void Begin();
+    // The next row; false at the end or on an error (then failed).
+    bool Next(QSqlQuery& query);
+    // A write refused at once when the file is damaged.
+    bool RefuseWriteIfDamaged();
+    // SQLite: the file's quick check, once per file and run of the program.
+    bool CheckFile(const QString& file);
     bool Exec(QSqlQuery& query);
     // Prepares and runs a statement without values.
     bool Run(QSqlQuery& query, const QString& statement);
@@ -113,6 +138,9 @@ private:
     QString connection_;
     bool postgres_ = false;
     QString error_;
+    bool failed_ = false;
+    bool damaged_ = false;
+    QString file_; // the SQLite file
     std::function<void()> insideVersion_;
     std::map<QString, QSqlQuery> prepared_;
 };

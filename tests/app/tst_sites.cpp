@@ -116,6 +116,8 @@ private slots:
     void windowRemembersItsSizeAndEscCloses();
     void unavailableRegisterLeavesFilesWorking();
     void failedRecordSaysSoAndOffersSave();
+    void damagedRegisterSaysSo();
+    void controlCharactersInANameAreRefused();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -382,6 +384,91 @@ void TestSites::unavailableRegisterLeavesFilesWorking() {
     QVERIFY(ran);
     QCOMPARE(messages.Notices(), QStringList{"Конфигурация прибора успешно сохранена."});
     QCOMPARE(QFileInfo(path).size(), 1 + kLastaRecordSize);
+}
+
+// A damaged register: found by the check when the window opens (a message, no window),
+// or by the list that meets the damaged page (the status line says so, the list is not
+// shown as an empty register).
+void TestSites::damagedRegisterSaysSo() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(sites.AddSite({0,
+                                   QStringLiteral("Объект %1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("ул. Садовая, дом %1, корпус 2").arg(i),
+                                   {},
+                                   4,
+                                   {}}));
+    }
+    const QList<int> pages = LeafPages(file, QStringLiteral("sites"));
+    QVERIFY(pages.size() >= 3);
+    // A copy that this run has never checked.
+    const QString copy = db.Folder() + QStringLiteral("/copy.sqlite");
+    QVERIFY(QFile::copy(file, copy));
+    QVERIFY(OverwritePage(copy, pages.first()));
+    QVERIFY(OverwritePage(file, pages.first()));
+    const QString prefix = QStringLiteral("База объектов повреждена: ");
+
+    TSiteDatabaseSetting damagedCopy = db.Setting();
+    damagedCopy.sqliteFile = copy;
+    TTestSiteDatabase::Store(damagedCopy);
+    {
+        TfrmMainForm main;
+        main.show();
+        TMessageCapture messages;
+        QVERIFY(!OpenSitesWindow(main));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages[0].text.startsWith(prefix) &&
+                     messages.messages[0].text.size() > prefix.size() + 10,
+                 qPrintable(messages.messages[0].text));
+        QCOMPARE(messages.messages[0].caption, QStringLiteral("Ошибка"));
+    }
+
+    // Checked whole earlier in this run: the list meets the damage itself.
+    db.StoreInSettings();
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QCOMPARE(sites->SiteList()->rowCount(), 0);
+    QVERIFY2(sites->StatusText().startsWith(prefix) &&
+                 sites->StatusText().contains(QStringLiteral("malformed")),
+             qPrintable(sites->StatusText()));
+}
+
+// A line break typed or pasted into a name is refused with the reason, the window stays.
+void TestSites::controlCharactersInANameAreRefused() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад\tСевер"));
+        QTest::keyClick(Find<QLineEdit>(form, "ebxName"), Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].text,
+                 QStringLiteral("Объект не сохранён: в имени управляющий символ (перевод строки, "
+                                "табуляция и т. п.)"));
+        form->reject();
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(sites->SiteList()->rowCount(), 0);
 }
 
 // A register gone between choosing the site and the write: the write says it was not

@@ -1,10 +1,12 @@
 // The site register on real databases: SQLite files in temporary folders and the
 // PostgreSQL server of the test command. The child processes are this executable again.
 
+#include "core/uPanelTypes.h"
 #include "sites/uSiteRegister.h"
 #include "uSiteTestDb.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -100,6 +102,9 @@ private slots:
     void twoProgramsRecordingAtOnceLoseNothing_data() { migrationsFromEmpty_data(); }
     void twoProgramsRecordingAtOnceLoseNothing();
     void unavailableDatabaseSaysWhy();
+    void damagedPageIsNeverReadAsEmpty_data();
+    void damagedPageIsNeverReadAsEmpty();
+    void controlCharactersAreRefused();
 };
 
 void TestSiteRegister::migrationsFromEmpty_data() {
@@ -395,6 +400,119 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
     qputenv("PGPASSWORD", password);
     QVERIFY(!opened);
     QVERIFY2(sites.ErrorText().contains(QStringLiteral("password")), qPrintable(sites.ErrorText()));
+}
+
+void TestSiteRegister::damagedPageIsNeverReadAsEmpty_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("sites page") << QStringLiteral("sites");
+    QTest::newRow("versions page") << QStringLiteral("versions");
+}
+
+// One overwritten page of the file: the list that meets it ends on an error, not as a
+// shorter list; the damage is named, nothing more is written, and the next opening's
+// check refuses the file.
+void TestSiteRegister::damagedPageIsNeverReadAsEmpty() {
+    QFETCH(QString, table);
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    const QString file = db.Setting().sqliteFile;
+    constexpr int kSites = 300;
+    constexpr int kVersions = 60;
+    qint64 site = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        for (int i = 1; i <= kSites; ++i) {
+            const auto id = sites.AddSite({0,
+                                           QStringLiteral("Объект %1").arg(i, 4, 10, QChar(u'0')),
+                                           QStringLiteral("ул. Заводская, дом %1, корпус 2").arg(i),
+                                           QStringLiteral("Иванов И. И."),
+                                           ptTimbra,
+                                           {}});
+            QVERIFY(id);
+            site = i == 1 ? *id : site;
+        }
+        for (int i = 0; i < kVersions; ++i)
+            QVERIFY(sites.AddVersion(site, ptTimbra, ChildRecord(QStringLiteral("v"), i),
+                                     TVersionSource::Saved));
+    }
+    const QList<int> pages = zorkan::test::LeafPages(file, table);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    // The sites are listed in the table's order, the versions against it: either way the
+    // damaged page comes after rows that read well.
+    QVERIFY(zorkan::test::OverwritePage(file, table == QLatin1String("sites") ? pages.last()
+                                                                              : pages.first()));
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    const QByteArray before = damaged.readAll();
+    damaged.close();
+
+    // Checked whole earlier in this run, so the reads themselves meet the damage.
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const QString prefix = QStringLiteral("База объектов повреждена: ");
+    if (table == QLatin1String("sites")) {
+        const std::vector<TSite> found = sites.FindSites({}, 0, 1000);
+        QVERIFY2(!found.empty() && found.size() < std::size_t{kSites},
+                 qPrintable(QString::number(found.size())));
+    } else {
+        QVERIFY(sites.SiteById(site));
+        const std::vector<TSiteVersion> versions = sites.Versions(site);
+        QVERIFY2(!versions.empty() && versions.size() < std::size_t{kVersions},
+                 qPrintable(QString::number(versions.size())));
+    }
+    QVERIFY(sites.Failed());
+    QVERIFY(sites.Damaged());
+    QVERIFY2(sites.UnavailableMessage().startsWith(prefix) &&
+                 sites.ErrorText().contains(QStringLiteral("malformed")),
+             qPrintable(sites.UnavailableMessage()));
+    // Nothing more goes into it.
+    QVERIFY(!sites.AddVersion(site, ptTimbra, ChildRecord(QStringLiteral("new"), 0),
+                              TVersionSource::Saved));
+    QVERIFY(!sites.AddSite({0, QStringLiteral("Новый"), {}, {}, ptLasta, {}}));
+    QVERIFY(!sites.UpdateSite({site, QStringLiteral("Другое имя"), {}, {}, ptLasta, {}}));
+    QVERIFY(sites.UnavailableMessage().startsWith(prefix));
+    sites.Close();
+    // Opened again, the file is checked again and refused.
+    QVERIFY(!sites.Open(db.Setting()));
+    QVERIFY2(sites.UnavailableMessage().startsWith(prefix), qPrintable(sites.UnavailableMessage()));
+    QVERIFY(!sites.IsOpen());
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    QVERIFY(damaged.readAll() == before);
+}
+
+// A line break or a tab in a name, address or contact would break the lines of a list.
+void TestSiteRegister::controlCharactersAreRefused() {
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+    QVERIFY(id);
+    const QString bad[] = {QStringLiteral("a\nb"),     QStringLiteral("a\tb"),
+                           QStringLiteral("a\rb"),     QStringLiteral("a\x1b[2Jb"),
+                           QStringLiteral("a\u2028b"), QStringLiteral("a\u0085b")};
+    for (const QString& text : bad) {
+        QVERIFY(!sites.AddSite({0, text, {}, {}, ptLasta, {}}));
+        QVERIFY2(
+            sites.ErrorText() ==
+                QStringLiteral("в имени управляющий символ (перевод строки, табуляция и т. п.)"),
+            qPrintable(sites.ErrorText()));
+        QVERIFY(!sites.AddSite({0, QStringLiteral("Имя"), text, {}, ptLasta, {}}));
+        QVERIFY(sites.ErrorText().startsWith(QStringLiteral("в адресе ")));
+        QVERIFY(!sites.UpdateSite({*id, QStringLiteral("Склад"), {}, text, ptLasta, {}}));
+        QVERIFY(sites.ErrorText().startsWith(QStringLiteral("в контакте ")));
+    }
+    QCOMPARE(sites.FindSites({}, 0, 10).size(), std::size_t{1});
+    // The notes keep their lines.
+    QVERIFY(sites.UpdateSite({*id,
+                              QStringLiteral("Склад"),
+                              {},
+                              {},
+                              ptLasta,
+                              QStringLiteral("строка 1\nстрока 2\tконец")}));
+    QCOMPARE(EscapeControlCharacters(QStringLiteral("a\\b\nc\td\re\x1b\u2028")),
+             QStringLiteral("a\\\\b\\nc\\td\\re\\u001b\\u2028"));
 }
 
 int main(int argc, char** argv) {

@@ -555,9 +555,12 @@ private slots:
                           .arg(key, 2, 16, QLatin1Char('0'))
                           .toUpper()
                           .replace("КЛЮЧ \"ХОЗЯИН\"", "Ключ \"Хозяин\"");
-        wanted << "Пустые строки: 0";
+        // A whole list is in; the empty ones are named in one line each.
+        wanted << "Ключи \"ГЗ\" № 0–15: не заданы"
+               << "Ключи \"Монтер\" № 0–15: не заданы";
         for (const QString& line : std::as_const(wanted))
             QVERIFY2(text.contains(line), qPrintable(line));
+        QVERIFY(!text.contains("Ключи \"Хозяин\" №"));
         const int pages = Tool("pdfinfo", {Path("eight.pdf")})
                               .section(QRegularExpression("Pages: +"), 1)
                               .section(u'\n', 0, 0)

@@ -108,16 +108,6 @@ int RunLinkBench(const TArgs& args) {
                         Max(times.turnaroundsMs));
         }
     }
-    // What every transfer spends after its last reply looking for a character too many.
-    std::vector<double> quietMs;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        link.QuietAfterLastReply();
-        quietMs.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::printf("after the last reply of a transfer: %.3f ms (two character times %.3f ms)\n",
-                Median(quietMs), 2 * TComPort::kCharTimeUs / 1000.0);
     if (args.replyDelayMs == 0)
         std::printf("goal: ratio <= %.2f for every transfer: %s\n", kGoal,
                     allMet ? "met" : "NOT met");

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -168,6 +169,23 @@ int Run(const TOptions& options) {
     std::printf("%s: %d sites, %d versions (filled in %.1f s)\n",
                 options.postgres ? "PostgreSQL" : "SQLite", options.sites, options.versions,
                 Ms(fillClock) / 1000);
+    if (!options.postgres) {
+        // The file's check that every start runs once, on a file the cache has not seen.
+        QElapsedTimer checkClock;
+        checkClock.start();
+        {
+            QSqlDatabase check =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            check.setDatabaseName(setting.sqliteFile);
+            QSqlQuery query(check);
+            if (!check.open() || !query.exec(QStringLiteral("PRAGMA quick_check(3)")) ||
+                !query.next() || query.value(0).toString() != QLatin1String("ok"))
+                std::fprintf(stderr, "the quick check failed\n");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        std::printf("  %-34s %7.1f ms (%.1f MB)\n", "quick check of the file", Ms(checkClock),
+                    static_cast<double>(QFileInfo(setting.sqliteFile).size()) / 1e6);
+    }
 
     // The program's settings name the database.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());

@@ -5,8 +5,8 @@
 #include "core/uPanelTypes.h"
 #include "link/uAdapter.h"
 #include "link/uTransfer.h"
-#include "platform/uComPort.h"
 #include "platform/uFileIO.h"
+#include "platform/uPort.h"
 #include "platform/uSettings.h"
 #include "uCliFile.h"
 #include "uCliSites.h"
@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <array>
@@ -68,7 +69,9 @@ const QString kGeneralHelp =
                    "  verify  [--port ПОРТ] FILE.dat              сравнить прибор с файлом\n"
                    "  dump    [--bytes] FILE.dat                  все параметры файла\n"
                    "  diff    [--bytes] A.dat B.dat               различия двух файлов\n"
-                   "  report  [--changed] FILE.dat OUT.pdf        отчёт о конфигурации (PDF)\n"
+                   "  report  [--changed] [--note ТЕКСТ] FILE.dat OUT.pdf\n"
+                   "          [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N] OUT.pdf\n"
+                   "                                              отчёт о конфигурации (PDF)\n"
                    "\n"
                    "'zorkan-cli КОМАНДА --help' описывает команду. ПОРТ по умолчанию:\n"
                    "настройка \"COM port\" конфигуратора. Код выхода: 0 успех, 1 есть\n"
@@ -97,10 +100,16 @@ constexpr TCommandHelp kCommandHelp[] = {
              "Печатает каждый параметр, в котором файлы различаются (A → B);\n"
              "код выхода 1, если различаются.\n"
              "--bytes: области записи и байты (A -> B).\n"},
-    {"report", "Использование: zorkan-cli report [--changed] FILE.dat OUT.pdf\n"
+    {"report", "Использование: zorkan-cli report [--changed] [--note ТЕКСТ] FILE.dat OUT.pdf\n"
+               "       zorkan-cli report [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N]\n"
+               "                         OUT.pdf\n"
                "Пишет отчёт о конфигурации в PDF (A4): все страницы окна\n"
-               "программирования, списки по пунктам, ключи таблицами.\n"
-               "--changed: только параметры, отличные от новой конфигурации.\n"},
+               "программирования, списки по пунктам, ключи таблицами, в конце подписи\n"
+               "монтажника и заказчика.\n"
+               "--changed: только параметры, отличные от новой конфигурации.\n"
+               "--note: примечание в строке под подписями.\n"
+               "--site: версия объекта (последняя или --version N) вместо файла; в отчёте\n"
+               "имя, адрес и контакт объекта, номер и дата версии, примечания объекта.\n"},
 };
 
 QString CommandHelp(const QString& command) {
@@ -216,7 +225,7 @@ public:
     TAdapterLink& Link() { return link_; }
 
 private:
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_{port_};
 };
 
@@ -356,6 +365,10 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
                           QStringLiteral("неизвестный тип прибора '%1' (%2)")
                               .arg(parser.value(QStringLiteral("type")), TypeNameList()),
                           QStringLiteral("read"));
+    // Refused before the panel is read.
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("read"), parser.positionalArguments().first(), err))
+        return *refused;
     TPanelSession session;
     if (!session.Open(PortOf(parser), err, kReadSelectFailedText))
         return kCliFailure;
@@ -491,26 +504,57 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
 
 int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                   const TCliSettings& settings) {
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption site(QStringLiteral("site"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption version(QStringLiteral("version"), QString(), QStringLiteral("N"));
+    const bool fromSite =
+        arguments.contains(QStringLiteral("--site")) ||
+        !arguments.filter(QRegularExpression(QStringLiteral("^--site="))).isEmpty();
     TParsed parsed;
     Parse(parsed, QStringLiteral("report"), arguments,
-          {QCommandLineOption(QStringLiteral("changed"))}, 2, out, err);
+          {QCommandLineOption(QStringLiteral("changed")), note, site, version}, fromSite ? 1 : 2,
+          out, err);
     if (parsed.status >= 0)
         return parsed.status;
-    const QStringList paths = parsed.parser.positionalArguments();
-    // The report must never take the place of the configuration it describes.
-    const QFileInfo input(paths.at(0));
-    const QFileInfo output(paths.at(1));
-    if (input.absoluteFilePath() == output.absoluteFilePath() ||
-        (input.exists() && output.exists() &&
-         input.canonicalFilePath() == output.canonicalFilePath()))
-        return UsageError(err,
-                          QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
-                          QStringLiteral("report"));
-    if (!LoadConfigFile(paths.at(0), err))
-        return kCliFailure;
-    QStringList toolArguments{QStringLiteral("report"), paths.at(0), paths.at(1)};
-    if (parsed.parser.isSet(QStringLiteral("changed")))
+    const QCommandLineParser& parser = parsed.parser;
+    const QStringList paths = parser.positionalArguments();
+    QStringList toolArguments{QStringLiteral("report")};
+    if (parser.isSet(QStringLiteral("changed")))
         toolArguments << QStringLiteral("--changed");
+    if (parser.isSet(note))
+        toolArguments << QStringLiteral("--note") << parser.value(note);
+    if (fromSite) {
+        if (parser.value(site).isEmpty())
+            return UsageError(err, QStringLiteral("report: --site ждёт имя объекта"),
+                              QStringLiteral("report"));
+        toolArguments << QStringLiteral("--site") << parser.value(site);
+        if (parser.isSet(version)) {
+            if (!VersionNumberOf(parser.value(version)))
+                return UsageError(err,
+                                  QStringLiteral("report: --version ждёт номер версии (1, 2, ...)"),
+                                  QStringLiteral("report"));
+            toolArguments << QStringLiteral("--version") << parser.value(version);
+        }
+    } else {
+        if (parser.isSet(version))
+            return UsageError(err, QStringLiteral("report: --version только вместе с --site"),
+                              QStringLiteral("report"));
+        // The report must never take the place of the configuration it describes.
+        const QFileInfo input(paths.at(0));
+        const QFileInfo output(paths.at(1));
+        if (input.absoluteFilePath() == output.absoluteFilePath() ||
+            (input.exists() && output.exists() &&
+             input.canonicalFilePath() == output.canonicalFilePath()))
+            return UsageError(err,
+                              QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
+                              QStringLiteral("report"));
+        if (!LoadConfigFile(paths.at(0), err))
+            return kCliFailure;
+    }
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("report"), paths.last(), err))
+        return *refused;
+    toolArguments << paths;
     const int status = RunReportTool(settings, toolArguments, out, err);
     return status == kCliUsage ? kCliFailure : status;
 }

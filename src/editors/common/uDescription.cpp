@@ -301,6 +301,7 @@ private:
             columns << (header ? header->text() : QString());
         }
         int empty = 0;
+        QStringList emptyNames;
         for (int row = 0; row < keys.rowCount(); ++row) {
             TDescriptionRow key;
             key.kind = TRowKind::Key;
@@ -319,6 +320,7 @@ private:
             }
             if (parts.isEmpty()) {
                 ++empty;
+                emptyNames << key.label;
                 continue;
             }
             key.value = parts.join(QStringLiteral(", "));
@@ -328,6 +330,7 @@ private:
         count.kind = TRowKind::EmptyKeys;
         count.label = QStringLiteral("Пустые строки");
         count.value = QString::number(empty);
+        count.cells = emptyNames;
         Add(std::move(count));
     }
 

@@ -15,7 +15,7 @@ class TProgramFrame;
 enum class TRowKind {
     Setting,   // a control's value
     Key,       // a non-empty row of a key list (cells: code, PIN, ...)
-    EmptyKeys, // how many rows of a key list are empty (value: the count)
+    EmptyKeys, // how many rows of a key list are empty (value: the count, cells: their names)
 };
 
 struct TDescriptionRow {

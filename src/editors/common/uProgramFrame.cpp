@@ -400,7 +400,8 @@ void TProgramFrame::btnPrintClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
     printRoutine_(*this, host_.SelectedPanelTypeCode(), Record(),
-                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName());
+                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName(),
+                  host_.ReportSubject());
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {

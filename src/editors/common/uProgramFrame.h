@@ -6,6 +6,7 @@
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uEditGuard.h"
+#include "editors/common/uProgramHost.h"
 #include "editors/common/uProgramPage.h"
 
 #include <QDialog>
@@ -57,9 +58,11 @@ public:
     void LineTakenUp(const QString& lineText);
 
     // "Печать…" (Ctrl+P): the routine gets the window's record once the page on screen
-    // is stored, and the configuration file's name (empty when it came from the panel).
-    using TPrintRoutine = std::function<void(TProgramFrame& window, int panelTypeCode,
-                                             TConstRecordSpan record, const QString& fileName)>;
+    // is stored, the configuration file's name (empty when it came from the panel) and
+    // the host's site and version.
+    using TPrintRoutine =
+        std::function<void(TProgramFrame& window, int panelTypeCode, TConstRecordSpan record,
+                           const QString& fileName, const TReportSubject& subject)>;
     void SetPrintRoutine(TPrintRoutine routine) { printRoutine_ = std::move(routine); }
 
 public slots:

@@ -4,6 +4,7 @@
 
 #include "core/uPanelTypes.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
 #include <cstdint>
@@ -21,6 +22,17 @@ struct TRecordNote {
 };
 
 enum class TRecordEvent { Written, Saved };
+
+// Whose configuration a printed report shows: the current site and the site's version
+// the record is; empty fields when there is none.
+struct TReportSubject {
+    QString siteName;
+    QString siteAddress;
+    QString siteContact;
+    QString siteNotes;
+    int versionNumber = 0; // 0: the record is no recorded version
+    QDateTime versionWhen;
+};
 
 class IProgramHost {
 public:
@@ -62,6 +74,8 @@ public:
     virtual TRecordNote RecordDone(TRecordEvent) { return {}; }
     // The note of the command that opened the window (a read recorded as a version).
     virtual TRecordNote OpeningNote() const { return {}; }
+    // The site and version for the title of a printed report.
+    virtual TReportSubject ReportSubject() const { return {}; }
 };
 
 } // namespace zorkan
