@@ -118,6 +118,7 @@ private slots:
     void failedRecordSaysSoAndOffersSave();
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
+    void saveOntoTheRegisterIsRefused();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -469,6 +470,50 @@ void TestSites::controlCharactersInANameAreRefused() {
     Click(Find<QPushButton>(sites, "btnNewSite"));
     QVERIFY(edited);
     QCOMPARE(sites->SiteList()->rowCount(), 0);
+}
+
+// "Сохранить в файл…" onto the register's own file, or a link to it: refused with a
+// message, the register as it was.
+void TestSites::saveOntoTheRegisterIsRefused() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+        QVERIFY(id);
+        QVERIFY(sites.AddVersion(*id, ptLasta, QByteArray(kLastaRecordSize, '\x05'),
+                                 TVersionSource::Saved));
+    }
+    const QString link = db.Folder() + QStringLiteral("/link.dat");
+    QVERIFY(QFile::link(file, link));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    Find<QTableView>(sites, "lvSites")->setCurrentIndex(sites->SiteList()->index(0, 0));
+    ChooseVersion(sites, 1);
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    TDialogScript dialogs;
+    TMessageCapture messages;
+    for (const QString& target : {file, link}) {
+        dialogs.answers << target;
+        Click(Find<QPushButton>(sites, "btnExportVersion"));
+    }
+    QCOMPARE(
+        messages.Texts(),
+        (QStringList{
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(file),
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(link)}));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == bytes);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // A register gone between choosing the site and the write: the write says it was not
