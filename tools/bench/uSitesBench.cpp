@@ -92,6 +92,8 @@ public:
         timer_.stop();
         return std::max(longest_, Ms(clock_));
     }
+    // After the benchmark's own blocking step (a server stopped or started).
+    void Skip() { clock_.restart(); }
 
 private:
     QElapsedTimer clock_;
@@ -461,6 +463,7 @@ int Run(const TOptions& options) {
         watch.Start();
         clock.start();
         start();
+        watch.Skip();
         for (const QChar c : QStringLiteral("склад"))
             QTest::sendKeyEvent(QTest::Click, window.search, Qt::Key_unknown, QString(c), {});
         Wait(
@@ -472,6 +475,7 @@ int Run(const TOptions& options) {
         const double said = Ms(clock);
         QTest::qWait(3000);
         end();
+        watch.Skip();
         const bool back = QTest::qWaitFor(
             [&] { return !window.model->Loading() && window.sites->StatusText().isEmpty(); },
             60000);
