@@ -641,7 +641,8 @@ void TestSiteRegister::stoppedServerEndsTheStatement() {
     zorkan::test::TPrivatePostgres server;
     if (!server.Ready()) {
         if (!zorkan::test::PostgresRequired())
-            QSKIP(qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
+            QSKIP(
+                qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
         QFAIL(qPrintable(server.Error()));
     }
     TSiteRegister sites;

@@ -123,9 +123,8 @@ bool Fill(const TSiteDatabaseSetting& setting, const TOptions& options, int& ver
     versions = perSite * options.sites + std::max(0, kBigSiteVersions - perSite);
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(pg ? QStringLiteral("QPSQL")
-                                                       : QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("fill"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         if (pg) {
             db.setHostName(setting.host);
             db.setPort(setting.port);
@@ -142,11 +141,11 @@ bool Fill(const TSiteDatabaseSetting& setting, const TOptions& options, int& ver
             pg ? QStringLiteral("SELECT i FROM generate_series(1, %1) i")
                : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i < %1) SELECT i FROM n");
-        const QString padded = pg ? QStringLiteral("lpad(i::text, 6, '0')")
-                                  : QStringLiteral("printf('%06d', i)");
+        const QString padded =
+            pg ? QStringLiteral("lpad(i::text, 6, '0')") : QStringLiteral("printf('%06d', i)");
         const QString newline = pg ? QStringLiteral("E'\\n'") : QStringLiteral("char(10)");
-        const QString record = pg ? QStringLiteral("decode(repeat('00', 16), 'hex')")
-                                  : QStringLiteral("zeroblob(16)");
+        const QString record =
+            pg ? QStringLiteral("decode(repeat('00', 16), 'hex')") : QStringLiteral("zeroblob(16)");
         const QString sites =
             QStringLiteral(
                 "INSERT INTO sites (id, name, address, contact, panel_type, notes, created_ms, "
@@ -173,8 +172,8 @@ bool Fill(const TSiteDatabaseSetting& setting, const TOptions& options, int& ver
                            "v.i > %3")
                 .arg(record, numbers.arg(kBigSiteVersions))
                 .arg(perSite);
-        ok = db.transaction() && Exec(db, sites) && Exec(db, allVersions) &&
-             Exec(db, bigSite) && db.commit();
+        ok = db.transaction() && Exec(db, sites) && Exec(db, allVersions) && Exec(db, bigSite) &&
+             db.commit();
         if (ok && pg)
             ok = Exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('sites', 'id'), "
                                          "(SELECT MAX(id) FROM sites))")) &&
@@ -255,8 +254,8 @@ void StoreSetting(const TSiteDatabaseSetting& setting) {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
                     QStringLiteral("Zorkan Configuration Manager"));
     store.setValue(QStringLiteral("COM port"), QStringLiteral("none"));
-    store.setValue(QStringLiteral("Sites/Database"), setting.postgres ? QStringLiteral("postgresql")
-                                                                      : QStringLiteral("sqlite"));
+    store.setValue(QStringLiteral("Sites/Database"),
+                   setting.postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     store.setValue(QStringLiteral("Sites/SQLite file"), setting.sqliteFile);
     store.setValue(QStringLiteral("Sites/Name"), setting.database);
     store.setValue(QStringLiteral("Sites/Host"), setting.host);
@@ -291,7 +290,8 @@ struct TWindow {
         result = Ms(clock);
         busy = watch.Stop();
         if (!shown)
-            std::fprintf(stderr, "the sites window shows %d sites\n", model ? model->rowCount() : -1);
+            std::fprintf(stderr, "the sites window shows %d sites\n",
+                         model ? model->rowCount() : -1);
         search = sites ? sites->findChild<QLineEdit*>(QStringLiteral("ebxSearch")) : nullptr;
         return shown;
     }
@@ -393,7 +393,8 @@ int Run(const TOptions& options) {
             return 1;
         openResult.push_back(result);
         openBusy.push_back(busy);
-        for (const QString& text : {QStringLiteral("садовая, д. 1"), QStringLiteral("аптека 0777")}) {
+        for (const QString& text :
+             {QStringLiteral("садовая, д. 1"), QStringLiteral("аптека 0777")}) {
             window.search->clear();
             Wait([&] { return !window.model->Loading(); }, 60000);
             if (!window.Type(text, keyResult, keyBusy))
@@ -403,8 +404,7 @@ int Run(const TOptions& options) {
         Wait([&] { return !window.model->Loading(); }, 60000);
         // The site with 10 000 versions: found by its name, then chosen.
         window.search->setText(bigSite);
-        Wait([&] { return !window.model->Loading() && window.model->rowCount() == 1; },
-                        60000);
+        Wait([&] { return !window.model->Loading() && window.model->rowCount() == 1; }, 60000);
         auto* list = window.sites->findChild<QAbstractItemView*>(QStringLiteral("lvSites"));
         auto* versionList = window.sites->findChild<QTreeWidget*>(QStringLiteral("lvVersions"));
         {
@@ -480,18 +480,21 @@ int Run(const TOptions& options) {
             [&] { return !window.model->Loading() && window.sites->StatusText().isEmpty(); },
             60000);
         const double longest = watch.Stop();
-        std::printf("  %-46s said in %6.0f ms%s  GUI busy at most %6.1f ms  goal %3.0f  ratio %.2f\n",
-                    what, said, back ? "" : " (not back)", longest, kBusyGoalMs,
-                    longest / kBusyGoalMs);
+        std::printf(
+            "  %-46s said in %6.0f ms%s  GUI busy at most %6.1f ms  goal %3.0f  ratio %.2f\n", what,
+            said, back ? "" : " (not back)", longest, kBusyGoalMs, longest / kBusyGoalMs);
         StoreSetting(setting);
     };
     if (options.postgres) {
-        fault("server stopped (SIGSTOP)", [&] { server->Freeze(); }, [&] { server->Resume(); },
-              setting);
+        fault(
+            "server stopped (SIGSTOP)", [&] { server->Freeze(); }, [&] { server->Resume(); },
+            setting);
         test::TTcpProxy proxy(server->Port());
-        fault("network cut off (a proxy that holds)", [&] { proxy.Hold(); },
-              [&] { proxy.Carry(); }, server->Setting(proxy.Port()));
-        fault("server restarted", [&] { server->Stop(); }, [&] { server->Start(); }, setting);
+        fault(
+            "network cut off (a proxy that holds)", [&] { proxy.Hold(); }, [&] { proxy.Carry(); },
+            server->Setting(proxy.Port()));
+        fault(
+            "server restarted", [&] { server->Stop(); }, [&] { server->Start(); }, setting);
     } else {
         // Another program's write transaction through a search and a recorded version.
         StoreSetting(setting);
