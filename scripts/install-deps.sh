@@ -26,6 +26,7 @@ packages=(
     clang-format        # the test command checks the sources against .clang-format
     libqt6sql6-sqlite   # the site register: an SQLite file by default,
     libqt6sql6-psql     # a team's PostgreSQL server by setting
+    libpq-dev           # its client library: the connection is watched and broken off
     postgresql          # the test command runs the register's tests on a throwaway
     postgresql-common   # cluster (pg_virtualenv)
     xvfb                # the screen test runs the windows on an X server

@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/uAbout.h"
+#include "app/uHelp.h"
 #include "app/uLineStatus.h"
 #include "app/uProgress.h"
 #include "app/uRecentFiles.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTimer>
@@ -145,8 +147,22 @@ void TfrmMainForm::BuildWindow() {
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
+    // "Справка" (F1) beside "О программе"; F1 in every other window opens its own page.
+    auto* help = new QAction(QStringLiteral("&Справка"), this);
+    help->setObjectName(QStringLiteral("mnuMainMenu_Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    menuBar()->insertAction(ui->mnuMainMenu_About, help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelp(HelpTopicOf(this)); });
+    InstallHelpKey();
     connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_SitesClick);
+    // A version recorded after the command said it would be.
+    connect(&sites_, &TSiteRecorder::versionRecorded, this, [this](const TRecordNote& note) {
+        if (programWindow_)
+            programWindow_->ReplaceNote(PendingVersionText(), note);
+        if (sitesWindow_ && !note.failed)
+            sitesWindow_->ShowVersions();
+    });
     ShowCurrentSite();
 
     BuildMenuAdditions();
@@ -437,7 +453,7 @@ std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
 
 TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
     const TRecordNote note = sites_.Record(SelectedPanelTypeCode(), record_, source);
-    if (sitesWindow_ && !note.failed && !note.text.isEmpty())
+    if (sitesWindow_ && !note.failed && !note.text.isEmpty() && note.text != PendingVersionText())
         sitesWindow_->ShowVersions();
     return note;
 }
@@ -457,8 +473,7 @@ void TfrmMainForm::ShowCurrentSite() {
 }
 
 void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
-    if (!sites_.EnsureOpen(this))
-        return;
+    // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
         sitesWindow_ =
             new TfrmSites(sites_,

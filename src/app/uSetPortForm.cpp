@@ -2,10 +2,12 @@
 
 #include "platform/uComPort.h"
 #include "platform/uMessages.h"
+#include "platform/uNetPort.h"
 #include "platform/uSettings.h"
 #include "ui_uSetPortForm.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace zorkan {
@@ -35,11 +37,39 @@ QStringList PortListFor(const QString& portName) {
 
 void FillPortList(QComboBox* list, const QString& portName) {
     list->clear();
+    // A network serial server is typed in; what is typed is not added to the list.
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(PortListFor(portName));
-    if (list->count() > 0)
-        list->setCurrentIndex(list->findText(portName, Qt::MatchFixedString));
-    else
-        list->setEnabled(false);
+    QStringList servers = RecentNetworkPorts();
+    if (IsNetworkPortName(portName) && !servers.contains(portName))
+        servers.prepend(portName);
+    for (const QString& server : servers)
+        if (list->findText(server, Qt::MatchFixedString) < 0)
+            list->addItem(server);
+    list->setCurrentIndex(list->findText(portName, Qt::MatchFixedString));
+    list->lineEdit()->setPlaceholderText(QStringLiteral("или tcp://адрес:порт"));
+}
+
+QString ChosenPort(const QComboBox* list, bool* refused) {
+    *refused = false;
+    const QString name = list->currentText().trimmed();
+    if (IsNetworkPortName(name) && !ParseNetAddress(name)) {
+        *refused = true;
+        TMessage message = MessageOf(QStringLiteral("Неверный адрес сервера: %1").arg(name),
+                                     QStringLiteral("Ошибка"), TMsgIcon::Error);
+        message.informative = QStringLiteral("Адрес задаётся так: tcp://АДРЕС:ПОРТ или "
+                                             "rfc2217://АДРЕС:ПОРТ (IPv6 в квадратных скобках).");
+        AskMessage(message, list->window());
+        return {};
+    }
+    return name;
+}
+
+void StoreChosenPort(const QString& portName) {
+    WritePortSetting(portName);
+    if (IsNetworkPortName(portName))
+        RememberNetworkPort(portName);
 }
 
 TfrmSetCOMPortForm::TfrmSetCOMPortForm(QString& portName, QWidget* parent)
@@ -61,8 +91,12 @@ void TfrmSetCOMPortForm::FormCreate() {
 }
 
 void TfrmSetCOMPortForm::btnOKClick() {
-    portName_ = ui->cbxPortList->currentIndex() >= 0 ? ui->cbxPortList->currentText() : QString();
-    WritePortSetting(portName_);
+    bool refused = false;
+    const QString chosen = ChosenPort(ui->cbxPortList, &refused);
+    if (refused)
+        return;
+    portName_ = chosen;
+    StoreChosenPort(portName_);
     ShowMessageBox(QStringLiteral("Измененные параметры вступят в силу при следующем запуске "
                                   "программы."),
                    QStringLiteral("Внимание"), TMsgIcon::Information);

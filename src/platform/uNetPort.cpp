@@ -296,8 +296,11 @@ bool TNetPort::Fill(int waitMs) {
     if (in_.size() >= kReadBufferBytes)
         return true;
     if (socket_->bytesAvailable() == 0 && waitMs >= 0 &&
-        socket_->state() == QAbstractSocket::ConnectedState)
-        socket_->waitForReadyRead(waitMs);
+        socket_->state() == QAbstractSocket::ConnectedState && !socket_->waitForReadyRead(waitMs) &&
+        waitMs > 0 && socket_->state() == QAbstractSocket::ConnectedState)
+        // The answer is what the system holds after the wait, not what the clock says:
+        // bytes that came as the wait ended are taken too.
+        socket_->waitForReadyRead(0);
     if (socket_->bytesAvailable() > 0) {
         Decode(socket_->read(kReadBufferBytes - in_.size()));
         return true;

@@ -38,6 +38,12 @@ void StoreCheckWriteByReading(bool check);
 QStringList RecentFileEntries();
 void StoreRecentFileEntries(const QStringList& entries);
 
+// The network serial servers last chosen as the port, newest first (at most
+// kRecentNetworkPorts); Remember puts one in front.
+constexpr int kRecentNetworkPorts = 5;
+QStringList RecentNetworkPorts();
+void RememberNetworkPort(const QString& portName);
+
 // Four decimal digits that new records and clean-ups put into the access code.
 QString DefaultAccessCode();
 // The service mailbox of the about window's link.

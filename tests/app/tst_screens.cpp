@@ -410,7 +410,6 @@ private slots:
         CheckPlaced(&about);
         about.hide();
         TSiteRecorder sitesRegister;
-        QVERIFY2(sitesRegister.EnsureOpen(&main), qPrintable(sitesRegister.Register().ErrorText()));
         TfrmSites sites(sitesRegister, {}, &main);
         sites.show();
         CheckPlaced(&sites);

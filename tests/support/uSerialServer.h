@@ -92,7 +92,7 @@ public:
 
     QString RawName() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(raw_); }
     QString TelnetName() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnet_); }
-    QString Log() { return QString::fromUtf8(process_.readAll()); }
+    QString Log() { return process_.isOpen() ? QString::fromUtf8(process_.readAll()) : QString(); }
 
 private:
     QTemporaryDir dir_;

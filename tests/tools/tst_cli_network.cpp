@@ -3,12 +3,17 @@
 // port control) accepter. Files and the simulator's memory are compared byte for byte.
 
 #include "core/uBlockMap.h"
+#include "core/uBytes.h"
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
+#include "link/uTransfer.h"
 #include "uCliRun.h"
+#include "uNetFaults.h"
 #include "uPanelSim.h"
+#include "uRecordBytes.h"
 #include "uSerialServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,44 +25,11 @@
 
 using namespace zorkan;
 using zorkan::test::Cli;
+using namespace zorkan::test::records;
+using zorkan::test::TNetFault;
 using zorkan::test::TRun;
 
 namespace {
-
-// Panel memory whose bytes never read as "no EEPROM" (0xFF).
-QByteArray PatternMemory(int seed) {
-    QByteArray memory(kPanelMemorySize, '\0');
-    for (int i = 0; i < memory.size(); ++i)
-        memory[i] = static_cast<char>((i * 7 + seed) % 251);
-    return memory;
-}
-
-std::vector<std::uint8_t> RecordOf(int code, const QByteArray& memory) {
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(RecordSizeOf(code)), 0);
-    PanelImageToRecord(code,
-                       {reinterpret_cast<const std::uint8_t*>(memory.constData()),
-                        static_cast<std::size_t>(memory.size())},
-                       record);
-    return record;
-}
-
-QByteArray MemoryOf(int code, const std::vector<std::uint8_t>& record, const QByteArray& before) {
-    QByteArray memory = before;
-    RecordToPanelImage(
-        code, record,
-        {reinterpret_cast<std::uint8_t*>(memory.data()), static_cast<std::size_t>(memory.size())});
-    return memory;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 enum class TVia { SimulatorTcp, SimulatorTcp6, ServerRaw, ServerTelnet };
 
@@ -190,6 +162,48 @@ private slots:
         QCOMPARE(run.err,
                  QStringLiteral("Внимание! Ошибка инициализации COM порта.\n") + port + "\n");
         QVERIFY(!QFile::exists(Path("l.dat")));
+    }
+
+    // A server that misbehaves at a command: the probe's warning or the read's message
+    // with the page of the block it happened at, no file, and no wait beyond the
+    // time-outs (the first reply may take the connect time-out, every later one its own).
+    void hostileServers_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("faultAt");
+        QTest::addColumn<QString>("err");
+        const TBlockMap& map = *FindBlockMap(ptTimbra);
+        const auto steps = TransferSteps(map);
+        // Commands: the probe, the start-up selection, the read's selection, then blocks.
+        const QString atBlock7 = QString::fromUtf8(kReadFailedMessage) + "\n" +
+                                 QString::fromStdString(ReadFailureText(map, steps[6])) + "\n";
+        const QString noAdapter = "Внимание! Адаптер программирования не обнаружен.\n";
+        QTest::newRow("never answers") << int(test::TNetFault::Silent) << 1 << noAdapter;
+        QTest::newRow("half-open at connect") << int(test::TNetFault::HalfOpen) << 1 << noAdapter;
+        QTest::newRow("drops mid-transfer") << int(test::TNetFault::Drop) << 10 << atBlock7;
+        QTest::newRow("stops answering mid-transfer")
+            << int(test::TNetFault::Silent) << 10 << atBlock7;
+        QTest::newRow("half-open mid-transfer") << int(test::TNetFault::HalfOpen) << 10 << atBlock7;
+        QTest::newRow("junk") << int(test::TNetFault::Junk) << 10 << atBlock7;
+        // Where the babble first meets a reply is the line's affair: the first line only.
+        QTest::newRow("flood") << int(test::TNetFault::Flood) << 10
+                               << QString::fromUtf8(kReadFailedMessage) + "\n";
+    }
+    void hostileServers() {
+        QFETCH(int, fault);
+        QFETCH(int, faultAt);
+        QFETCH(QString, err);
+        test::THostileServer server(test::TNetFault(fault), faultAt);
+        QVERIFY(server.Start());
+        QElapsedTimer clock;
+        clock.start();
+        const TRun run = Cli({"read", "--port", server.Name(), "--type", "timbra", Path("t.dat")});
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(run.status, 3);
+        if (TNetFault(fault) == test::TNetFault::Flood)
+            QCOMPARE(run.err.left(err.size()), err);
+        else
+            QCOMPARE(run.err, err);
+        QVERIFY(!QFile::exists(Path("t.dat")));
     }
 };
 
