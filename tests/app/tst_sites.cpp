@@ -147,6 +147,7 @@ private slots:
     void windowAnswersWhateverTheServerDoes();
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
+    void saveOntoTheRegisterIsRefused();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -522,6 +523,52 @@ void TestSites::controlCharactersInANameAreRefused() {
     Click(Find<QPushButton>(sites, "btnNewSite"));
     QVERIFY(edited);
     QCOMPARE(sites->SiteList()->rowCount(), 0);
+}
+
+// "Сохранить в файл…" onto the register's own file, or a link to it: refused with a
+// message, the register as it was.
+void TestSites::saveOntoTheRegisterIsRefused() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+        QVERIFY(id);
+        QVERIFY(sites.AddVersion(*id, ptLasta, QByteArray(kLastaRecordSize, '\x05'),
+                                 TVersionSource::Saved));
+    }
+    const QString link = db.Folder() + QStringLiteral("/link.dat");
+    QVERIFY(QFile::link(file, link));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    Find<QTableView>(sites, "lvSites")->setCurrentIndex(sites->SiteList()->index(0, 0));
+    QTRY_COMPARE(VersionRows(sites), QStringList{"1 сохранена"});
+    ChooseVersion(sites, 1);
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    TDialogScript dialogs;
+    TMessageCapture messages;
+    for (const QString& target : {file, link}) {
+        dialogs.answers << target;
+        Click(Find<QPushButton>(sites, "btnExportVersion"));
+    }
+    QCOMPARE(
+        messages.Texts(),
+        (QStringList{
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(file),
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(link)}));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == bytes);
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // Another program holds the register's write lock through a read and a write: each says

@@ -379,10 +379,8 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
 }
 
 std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err) {
-    if (IsSiteRegisterFile(path))
-        return Usage(err, command,
-                     QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
-                         .arg(QDir::toNativeSeparators(path)));
+    if (const QString refusal = SiteRegisterFileRefusal(path); !refusal.isEmpty())
+        return Usage(err, command, refusal);
     if (IsOtherThanRegularFile(path))
         return Usage(err, command, NotRegularFileText(path));
     return std::nullopt;
