@@ -243,9 +243,11 @@ QString PortOf(const QCommandLineParser& parser) {
     return setting.portValue.value_or(QString());
 }
 
+// The read starts from a purged, quiet line, so that nothing an earlier transfer left
+// on it (a write's late character) is taken for its first block.
 bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& record,
                QTextStream& err, const TCliSettings& settings) {
-    if (!session.Link().SelectDeviceType(code)) {
+    if (!session.Link().SelectDeviceType(code) || !session.Link().SettleLine()) {
         err << kReadSelectFailedText << '\n';
         return false;
     }
@@ -279,13 +281,10 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     std::vector<std::uint8_t> panel;
     if (!ReadPanel(session, file.code, panel, err, settings))
         return kCliFailure;
-    const TBlockMap& map = *FindBlockMap(file.code);
-    const std::vector<TBlockStep> steps = TransferSteps(map);
-    int differing = 0;
-    for (const TBlockStep& step : steps) {
-        if (EncodeBlock(map, step.block, file.record) == EncodeBlock(map, step.block, panel))
-            continue;
-        ++differing;
+    const std::size_t stepCount = TransferSteps(*FindBlockMap(file.code)).size();
+    const std::vector<TBlockStep> differingSteps = DifferingSteps(file.code, file.record, panel);
+    const std::size_t differing = differingSteps.size();
+    for (const TBlockStep& step : differingSteps) {
         if (bytes) {
             out << "block " << step.block;
             if (*step.writePage)
@@ -301,19 +300,16 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     if (differing == 0)
         return kCliOk;
     // Record bytes that never reach the panel are not differences.
-    std::vector<std::uint8_t> memory(kPanelMemorySize, 0);
-    RecordToPanelImage(file.code, file.record, memory);
-    std::vector<std::uint8_t> sent = panel;
-    PanelImageToRecord(file.code, memory, sent);
+    const std::vector<std::uint8_t> sent = RecordAsWritten(file.code, file.record, panel);
     if (bytes) {
         for (const QString& line : DiffRecords(file.code, sent, panel))
             out << "  " << line << '\n';
-        out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
+        out << differing << " of " << stepCount << " blocks differ (file -> panel)\n";
         return kCliDiffers;
     }
     out << QStringLiteral("отличаются блоков: %1 из %2 (файл → прибор)")
                .arg(differing)
-               .arg(steps.size())
+               .arg(stepCount)
         << '\n';
     out.flush();
     if (!DiffInWords(file.code, sent, panel, out, err, settings))
