@@ -32,6 +32,8 @@ packages=(
     xvfb                # the screen test runs the windows on an X server
     openbox             # ... with a window manager, whose frame counts
     x11-utils           # ... and reserves a task bar there with xprop
+    libxcb1-dev         # windows fit the screen in its own pixels on an X11 desktop
+    pkg-config          # ... found through pkg-config
     ser2net             # the network port tests put a real serial server before the simulator
     fonts-dejavu-core   # the one font family the tests measure text with (tests/support/fonts.conf.in)
 )
