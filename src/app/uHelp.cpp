@@ -8,6 +8,7 @@
 #include "app/uSites.h"
 #include "app/uVersionCompare.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/common/uScreenFit.h"
 #include "editors/eightloop/uEightLoopWindow.h"
 #include "editors/fourloop/uProgrammMelorn.h"
 #include "editors/fourloop/uProgrammOrvel.h"
@@ -236,6 +237,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
             }
     });
     resize(900, 640);
+    KeepOnScreen(this);
 }
 
 void THelpWindow::ShowTopic(const THelpTopic& topic) {
