@@ -6,6 +6,8 @@
 //   zorkan-guide SOURCE_DIR OUT_DIR
 
 #include "app/uMain.h"
+#include "app/uSiteRecorder.h"
+#include "app/uSites.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
 #include "editors/uProgramWindows.h"
@@ -74,6 +76,38 @@ bool WriteText(const QString& path, const QByteArray& text, QTextStream& err) {
     return false;
 }
 
+// The sites window on a register of its own, made afresh in the output folder: one site
+// with two versions of the sample Тимбра record.
+bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
+    TSiteDatabaseSetting setting;
+    setting.sqliteFile = QDir(images).filePath(QStringLiteral("../sites.sqlite"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(setting.sqliteFile + suffix);
+    TSiteRecorder recorder;
+    if (!recorder.Register().Open(setting)) {
+        err << "zorkan-guide: " << recorder.Register().ErrorText() << '\n';
+        return false;
+    }
+    const std::optional<qint64> id = recorder.Register().AddSite(
+        {0, QStringLiteral("Склад № 7"), QStringLiteral("ул. Лесная, 3"),
+         QStringLiteral("Петров, 8 900 000-00-00"), ptTimbra, QString()});
+    const std::vector<std::uint8_t> sample = sim::SampleReadRecord(ptTimbra);
+    const QByteArray bytes(reinterpret_cast<const char*>(sample.data()),
+                           static_cast<qsizetype>(sample.size()));
+    if (!id || !recorder.Register().AddVersion(*id, ptTimbra, bytes, TVersionSource::Read) ||
+        !recorder.Register().AddVersion(*id, ptTimbra, bytes, TVersionSource::Written)) {
+        err << "zorkan-guide: " << recorder.Register().ErrorText() << '\n';
+        return false;
+    }
+    recorder.SetCurrent(recorder.Register().SiteById(*id));
+    TfrmSites sites(recorder, {});
+    sites.show();
+    if (!Save(sites, images + QStringLiteral("/sites.png"), err))
+        return false;
+    made << QStringLiteral("sites.png");
+    return true;
+}
+
 // img/<type>-<page>.png for every page of every programming window.
 bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
     for (const TShot& shot : kWindows) {
@@ -98,7 +132,7 @@ bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
     if (!Save(main, images + QStringLiteral("/main.png"), err))
         return false;
     made << QStringLiteral("main.png");
-    return true;
+    return ShootSites(images, made, err);
 }
 
 } // namespace
@@ -153,9 +187,10 @@ int main(int argc, char** argv) {
         QTextDocument document;
         document.setMarkdown(text);
         QString body = document.toHtml();
+        // The page's title is its first heading.
+        const QString title = text.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
         body.replace(QStringLiteral("<head>"),
-                     QStringLiteral("<head><meta charset=\"utf-8\"><title>%1</title>")
-                         .arg(document.metaInformation(QTextDocument::DocumentTitle)));
+                     QStringLiteral("<head><title>%1</title>").arg(title.toHtmlEscaped()));
         const QString name = QFileInfo(page).completeBaseName() + QStringLiteral(".html");
         if (!WriteText(html + QLatin1Char('/') + name, body.toUtf8(), err))
             return 3;
