@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtTest>
 
 using namespace zorkan;
@@ -535,6 +536,151 @@ private slots:
                  QStringLiteral("Запись конфигурации: блок %1 из %1").arg(steps));
         QCOMPARE(centre, windowCentre);
         QCOMPARE(mainCentre, rig.main->frameGeometry().center());
+    }
+
+    // Ctrl+S saves into the window's file (opened, or saved before) with a word in the
+    // status line and no box; without a file it is "&Сохранить" with its dialog.
+    // Ctrl+Shift+S always asks, starting at the window's file, and the file it names
+    // becomes the window's.
+    void saveShortcuts_data() {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened from a file") << true;
+        QTest::newRow("read from the panel") << false;
+    }
+    void saveShortcuts() {
+        QFETCH(bool, opened);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        if (opened)
+            QVERIFY(SaveFileAtomically(a, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        if (opened)
+            dialogs.answers << a;
+        const auto fileRecord = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                // The offscreen platform leaves the focus window with the progress window
+                // of the read: the shortcuts are pressed through their objects.
+                const auto press = [window](const char* name, QKeyCombination keys) {
+                    auto* shortcut = test::Find<QShortcut>(window, name);
+                    QCOMPARE(shortcut->key(), QKeySequence(keys));
+                    emit shortcut->activated();
+                };
+                const auto record = [&] {
+                    return BuildConfigFile(
+                        ptTimbra, TBytes(rig.main->Record().begin(), rig.main->Record().end()));
+                };
+                dialogs.asked.clear();
+                if (!opened) {
+                    dialogs.answers << a;
+                    press("scSave", Qt::CTRL | Qt::Key_S);
+                    QCOMPARE(dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::SaveConfig});
+                    QCOMPARE(messages.Texts(),
+                             QStringList{"Конфигурация прибора успешно сохранена."});
+                    dialogs.asked.clear();
+                    messages.messages.clear();
+                }
+                w.Type("nebxAccessCode", "4321");
+                press("scSave", Qt::CTRL | Qt::Key_S);
+                QCOMPARE(dialogs.asked, QList<TFileDialogKind>());
+                QCOMPARE(messages.Texts(), QStringList());
+                QCOMPARE(fileRecord(a), record());
+                QVERIFY2(window->StatusText().startsWith("Сохранено в a.dat в "),
+                         qPrintable(window->StatusText()));
+
+                dialogs.answers << b;
+                press("scSaveAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+                QCOMPARE(dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::SaveConfig});
+                QCOMPARE(QFileInfo(dialogs.specs.last().startPath).fileName(), QString("a.dat"));
+                QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+                QCOMPARE(fileRecord(b), record());
+                // A cancelled "Сохранить как…" writes nothing.
+                const QByteArray inB = fileRecord(b);
+                w.Type("nebxAccessCode", "5555");
+                press("scSaveAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+                QCOMPARE(fileRecord(b), inB);
+                press("scSave", Qt::CTRL | Qt::Key_S);
+                QCOMPARE(dialogs.asked.size(), 2);
+                QVERIFY(fileRecord(b) != inB);
+                QCOMPARE(fileRecord(b), record());
+                QVERIFY(fileRecord(a) != record());
+                QCOMPARE(window->windowTitle(), QString("Режим программирования - Тимбра — b.dat"));
+            },
+            ran);
+        test::Click(
+            test::Find<QPushButton>(rig.main.get(), opened ? "btnOpenConfig" : "btnLoadConfig"));
+        QVERIFY(ran);
+    }
+
+    // A save that a page check stops keeps the check's own text and names the field and
+    // the page under it; nothing is written.
+    void saveRefusedNamesTheField_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+S") << "ctrl+s";
+        QTest::newRow("Сохранить") << "button";
+    }
+    void saveRefusedNamesTheField() {
+        QFETCH(QString, how);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        QVERIFY(SaveFileAtomically(a, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << a;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                const auto save = [&] {
+                    messages.messages.clear();
+                    if (how == "button") {
+                        dialogs.answers << a;
+                        w.PressButton("btnSaveConfig");
+                    } else {
+                        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+                    }
+                };
+                w.GoToPage(5);
+                w.Type("ebxExit1Delay", "");
+                save();
+                QCOMPARE(messages.messages.size(), 1);
+                QCOMPARE(messages.messages[0].text,
+                         QString("Необходимо ввести число в диапазоне 0...255."));
+                QCOMPARE(messages.messages[0].informative,
+                         QString("Конфигурация не сохранена: поле \"Задержка на выход 1 (0-255 "
+                                 "сек.)\" на странице \"Временные параметры\"."));
+                w.Type("ebxExit1Delay", "5");
+                w.GoToPage(8);
+                test::TypeKeyCode(w.Get<TKeyList>("vleMasterKeyList"), 2, "0a0b");
+                save();
+                QCOMPARE(messages.messages.size(), 1);
+                QCOMPARE(messages.messages[0].informative,
+                         QString("Конфигурация не сохранена: поле \"Ключ \"Хозяин\" №2\" на "
+                                 "странице \"Ключи \"Хозяин\"\"."));
+                QCOMPARE(QFile(a).size(), 1 + kEightLoopRecordSize);
+                QFile file(a);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), BuildConfigFile(ptTimbra, TimbraRecord()));
+                w.PressButton("btnCleanUp");
+                messages.answers << "Не сохранять";
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
+        QVERIFY(ran);
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,

@@ -443,4 +443,8 @@ QString ChangeLine(const TRowChange& change) {
            change.after;
 }
 
+QString ControlLabel(const QWidget* control, const QWidget* page) {
+    return control && page ? LabelOf(control, page) : QString();
+}
+
 } // namespace zorkan

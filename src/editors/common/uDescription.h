@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+class QWidget;
+
 namespace zorkan {
 
 class TProgramFrame;
@@ -41,6 +43,9 @@ struct TRowChange {
 // of each list page, each key list. The window is changed (its lists step through
 // their items, which stores them into the window's record): give it a copy.
 TDescription DescribeWindow(TProgramFrame& window);
+
+// The label in front of a control on its page, as a row names it; empty when it has none.
+QString ControlLabel(const QWidget* control, const QWidget* page);
 
 // "page › item › group › label" without the empty parts.
 QString RowPath(const TDescriptionRow& row);

@@ -53,6 +53,11 @@ public:
     TEditGuard& EditGuard() { return guard_; }
     // "&Сохранить" as a step of another command: true when the file was written.
     bool SaveConfiguration();
+    // Ctrl+S: straight into the window's file (opened, loaded or saved) with a word in
+    // the status line; "&Сохранить" when the window has none.
+    bool SaveToWindowFile();
+    // The configuration file the window works on; empty when it has none.
+    const QString& FilePath() const { return filePath_; }
     // The main window took up the line again ("Переподключить"): the panel may be another
     // one, and the status line says what the line answers.
     void LineTakenUp(const QString& lineText);
@@ -122,8 +127,11 @@ private:
     // A file now holds the record: caption, the host's recent files, the close question.
     void FileKept(const QString& path);
     bool CloseAllowed();
+    // The page check before a save; a refusal's box names the field and the page.
+    bool LeavePageForSave();
+    QString SaveRefusalNote() const;
     // The one place a save of the configuration file succeeded.
-    void ConfigSaved(const QString& path);
+    void ConfigSaved(const QString& path, bool withMessage = true);
     void AttachKeyListMenu(QWidget* widget);
 
     IProgramHost& host_;

@@ -592,14 +592,14 @@ void TFrameTest::statusLine() {
     QCOMPARE(status->text(), afterWrite);
     QCOMPARE(window_->windowTitle(), caption);
 
-    // Save and load name their file, and so does the caption; the save dialog then
+    // Save and load name their file, and so does the caption; "Сохранить как…" then
     // proposes it.
     dialogs_->answers << Path("a.dat");
     window_->btnSaveConfigClick();
     QVERIFY2(timed("Сохранено в a.dat"), qPrintable(status->text()));
     QCOMPARE(window_->windowTitle(), caption + " — a.dat");
     dialogs_->answers << Path("b.dat");
-    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(dialogs_->specs.at(1).startPath, Path("a.dat"));
     QVERIFY2(timed("Сохранено в b.dat"), qPrintable(status->text()));
     QCOMPARE(window_->windowTitle(), caption + " — b.dat");
