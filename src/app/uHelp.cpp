@@ -110,8 +110,9 @@ QString HelpPageText(const QString& file) {
 }
 
 THelpTopic HelpTopicOf(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        const QWidget* window = at->window();
+    // A message box or a file dialog has no page: the window it stands over has.
+    for (const QWidget* window = widget ? widget->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
         if (const auto* frame = dynamic_cast<const TProgramFrame*>(window)) {
             QString file = QStringLiteral("lasta.md");
             if (dynamic_cast<const TEightLoopWindow*>(frame))
@@ -139,11 +140,6 @@ THelpTopic HelpTopicOf(const QWidget* widget) {
             return {QStringLiteral("report.md"), QStringLiteral("Печать из окна программирования")};
         if (dynamic_cast<const TfrmAboutBox*>(window))
             return {QStringLiteral("index.md"), {}};
-        // A message box or a file dialog: the page of the window it stands over.
-        if (window == at)
-            at = window->parentWidget() ? window->parentWidget() : nullptr;
-        if (!at)
-            break;
     }
     return {QStringLiteral("faults.md"), {}};
 }
