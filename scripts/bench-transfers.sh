@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the benchmarks (Release, no sanitizers) and runs them against the simulator:
 # the link layer alone, and with replies held as by a USB converter's latency timer;
+# one block exchange through a local serial server against a minimal socket client;
 # the Read command and the write button through the real windows, with replies paced
 # at 9600 baud and answered at once; the start-up against a bare Qt window. The window
 # figures are taken on the offscreen platform and on xcb under Xvfb (installed when
@@ -24,6 +25,8 @@ run() {
 # The toolkit's own notes on the offscreen platform are no figures.
 run "$bench" link "$@"
 run "$bench" link --reply-delay 16 "$@"
+# Through a local ser2net (installed by scripts/install-deps.sh), raw and Telnet.
+run "$bench" network "$@"
 run env QT_QPA_PLATFORM=offscreen "$bench" window "$@" 2>/dev/null
 run env QT_QPA_PLATFORM=offscreen "$bench" window --at-once "$@" 2>/dev/null
 run env QT_QPA_PLATFORM=offscreen "$bench" describe "$@" 2>/dev/null

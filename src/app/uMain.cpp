@@ -155,6 +155,13 @@ void TfrmMainForm::BuildWindow() {
     InstallHelpKey();
     connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_SitesClick);
+    // A version recorded after the command said it would be.
+    connect(&sites_, &TSiteRecorder::versionRecorded, this, [this](const TRecordNote& note) {
+        if (programWindow_)
+            programWindow_->ReplaceNote(PendingVersionText(), note);
+        if (sitesWindow_ && !note.failed)
+            sitesWindow_->ShowVersions();
+    });
     ShowCurrentSite();
 
     BuildMenuAdditions();
@@ -435,7 +442,7 @@ std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
 
 TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
     const TRecordNote note = sites_.Record(SelectedPanelTypeCode(), record_, source);
-    if (sitesWindow_ && !note.failed && !note.text.isEmpty())
+    if (sitesWindow_ && !note.failed && !note.text.isEmpty() && note.text != PendingVersionText())
         sitesWindow_->ShowVersions();
     return note;
 }
@@ -455,8 +462,7 @@ void TfrmMainForm::ShowCurrentSite() {
 }
 
 void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
-    if (!sites_.EnsureOpen(this))
-        return;
+    // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
         sitesWindow_ =
             new TfrmSites(sites_,

@@ -6,15 +6,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <climits>
+#include <libpq-fe.h>
 #include <mutex>
 #include <set>
+#include <sys/socket.h>
 
 namespace zorkan {
 
@@ -86,6 +93,10 @@ const std::vector<TMigration>& Migrations() {
           "WHERE versions.site_id = sites.id)",
           "CREATE INDEX sites_by_search_key ON sites (search_key, id)"},
          true},
+        // A version recorded from the local queue carries the queue's token.
+        {3,
+         {"ALTER TABLE versions ADD COLUMN token TEXT",
+          "CREATE UNIQUE INDEX versions_by_token ON versions (token)"}},
     };
     return migrations;
 }
@@ -222,8 +233,48 @@ TSiteRegister::~TSiteRegister() {
     Close();
 }
 
+namespace {
+
+// From when a connection is found lost until it is closed, on its thread: the driver's
+// farewell to each prepared statement can only fail, and would say so; that is no news.
+thread_local bool closingLost = false;
+
+// The server driver's handle: libpq's connection (named by its struct or its typedef).
+bool IsConnectionHandle(const QVariant& handle) {
+    const char* name = handle.typeName();
+    return handle.isValid() && name &&
+           (qstrcmp(name, "PGconn*") == 0 || qstrcmp(name, "pg_conn*") == 0);
+}
+QtMessageHandler previousHandler = nullptr;
+
+void QuietOnLostStatements(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (closingLost && type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TSiteRegister::QuietUntilClosed() {
+    static std::once_flag installed;
+    std::call_once(installed,
+                   [] { previousHandler = qInstallMessageHandler(QuietOnLostStatements); });
+    closingLost = true;
+}
+
 void TSiteRegister::Close() {
+    if (lost_ || aborted_)
+        QuietUntilClosed();
+    aborted_ = false;
     prepared_.clear();
+    {
+        const std::lock_guard hold(socketLock_);
+        socket_ = -1;
+    }
+    lost_ = false;
+    const auto quiet = qScopeGuard([] { closingLost = false; });
     if (!QSqlDatabase::contains(connection_))
         return;
     {
@@ -247,6 +298,7 @@ QString TSiteRegister::UnavailableMessage() const {
 bool TSiteRegister::Fail(const QString& reason) {
     error_ = reason;
     failed_ = true;
+    NoteConnection();
     return false;
 }
 
@@ -255,11 +307,34 @@ bool TSiteRegister::Fail(const QSqlError& error) {
         damaged_ = true;
         ForgetCheckedFile(file_);
     }
-    return Fail(ReasonOf(error));
+    Fail(ReasonOf(error));
+    if (lost_)
+        error_ = QStringLiteral("нет связи с сервером (%1)").arg(error_);
+    return false;
 }
 
 bool TSiteRegister::Fail(const QSqlQuery& query) {
     return Fail(query.lastError());
+}
+
+void TSiteRegister::NoteConnection() {
+    if (!postgres_ || !QSqlDatabase::contains(connection_))
+        return;
+    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
+    if (!handle.isValid() || !IsConnectionHandle(handle))
+        return;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection || PQstatus(connection) == CONNECTION_BAD) {
+        lost_ = true;
+        QuietUntilClosed();
+    }
+}
+
+bool TSiteRegister::Abort() {
+    const std::lock_guard hold(socketLock_);
+    // The waiting read ends at once; libpq then reports the connection as lost.
+    aborted_ = socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
+    return aborted_;
 }
 
 void TSiteRegister::Begin() {
@@ -281,8 +356,42 @@ bool TSiteRegister::RefuseWriteIfDamaged() {
     return damaged_ && !Fail(QStringLiteral("файл базы повреждён, запись в него запрещена"));
 }
 
+namespace {
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Marks the register as waiting on the database while it lives.
+class TWaiting {
+public:
+    explicit TWaiting(std::atomic<qint64>& since) : since_(since) { since_ = SteadyMs(); }
+    ~TWaiting() { since_ = 0; }
+    TWaiting(const TWaiting&) = delete;
+    TWaiting& operator=(const TWaiting&) = delete;
+
+private:
+    std::atomic<qint64>& since_;
+};
+
+} // namespace
+
+qint64 TSiteRegister::WaitingMs() const {
+    const qint64 since = busySince_;
+    return since == 0 ? 0 : std::max<qint64>(1, SteadyMs() - since);
+}
+
 bool TSiteRegister::Exec(QSqlQuery& query) {
+    const TWaiting waiting(busySince_);
     return query.exec() || Fail(query);
+}
+
+// The server prepares statements too: a wait like any other.
+bool TSiteRegister::Prepare(QSqlQuery& query, const QString& statement) {
+    const TWaiting waiting(busySince_);
+    return query.prepare(statement);
 }
 
 QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
@@ -291,7 +400,7 @@ QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
     if (found == prepared_.end()) {
         QSqlQuery query(QSqlDatabase::database(connection_, false));
         query.setForwardOnly(true);
-        if (!query.prepare(statement)) {
+        if (!Prepare(query, statement)) {
             Fail(query);
             return nullptr;
         }
@@ -301,7 +410,7 @@ QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
 }
 
 bool TSiteRegister::Run(QSqlQuery& query, const QString& statement) {
-    return (query.prepare(statement) || Fail(query)) && Exec(query);
+    return (Prepare(query, statement) || Fail(query)) && Exec(query);
 }
 
 QString TSiteRegister::Dialect(QString statement) const {
@@ -343,8 +452,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             db.setDatabaseName(setting.database);
         if (!setting.user.isEmpty())
             db.setUserName(setting.user);
-        // No password here: libpq takes it from its password or service file.
-        QString options = QStringLiteral("connect_timeout=5");
+        // No password here: libpq takes it from its password or service file. A server
+        // that stops answering or a network that stops carrying is noticed in seconds.
+        QString options = QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                         "keepalives_interval=2;keepalives_count=3;"
+                                         "tcp_user_timeout=%1;options='-c statement_timeout=%1'")
+                              .arg(kStatementTimeoutMs);
         if (!setting.service.isEmpty()) {
             if (!IsPlainName(setting.service))
                 return Fail(QStringLiteral("недопустимое имя службы \"%1\"").arg(setting.service));
@@ -365,14 +478,30 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
     }
     if (!db.open())
         return Fail(db.lastError());
-    if (!postgres_) {
-        QSqlQuery pragma(db);
+    QSqlQuery setup(db);
+    if (postgres_) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && IsConnectionHandle(handle)) {
+            const std::lock_guard hold(socketLock_);
+            socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+        }
+    } else {
         // Checked before anything is written into the file, the journal mode included.
-        if (!Run(pragma, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||
-            !Run(pragma, QStringLiteral("PRAGMA journal_mode = WAL")))
+        if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||
+            !Run(setup, QStringLiteral("PRAGMA journal_mode")) || !Next(setup))
+            return false;
+        // Asked first: a file already in WAL is read while another program writes.
+        const bool wal = setup.value(0).toString() == QLatin1String("wal");
+        setup.finish();
+        if (!wal && !Run(setup, QStringLiteral("PRAGMA journal_mode = WAL")))
             return false;
     }
-    return Migrate(upToSchema) && ProbeWritable();
+    setup.finish();
+    // The schema is read first; the write lock only when a migration is due.
+    const int schema = SchemaVersion();
+    if (schema < 0)
+        return false;
+    return schema >= upToSchema || Migrate(upToSchema);
 }
 
 bool TSiteRegister::CheckFile(const QString& file) {
@@ -401,20 +530,6 @@ bool TSiteRegister::CheckFile(const QString& file) {
     }
     const std::lock_guard lock(checkedFilesMutex);
     CheckedFiles().insert(file);
-    return true;
-}
-
-// A locked or read-only SQLite file refuses the write lock; better said now than at
-// the first version.
-bool TSiteRegister::ProbeWritable() {
-    if (postgres_)
-        return true;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
-    query.finish();
-    db.rollback();
     return true;
 }
 
@@ -530,6 +645,7 @@ TSite SiteOf(const QSqlQuery& query) {
     site.contact = query.value(3).toString();
     site.panelType = query.value(4).toInt();
     site.notes = query.value(5).toString();
+    site.searchKey = query.value(6).toString();
     return site;
 }
 
@@ -537,10 +653,10 @@ const QString kControlCharacterReason =
     QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
 
 const QString kSiteColumns =
-    QStringLiteral("SELECT id, name, address, contact, panel_type, notes FROM sites ");
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key FROM sites ");
 const QString kVersionColumns =
     QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
-                   "comment");
+                   "comment, token");
 
 TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     TSiteVersion version;
@@ -552,8 +668,9 @@ TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     version.source = SourceOfCode(query.value(5).toString());
     version.who = query.value(6).toString();
     version.comment = query.value(7).toString();
+    version.token = query.value(8).toString();
     if (withRecord)
-        version.record = query.value(8).toByteArray();
+        version.record = query.value(9).toByteArray();
     return version;
 }
 
@@ -577,9 +694,10 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     if (failed_)
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
-            "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
+    if (!Prepare(query,
+                 QStringLiteral(
+                     "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
+                     "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
         Fail(query);
         return std::nullopt;
     }
@@ -610,8 +728,8 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
     if (failed_)
         return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.prepare(QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
-                                      "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
+    if (!Prepare(query, QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
+                                       "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
         return Fail(query);
     query.bindValue(0, Text(site.name));
     query.bindValue(1, Text(site.address));
@@ -645,47 +763,117 @@ std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
     return OneSite(QStringLiteral("WHERE name = ?"), name);
 }
 
-std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, int limit) {
+namespace {
+
+const QString kFilterCondition = QStringLiteral("search_key LIKE ? ESCAPE '!'");
+// A range of the index on (search_key, id) that one row ends.
+const QString kAfterCondition = QStringLiteral("search_key >= ? AND (search_key > ? OR id > ?)");
+const QString kBeforeCondition = QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
+
+QString WhereOf(const QStringList& conditions) {
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral("WHERE ") +
+                                      conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+}
+
+void BindKey(QSqlQuery& query, int& index, const TSite& site) {
+    query.bindValue(index++, site.searchKey);
+    query.bindValue(index++, site.searchKey);
+    query.bindValue(index++, site.id);
+}
+
+} // namespace
+
+std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
+                                            const TSitePageStart& start) {
     Begin();
     std::vector<TSite> sites;
-    const QString order = QStringLiteral("ORDER BY search_key, id LIMIT ? OFFSET ?");
     const bool filtered = !filter.isEmpty();
-    QSqlQuery* prepared = Prepared(
-        kSiteColumns +
-        (filtered ? QStringLiteral("WHERE search_key LIKE ? ESCAPE '!' ") : QString()) + order);
+    QStringList conditions;
+    if (filtered)
+        conditions << kFilterCondition;
+    if (start.anchor)
+        conditions << (start.backward ? kBeforeCondition : kAfterCondition);
+    // The index's order serves the sort; a page goes on from the row before it, so no
+    // page reads the pages before it again (skip is for a jump of the scroll bar).
+    const QString order = start.backward ? QStringLiteral("ORDER BY search_key DESC, id DESC ")
+                                         : QStringLiteral("ORDER BY search_key, id ");
+    QSqlQuery* prepared =
+        Prepared(kSiteColumns + WhereOf(conditions) + order + QStringLiteral("LIMIT ? OFFSET ?"));
     if (!prepared)
         return sites;
     QSqlQuery& query = *prepared;
     int index = 0;
     if (filtered)
         query.bindValue(index++, ContainsPattern(filter));
-    query.bindValue(index++, limit);
-    query.bindValue(index, offset);
+    if (start.anchor)
+        BindKey(query, index, *start.anchor);
+    query.bindValue(index++, std::max(0, limit));
+    query.bindValue(index, std::max(0, start.skip));
     if (!Exec(query))
         return sites;
     while (Next(query))
         sites.push_back(SiteOf(query));
     query.finish();
+    if (start.backward)
+        std::reverse(sites.begin(), sites.end());
     return sites;
 }
 
-int TSiteRegister::SiteCount() {
+std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSite& site) {
     Begin();
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM sites")) || !Next(query))
-        return 0;
-    return query.value(0).toInt();
+    const bool filtered = !filter.isEmpty();
+    QStringList conditions;
+    if (filtered)
+        conditions << kFilterCondition;
+    conditions << QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
+    QSqlQuery* prepared =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
+    if (!prepared)
+        return std::nullopt;
+    QSqlQuery& query = *prepared;
+    int index = 0;
+    if (filtered)
+        query.bindValue(index++, ContainsPattern(filter));
+    BindKey(query, index, site);
+    std::optional<int> position;
+    if (Exec(query) && Next(query))
+        position = query.value(0).toInt();
+    query.finish();
+    return position;
 }
 
-std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId) {
+int TSiteRegister::SiteCount(const QString& filter) {
+    Begin();
+    const bool filtered = !filter.isEmpty();
+    QSqlQuery* prepared =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
+                 WhereOf(filtered ? QStringList{kFilterCondition} : QStringList{}));
+    if (!prepared)
+        return -1;
+    QSqlQuery& query = *prepared;
+    if (filtered)
+        query.bindValue(0, ContainsPattern(filter));
+    int count = -1;
+    if (Exec(query) && Next(query))
+        count = query.value(0).toInt();
+    query.finish();
+    return count;
+}
+
+std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, int limit) {
     Begin();
     std::vector<TSiteVersion> versions;
-    QSqlQuery* prepared = Prepared(
-        kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? ORDER BY number DESC"));
+    // By the (site_id, number) index: a page goes on below the last number shown.
+    QSqlQuery* prepared =
+        Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? AND number < ? "
+                                                  "ORDER BY number DESC LIMIT ?"));
     if (!prepared)
         return versions;
     QSqlQuery& query = *prepared;
     query.bindValue(0, siteId);
+    query.bindValue(1, olderThan > 0 ? olderThan : INT_MAX);
+    query.bindValue(2, limit < 0 ? INT_MAX : limit);
     if (!Exec(query))
         return versions;
     while (Next(query))
@@ -701,9 +889,9 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
     const bool ok =
         number > 0
-            ? query.prepare(columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
-            : query.prepare(columns +
-                            QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
+            ? Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
+            : Prepare(query,
+                      columns + QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
     if (!ok)
         return Fail(query), std::nullopt;
     query.bindValue(0, siteId);
@@ -718,13 +906,6 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
                                                       const QByteArray& record,
                                                       TVersionSource source,
                                                       const QString& comment) {
-    if (RefuseWriteIfDamaged())
-        return std::nullopt;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) {
-        Fail(QStringLiteral("база не открыта"));
-        return std::nullopt;
-    }
     TSiteVersion version;
     version.siteId = siteId;
     version.panelType = panelType;
@@ -732,13 +913,49 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     version.who = OperatorName();
     version.comment = comment;
     version.record = record;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    version.when = QDateTime::fromMSecsSinceEpoch(now).toLocalTime();
+    version.when = QDateTime::currentDateTime();
+    return AddVersion(version);
+}
+
+bool TSiteRegister::VersionByToken(const QString& token, std::optional<TSiteVersion>& found) {
+    QSqlQuery* prepared =
+        Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE token = ?"));
+    if (!prepared)
+        return false;
+    QSqlQuery& query = *prepared;
+    query.bindValue(0, token);
+    if (!Exec(query))
+        return false;
+    if (Next(query))
+        found = VersionOf(query, false);
+    query.finish();
+    return !failed_;
+}
+
+std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen()) {
+        Fail(QStringLiteral("база не открыта"));
+        return std::nullopt;
+    }
+    TSiteVersion version = wanted;
+    version.id = 0;
+    version.number = 0;
+    const qint64 when = version.when.isValid() ? version.when.toMSecsSinceEpoch()
+                                               : QDateTime::currentMSecsSinceEpoch();
+    version.when = QDateTime::fromMSecsSinceEpoch(when).toLocalTime();
 
     QSqlQuery query(db);
     // SQLite: the write lock from the start, so the counter is read under it.
-    if (postgres_ ? !db.transaction()
-                  : !(query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec())) {
+    bool begun = false;
+    {
+        const TWaiting waiting(busySince_);
+        begun = postgres_ ? db.transaction()
+                          : query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec();
+    }
+    if (!begun) {
         Fail(postgres_ ? db.lastError() : query.lastError());
         return std::nullopt;
     }
@@ -748,40 +965,60 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
         return std::nullopt;
     };
     // The site row's counter: a second program waits on the row until this one commits.
-    if (!query.prepare(
-            QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
+    if (!Prepare(query,
+                 QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
+    query.bindValue(0, version.siteId);
     if (!Exec(query))
         return rollback();
     if (query.numRowsAffected() != 1)
         return Fail(QStringLiteral("объект не найден")), rollback();
-    if (!query.prepare(QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
+    // Under the row's lock: a queued version whose commit was not heard of is there once.
+    if (!version.token.isEmpty()) {
+        std::optional<TSiteVersion> recorded;
+        if (!VersionByToken(version.token, recorded))
+            return rollback();
+        if (recorded) {
+            query.finish();
+            db.rollback();
+            return recorded;
+        }
+    }
+    if (!Prepare(query, QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
+    query.bindValue(0, version.siteId);
     if (!Exec(query) || !Next(query))
         return failed_ ? rollback() : (Fail(QStringLiteral("объект не найден")), rollback());
     version.number = query.value(0).toInt();
     query.finish();
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
-            "operator, comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
+    if (!Prepare(
+            query,
+            QStringLiteral(
+                "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
+                "operator, comment, token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
+    query.bindValue(0, version.siteId);
     query.bindValue(1, version.number);
-    query.bindValue(2, panelType);
-    query.bindValue(3, record);
-    query.bindValue(4, now);
-    query.bindValue(5, CodeOfSource(source));
+    query.bindValue(2, version.panelType);
+    query.bindValue(3, version.record);
+    query.bindValue(4, when);
+    query.bindValue(5, CodeOfSource(version.source));
     query.bindValue(6, Text(version.who));
-    query.bindValue(7, Text(comment));
+    query.bindValue(7, Text(version.comment));
+    query.bindValue(8, version.token.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(version.token));
     if (!Exec(query) || !Next(query))
         return failed_ ? rollback() : (Fail(QStringLiteral("версия не записана")), rollback());
     version.id = query.value(0).toLongLong();
     query.finish();
     if (insideVersion_)
         insideVersion_();
-    if (!db.commit()) {
+    bool committed = false;
+    {
+        const TWaiting waiting(busySince_);
+        committed = db.commit();
+    }
+    if (!committed) {
         Fail(db.lastError());
         db.rollback();
         return std::nullopt;

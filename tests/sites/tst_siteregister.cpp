@@ -95,6 +95,10 @@ private slots:
     void migrationsFromEmpty();
     void migrationsFromFirstSchema_data() { migrationsFromEmpty_data(); }
     void migrationsFromFirstSchema();
+    void pagesGoOnFromTheirLastRow_data() { migrationsFromEmpty_data(); }
+    void pagesGoOnFromTheirLastRow();
+    void queuedVersionIsRecordedOnce_data() { migrationsFromEmpty_data(); }
+    void queuedVersionIsRecordedOnce();
     void hostileTextStoredExactly_data() { migrationsFromEmpty_data(); }
     void hostileTextStoredExactly();
     void killInsideVersionLeavesItWholeOrAbsent_data() { migrationsFromEmpty_data(); }
@@ -155,9 +159,9 @@ void TestSiteRegister::migrationsFromEmpty() {
     QCOMPARE(sites.Version(*id, 1)->record, record);
     QCOMPARE(sites.Version(*id)->record, record.left(10));
     QVERIFY(!sites.Version(*id, 3));
-    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 0, 10).size(), std::size_t{0});
+    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 10).size(), std::size_t{0});
     // Opened again: nothing migrates twice.
     TSiteRegister again;
     QVERIFY2(again.Open(db.Setting()), qPrintable(again.ErrorText()));
@@ -199,7 +203,7 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     TSiteRegister sites;
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
     QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
-    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 0, 10);
+    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 10);
     QCOMPARE(found.size(), std::size_t{1});
     QCOMPARE(found[0].name, QStringLiteral("Школа №3"));
     QCOMPARE(sites.Version(found[0].id, 2)->record, record);
@@ -208,6 +212,112 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     const auto next = sites.AddVersion(found[0].id, 7, record, TVersionSource::Written);
     QVERIFY2(next, qPrintable(sites.ErrorText()));
     QCOMPARE(next->number, 3);
+}
+
+// Pages by the sort key and id: names that fold alike (one key, two rows) are neither
+// lost nor repeated at a page's edge, forward or back, and every row's position is its
+// index in the whole list.
+void TestSiteRegister::pagesGoOnFromTheirLastRow() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    for (const char* name : {"склад", "Аптека", "СКЛАД", "Склад", "ёлка", "Банк", "АПТЕКА"})
+        QVERIFY(sites.AddSite({0, QString::fromUtf8(name), QStringLiteral("ул. Мира"), {}, 4, {}}));
+    const std::vector<TSite> all = sites.FindSites({}, 100);
+    QCOMPARE(all.size(), std::size_t{7});
+    QCOMPARE(sites.SiteCount(), 7);
+    QStringList names;
+    for (const TSite& site : all)
+        names << site.name;
+    QCOMPARE(names.mid(0, 3), (QStringList{"Аптека", "АПТЕКА", "Банк"}));
+    for (int limit : {1, 2, 3}) {
+        std::vector<TSite> forward;
+        TSitePageStart start;
+        for (;;) {
+            const std::vector<TSite> page = sites.FindSites({}, limit, start);
+            forward.insert(forward.end(), page.begin(), page.end());
+            if (static_cast<int>(page.size()) < limit)
+                break;
+            start.anchor = page.back();
+        }
+        std::vector<TSite> backward;
+        start = {all.back(), true, 0};
+        for (;;) {
+            const std::vector<TSite> page = sites.FindSites({}, limit, start);
+            backward.insert(backward.begin(), page.begin(), page.end());
+            if (static_cast<int>(page.size()) < limit)
+                break;
+            start.anchor = page.front();
+        }
+        backward.push_back(all.back());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            QCOMPARE(forward.at(i).id, all[i].id);
+            QCOMPARE(backward.at(i).id, all[i].id);
+        }
+        QCOMPARE(forward.size(), all.size());
+        QCOMPARE(backward.size(), all.size());
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        QCOMPARE(sites.SitePosition({}, all[i]), std::optional<int>(static_cast<int>(i)));
+    // A jump: two rows on from the first.
+    QCOMPARE(sites.FindSites({}, 1, {all[0], false, 2}).at(0).id, all[3].id);
+    // Filtered: the same order, its own positions.
+    const std::vector<TSite> stores = sites.FindSites(QStringLiteral("склад"), 100);
+    QCOMPARE(stores.size(), std::size_t{3});
+    QCOMPARE(sites.SiteCount(QStringLiteral("склад")), 3);
+    QCOMPARE(sites.SitePosition(QStringLiteral("склад"), stores[2]), std::optional<int>(2));
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 5, {stores[0], false, 0}).size(),
+             std::size_t{2});
+
+    // A site's versions a page at a time, newest first.
+    const qint64 id = all[0].id;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(sites.AddVersion(id, 4, QByteArray(10, char(i)), TVersionSource::Saved));
+    QStringList pages;
+    for (int olderThan = 0;;) {
+        const std::vector<TSiteVersion> page = sites.Versions(id, olderThan, 2);
+        QStringList numbers;
+        for (const TSiteVersion& version : page)
+            numbers << QString::number(version.number);
+        pages << numbers.join(QLatin1Char(','));
+        if (page.size() < 2)
+            break;
+        olderThan = page.back().number;
+    }
+    QCOMPARE(pages, (QStringList{"5,4", "3,2", "1"}));
+}
+
+// A queued version sent again (its first commit never heard of) is there once.
+void TestSiteRegister::queuedVersionIsRecordedOnce() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const qint64 id = *sites.AddSite({0, QStringLiteral("Гараж"), {}, {}, 4, {}});
+    TSiteVersion queued;
+    queued.siteId = id;
+    queued.panelType = 4;
+    queued.source = TVersionSource::Read;
+    queued.when = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    queued.who = QStringLiteral("петров");
+    queued.record = ChildRecord(QStringLiteral("q"), 0);
+    queued.token = QStringLiteral("3f0c7a52-6c1e-4a57-9d2e-0d4f4c1b9a11");
+    const auto first = sites.AddVersion(queued);
+    QVERIFY2(first, qPrintable(sites.ErrorText()));
+    const auto again = sites.AddVersion(queued);
+    QVERIFY2(again, qPrintable(sites.ErrorText()));
+    QCOMPARE(again->number, first->number);
+    QVERIFY(sites.AddVersion(id, 4, queued.record, TVersionSource::Saved));
+    const std::vector<TSiteVersion> versions = sites.Versions(id);
+    QCOMPARE(versions.size(), std::size_t{2});
+    // The queue's time and operator, not the sending's.
+    const TSiteVersion stored = *sites.Version(id, 1);
+    QCOMPARE(stored.when, queued.when);
+    QCOMPARE(stored.who, QStringLiteral("петров"));
+    QCOMPARE(stored.record, queued.record);
 }
 
 void TestSiteRegister::hostileTextStoredExactly() {
@@ -241,11 +351,11 @@ void TestSiteRegister::hostileTextStoredExactly() {
         QCOMPARE(version.record, QByteArray("\0\x01'\";", 5));
     }
     // Wildcards in the search are plain characters.
-    QCOMPARE(sites.FindSites(QStringLiteral("%"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("_"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("!"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("%"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("_"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("!"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 10).size(), std::size_t{1});
     // Edited to another hostile name, still one row each.
     TSite site = *sites.SiteById(ids[0]);
     site.name = QStringLiteral("'; UPDATE sites SET name = 'x'; --");
@@ -358,9 +468,10 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
     QVERIFY(!sites.Open(setting));
     QVERIFY2(sites.ErrorText().contains(QStringLiteral("not a database"), Qt::CaseInsensitive),
              qPrintable(sites.ErrorText()));
-    // A file another program holds the write lock of.
+    // A file another program holds the write lock of: read, but not written.
     setting.sqliteFile = folder.filePath(QStringLiteral("locked.sqlite"));
     QVERIFY(sites.Open(setting));
+    QVERIFY(sites.AddSite({0, QStringLiteral("Склад"), {}, {}, 4, {}}));
     sites.Close();
     {
         QSqlDatabase holder =
@@ -369,9 +480,13 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
         QVERIFY(holder.open());
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(!sites.Open(setting));
+        QVERIFY2(sites.Open(setting), qPrintable(sites.ErrorText()));
+        QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
+        QVERIFY(!sites.AddVersion(sites.FindSites({}, 10)[0].id, 4, QByteArray(10, 'x'),
+                                  TVersionSource::Saved));
         QVERIFY2(sites.ErrorText().contains(QStringLiteral("locked")),
                  qPrintable(sites.ErrorText()));
+        sites.Close();
         lock.exec(QStringLiteral("ROLLBACK"));
         lock.finish();
         holder.close();
@@ -452,7 +567,7 @@ void TestSiteRegister::damagedPageIsNeverReadAsEmpty() {
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
     const QString prefix = QStringLiteral("База объектов повреждена: ");
     if (table == QLatin1String("sites")) {
-        const std::vector<TSite> found = sites.FindSites({}, 0, 1000);
+        const std::vector<TSite> found = sites.FindSites({}, 1000);
         QVERIFY2(!found.empty() && found.size() < std::size_t{kSites},
                  qPrintable(QString::number(found.size())));
     } else {
@@ -503,7 +618,7 @@ void TestSiteRegister::controlCharactersAreRefused() {
         QVERIFY(!sites.UpdateSite({*id, QStringLiteral("Склад"), {}, text, ptLasta, {}}));
         QVERIFY(sites.ErrorText().startsWith(QStringLiteral("в контакте ")));
     }
-    QCOMPARE(sites.FindSites({}, 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
     // The notes keep their lines.
     QVERIFY(sites.UpdateSite({*id,
                               QStringLiteral("Склад"),

@@ -21,14 +21,23 @@ inline quint16 FreeTcpPort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-// True once something accepts connections on the loopback port (within timeoutMs).
+// True once something listens on the loopback port (within timeoutMs). Read from the
+// system's socket table: a connection would have the server open its device, and for a
+// moment after it refuses a client of its other accepter ("device already in use").
 inline bool WaitListening(quint16 port, int timeoutMs) {
+    const QString local =
+        QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(200))
-            return true;
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // sl local_address rem_address st: 0A is LISTEN.
+            if (fields.size() > 3 && QString::fromLatin1(fields[1]) == local && fields[3] == "0A")
+                return true;
+        }
         QThread::msleep(20);
     }
     return false;

@@ -74,6 +74,12 @@ public:
                                                                 : QStringLiteral("sqlite"));
         settings.setValue(QStringLiteral("Sites/SQLite file"), setting.sqliteFile);
         settings.setValue(QStringLiteral("Sites/Name"), setting.database);
+        settings.setValue(QStringLiteral("Sites/Host"), setting.host);
+        if (setting.port > 0)
+            settings.setValue(QStringLiteral("Sites/Port"), setting.port);
+        else
+            settings.remove(QStringLiteral("Sites/Port"));
+        settings.setValue(QStringLiteral("Sites/User"), setting.user);
         settings.sync();
     }
 

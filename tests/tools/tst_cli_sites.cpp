@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,28 @@ void TestCliSites::readWriteExportAndHistory() {
     QCOMPARE(list.status, 0);
     QCOMPARE(list.out, QStringLiteral("%1\tул. Мира, 1\tКим\tПанель Орвел\n").arg(name));
     QCOMPARE(Cli({"sites", "нет такого"}).out, QString());
+
+    // Another program in a write transaction: the reads read at once.
+    if (!postgres) {
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(db.Setting().sqliteFile);
+        QVERIFY(holder.open());
+        {
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            const TRun locked = Cli({"sites", "МИРА"});
+            QCOMPARE(locked.err, QString());
+            QCOMPARE(locked.out, list.out);
+            const TRun lockedHistory = Cli({"history", name});
+            QCOMPARE(lockedHistory.err, QString());
+            QCOMPARE(lockedHistory.out, history.out);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
 
     // An unknown site: nothing is read.
     const TRun unknown = Cli({"read", "--port", sim.SlavePath(), "--type", "orvel", "--site",

@@ -114,9 +114,11 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     TSiteRegister sites;
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    constexpr int kPage = 500;
-    for (int offset = 0;; offset += kPage) {
-        const std::vector<TSite> page = sites.FindSites(filter, offset, kPage);
+    // Page after page, each from the last row of the one before.
+    constexpr int kPage = 2000;
+    TSitePageStart start;
+    for (;;) {
+        std::vector<TSite> page = sites.FindSites(filter, kPage, start);
         // The rows read before a damaged page are printed; the status says they are not all.
         for (const TSite& site : page)
             out << EscapeControlCharacters(site.name) << '\t'
@@ -127,6 +129,7 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
             return kCliFailure;
         if (static_cast<int>(page.size()) < kPage)
             break;
+        start.anchor = std::move(page.back());
     }
     return kCliOk;
 }
@@ -142,13 +145,22 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
     if (!site)
         return kCliFailure;
-    for (const TSiteVersion& version : sites.Versions(site->id))
-        out << version.number << '\t'
-            << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-            << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType) << '\t'
-            << EscapeControlCharacters(version.who) << '\t'
-            << EscapeControlCharacters(version.comment) << '\n';
-    return Failed(sites, err) ? kCliFailure : kCliOk;
+    constexpr int kPage = 2000;
+    for (int olderThan = 0;;) {
+        const std::vector<TSiteVersion> page = sites.Versions(site->id, olderThan, kPage);
+        for (const TSiteVersion& version : page)
+            out << version.number << '\t'
+                << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+                << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType)
+                << '\t' << EscapeControlCharacters(version.who) << '\t'
+                << EscapeControlCharacters(version.comment) << '\n';
+        if (Failed(sites, err))
+            return kCliFailure;
+        if (static_cast<int>(page.size()) < kPage)
+            break;
+        olderThan = page.back().number;
+    }
+    return kCliOk;
 }
 
 int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {

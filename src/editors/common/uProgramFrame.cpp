@@ -227,6 +227,14 @@ void TProgramFrame::ShowStatus(const QString& text, const TRecordNote& note) {
     }
 }
 
+void TProgramFrame::ReplaceNote(const QString& pending, const TRecordNote& note) {
+    const QString text = StatusText();
+    if (!text.endsWith(pending))
+        return;
+    const QString head = text.chopped(pending.size());
+    ShowStatus(head.endsWith(QStringLiteral(", ")) ? head.chopped(2) : head, note);
+}
+
 void TProgramFrame::ShowFileInCaption() {
     QString caption = windowTitle();
     if (!captionSuffix_.isEmpty() && caption.endsWith(captionSuffix_))

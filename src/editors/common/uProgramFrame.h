@@ -48,6 +48,8 @@ public:
 
     // The line under the pages: what the last read, write, save or load did, and when.
     QString StatusText() const;
+    // The status line's note that said "pending" says what became of it.
+    void ReplaceNote(const QString& pending, const TRecordNote& note);
 
     // The questions on close and before a write; they ask once it has a change lister.
     TEditGuard& EditGuard() { return guard_; }
