@@ -16,13 +16,16 @@
 #include "uSampleImages.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QTreeWidget>
 
 namespace {
 
@@ -76,33 +79,50 @@ bool WriteText(const QString& path, const QByteArray& text, QTextStream& err) {
     return false;
 }
 
-// The sites window on a register of its own, made afresh in the output folder: one site
-// with two versions of the sample Тимбра record.
+// The sites window on a register of its own, made afresh in the private data folder
+// the build gives (never the user's): one site with two versions of the sample record.
 bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
-    TSiteDatabaseSetting setting;
-    setting.sqliteFile = QDir(images).filePath(QStringLiteral("../sites.sqlite"));
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        return true;
+    const QString file = DefaultSiteDatabaseFile();
+    if (!file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")))
+        return true;
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(setting.sqliteFile + suffix);
+        QFile::remove(file + suffix);
+    {
+        TSiteRegister sites;
+        TSiteDatabaseSetting setting;
+        setting.sqliteFile = file;
+        if (!sites.Open(setting)) {
+            err << "zorkan-guide: " << sites.ErrorText() << '\n';
+            return false;
+        }
+        const std::optional<qint64> id =
+            sites.AddSite({0, QStringLiteral("Склад № 7"), QStringLiteral("ул. Лесная, 3"),
+                           QStringLiteral("Петров, 8 900 000-00-00"), ptTimbra, QString()});
+        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(ptTimbra);
+        const QByteArray bytes(reinterpret_cast<const char*>(sample.data()),
+                               static_cast<qsizetype>(sample.size()));
+        if (!id || !sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Read) ||
+            !sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Written)) {
+            err << "zorkan-guide: " << sites.ErrorText() << '\n';
+            return false;
+        }
+    }
     TSiteRecorder recorder;
-    if (!recorder.Register().Open(setting)) {
-        err << "zorkan-guide: " << recorder.Register().ErrorText() << '\n';
-        return false;
+    TfrmSites window(recorder, {});
+    window.show();
+    // The register answers on its own thread: the site and its versions come a moment
+    // later; choosing the site shows its versions.
+    auto* versions = window.findChild<QTreeWidget*>(QStringLiteral("lvVersions"));
+    auto* list = window.findChild<QTableView*>(QStringLiteral("lvSites"));
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && list && versions && versions->topLevelItemCount() < 2) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (list->model() && list->model()->rowCount() > 0 && !list->currentIndex().isValid())
+            list->setCurrentIndex(list->model()->index(0, 0));
     }
-    const std::optional<qint64> id = recorder.Register().AddSite(
-        {0, QStringLiteral("Склад № 7"), QStringLiteral("ул. Лесная, 3"),
-         QStringLiteral("Петров, 8 900 000-00-00"), ptTimbra, QString()});
-    const std::vector<std::uint8_t> sample = sim::SampleReadRecord(ptTimbra);
-    const QByteArray bytes(reinterpret_cast<const char*>(sample.data()),
-                           static_cast<qsizetype>(sample.size()));
-    if (!id || !recorder.Register().AddVersion(*id, ptTimbra, bytes, TVersionSource::Read) ||
-        !recorder.Register().AddVersion(*id, ptTimbra, bytes, TVersionSource::Written)) {
-        err << "zorkan-guide: " << recorder.Register().ErrorText() << '\n';
-        return false;
-    }
-    recorder.SetCurrent(recorder.Register().SiteById(*id));
-    TfrmSites sites(recorder, {});
-    sites.show();
-    if (!Save(sites, images + QStringLiteral("/sites.png"), err))
+    if (!Save(window, images + QStringLiteral("/sites.png"), err))
         return false;
     made << QStringLiteral("sites.png");
     return true;
