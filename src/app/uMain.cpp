@@ -14,6 +14,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "link/uTransfer.h"
+#include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
 #include "platform/uVersion.h"
@@ -104,6 +105,8 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
 }
 
 void TfrmMainForm::BuildWindow() {
+    // No save of the windows may write over the site register.
+    SetProtectedFileCheck(SiteRegisterFileRefusal);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

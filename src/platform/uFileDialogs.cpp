@@ -117,10 +117,13 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& prop
     const QString chosen = Hook() ? Hook()(kind, spec) : AskUser(spec, parent);
     // Every save of the windows goes through here: a folder, device, FIFO or socket is
     // refused before anything is written.
-    if (spec.save && !chosen.isEmpty() && IsOtherThanRegularFile(chosen)) {
-        ShowMessageBox(NotRegularFileText(chosen), QStringLiteral("Ошибка"), TMsgIcon::Error,
-                       parent);
-        return {};
+    if (spec.save && !chosen.isEmpty()) {
+        const QString refusal = IsOtherThanRegularFile(chosen) ? NotRegularFileText(chosen)
+                                                               : ProtectedFileRefusal(chosen);
+        if (!refusal.isEmpty()) {
+            ShowMessageBox(refusal, QStringLiteral("Ошибка"), TMsgIcon::Error, parent);
+            return {};
+        }
     }
     if (!chosen.isEmpty())
         StoreLastFileFolder(fileKind, spec.folder ? QFileInfo(chosen).absoluteFilePath()

@@ -226,6 +226,13 @@ bool IsSiteRegisterFile(const QString& path) {
     return false;
 }
 
+QString SiteRegisterFileRefusal(const QString& path) {
+    return IsSiteRegisterFile(path)
+               ? QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
+                     .arg(QDir::toNativeSeparators(path))
+               : QString();
+}
+
 TSiteRegister::TSiteRegister()
     : connection_(QStringLiteral("zorkan-sites-%1").arg(connectionCounter.fetch_add(1))) {}
 

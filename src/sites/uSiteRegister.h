@@ -72,6 +72,9 @@ QString DefaultSiteDatabaseFile();
 // True when path is the SQLite file of the register that the settings name, or its -wal,
 // -shm or -journal file, also through a link: an output there would destroy it.
 bool IsSiteRegisterFile(const QString& path);
+// The refusal of such an output: "\"<path>\" это файл базы объектов: записать в него
+// нельзя"; empty for any other path.
+QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:
