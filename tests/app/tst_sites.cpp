@@ -263,14 +263,19 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(window->StatusText(),
                      QStringLiteral("версия 1 объекта \"%1\"").arg(kHostileName));
             QCOMPARE(Bytes(main.Record()), RecordOf(ptOrvel, memory));
+            // A report printed now names the site and the version the record is.
+            QCOMPARE(main.ReportSubject().siteName, kHostileName);
+            QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             QTRY_VERIFY(window->StatusText().endsWith(recorded));
+            QCOMPARE(main.ReportSubject().versionNumber, 4);
         },
         ran);
     Click(Find<QPushButton>(sites, "btnOpenVersion"));
     QVERIFY(ran);
+    QCOMPARE(main.ReportSubject().versionNumber, 0);
     QTRY_COMPARE(VersionRows(sites).value(0), QStringLiteral("4 записана в прибор"));
     QCOMPARE(RecordOf(ptOrvel, sim.Memory(AdapterTypeCode(ptOrvel))), check.Version(id, 4)->record);
 
