@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds the benchmarks (Release, no sanitizers) and runs them against the simulator:
 # the link layer alone, and with replies held as by a USB converter's latency timer;
+# one block exchange through a local serial server against a minimal socket client;
 # the Read command and the write button through the real windows, with replies paced
 # at 9600 baud and answered at once; the start-up against a bare Qt window. The window
 # figures are taken on the offscreen platform and on xcb under Xvfb (installed when
 # missing), the start-up on xcb (the offscreen platform has no window system to wait
-# for). Arguments go to every benchmark (--runs N, --check); the exit status is 1 when
-# one fails.
+# for). The link and window figures are taken with the quiet-line check after every reply
+# and without it, and say what it costs against the wire time. Arguments go to every
+# benchmark (--runs N, --check); the exit status is 1 when one fails.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
@@ -24,6 +26,8 @@ run() {
 # The toolkit's own notes on the offscreen platform are no figures.
 run "$bench" link "$@"
 run "$bench" link --reply-delay 16 "$@"
+# Through a local ser2net (installed by scripts/install-deps.sh), raw and Telnet.
+run "$bench" network "$@"
 run env QT_QPA_PLATFORM=offscreen "$bench" window "$@" 2>/dev/null
 run env QT_QPA_PLATFORM=offscreen "$bench" window --at-once "$@" 2>/dev/null
 run env QT_QPA_PLATFORM=offscreen "$bench" describe "$@" 2>/dev/null

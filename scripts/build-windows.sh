@@ -196,7 +196,11 @@ if [[ -z $icon_build ]]; then
         cmake -S "$root" -B "$icon_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORKAN_BUILD_TESTS=OFF >/dev/null
     fi
 fi
-cmake --build "$icon_build" --target zorkan_icon_files -j "$jobs" >/dev/null
+# The user's guide with its pictures of the windows, made by the Linux build too.
+cmake --build "$icon_build" --target zorkan_icon_files zorkan_guide_html -j "$jobs" >/dev/null
+guide_qrc=$icon_build/guide/guide.qrc
+[[ -s $guide_qrc ]] || { echo "build-windows: no guide at $guide_qrc" >&2; exit 1; }
+printf '%s\n' "$icon_build/guide/html" >"$build/guide-html.txt"
 icon=$icon_build/packaging/zorkan-configurator.ico
 [[ -s $icon ]] || { echo "build-windows: no icon at $icon" >&2; exit 1; }
 mkdir -p "$build/resources"
@@ -206,6 +210,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DZORKAN_WINDOWS_ICON="$build/resources/zorkan-configurator.ico" \
+    -DZORKAN_WINDOWS_GUIDE_QRC="$guide_qrc" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
 cmake --build "$build" -j "$jobs"
 say "programs and tests built in $build"

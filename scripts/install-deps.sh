@@ -26,11 +26,16 @@ packages=(
     clang-format        # the test command checks the sources against .clang-format
     libqt6sql6-sqlite   # the site register: an SQLite file by default,
     libqt6sql6-psql     # a team's PostgreSQL server by setting
+    libpq-dev           # its client library: the connection is watched and broken off
     postgresql          # the test command runs the register's tests on a throwaway
     postgresql-common   # cluster (pg_virtualenv)
     xvfb                # the screen test runs the windows on an X server
     openbox             # ... with a window manager, whose frame counts
     x11-utils           # ... and reserves a task bar there with xprop
+    libxcb1-dev         # windows fit the screen in its own pixels on an X11 desktop
+    pkg-config          # ... found through pkg-config
+    ser2net             # the network port tests put a real serial server before the simulator
+    fonts-dejavu-core   # the one font family the tests measure text with (tests/support/fonts.conf.in)
 )
 
 missing=()

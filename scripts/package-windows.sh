@@ -32,10 +32,12 @@ cp "$prefix"/translations/{qtbase_ru,qtserialport_ru}.qm "$stage/translations/"
 # The toolkit looks for its plugins and texts beside the program, not where it was built.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translations\r\n' >"$stage/qt.conf"
 sed 's/$/\r/' "$root/packaging/copyright" >"$stage/copyright.txt"
-# The user's guide, when the repository has it as HTML.
-if compgen -G "$root/docs/guide/*.html" >/dev/null; then
+# The user's guide as HTML (the program shows it from its own resources too), made by
+# the Linux build.
+guide_html=$(cat "$build/guide-html.txt" 2>/dev/null || true)
+if [[ -n $guide_html && -d $guide_html ]]; then
     mkdir -p "$stage/guide"
-    cp -r "$root/docs/guide/." "$stage/guide/"
+    cp -r "$guide_html/." "$stage/guide/"
 fi
 cp "$build/resources/zorkan-configurator.ico" "$work/"
 

@@ -33,10 +33,12 @@ void TfrmCommPortLocked::FormCreate() {
 void TfrmCommPortLocked::FormCloseQuery() {
     // With no port chosen the stored one stays: an adapter unplugged at start-up is not
     // in the list, and is still the port to use once it is back.
-    if (ui->cbxPortList->currentIndex() < 0)
+    bool refused = false;
+    const QString chosen = ChosenPort(ui->cbxPortList, &refused);
+    if (chosen.isEmpty())
         return;
-    portName_ = ui->cbxPortList->currentText();
-    if (!WritePortSetting(portName_))
+    portName_ = chosen;
+    if (!StoreChosenPort(portName_))
         ShowPortNotStored();
 }
 

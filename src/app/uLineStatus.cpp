@@ -1,5 +1,7 @@
 #include "app/uLineStatus.h"
 
+#include "platform/uNetPort.h"
+
 namespace zorkan {
 
 QString LineStatusText(const QString& portName, TLineState state) {
@@ -18,6 +20,8 @@ QString LineStatusText(const QString& portName, TLineState state) {
         what = QStringLiteral("порт не открыт");
         break;
     }
+    if (IsNetworkPortName(portName))
+        return QStringLiteral("Сервер %1: %2").arg(NetAddressText(portName), what);
     return QStringLiteral("COM порт %1: %2").arg(portName, what);
 }
 

@@ -12,7 +12,8 @@ namespace zorkan {
 
 enum class TLineState { Answering, NoAdapter, NoPanel, PortClosed };
 
-// "COM порт /dev/ttyUSB0: адаптер и прибор отвечают" and the like.
+// "COM порт /dev/ttyUSB0: адаптер и прибор отвечают" and the like; a network port is named
+// by its address: "Сервер 10.0.0.5:4001: адаптер и прибор отвечают".
 QString LineStatusText(const QString& portName, TLineState state);
 
 TLineState LineStateAfterCheck(TCheckResult result, bool portOpen);

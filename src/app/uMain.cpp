@@ -1,12 +1,14 @@
 #include "app/uMain.h"
 
 #include "app/uAbout.h"
+#include "app/uHelp.h"
 #include "app/uLineStatus.h"
 #include "app/uProgress.h"
 #include "app/uRecentFiles.h"
 #include "app/uSetPortForm.h"
 #include "app/uSites.h"
 #include "app/uWindowPlace.h"
+#include "app/uWriteCheck.h"
 #include "core/uPanelTypes.h"
 #include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
@@ -25,6 +27,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTimer>
@@ -44,7 +47,7 @@ void ShowNoMemory() {
 // Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
 class TTransferTimeouts {
 public:
-    explicit TTransferTimeouts(TComPort& port) : port_(port) {
+    explicit TTransferTimeouts(TPort& port) : port_(port) {
         port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
     }
     ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
@@ -52,7 +55,7 @@ public:
     TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
 
 private:
-    TComPort& port_;
+    TPort& port_;
 };
 
 // Holds a flag true for the length of a scope (a running transfer).
@@ -103,6 +106,10 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
 }
 
 void TfrmMainForm::BuildWindow() {
+    // No save of the windows may write over the site register. The register's default
+    // place is found here, before its thread runs.
+    DefaultSiteDatabaseFile();
+    SetProtectedFileCheck(SiteRegisterFileRefusal);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -145,8 +152,22 @@ void TfrmMainForm::BuildWindow() {
             &TfrmMainForm::mnuMainMenu_Action_ExitClick);
     connect(ui->mnuMainMenu_About, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_AboutClick);
+    // "Справка" (F1) beside "О программе"; F1 in every other window opens its own page.
+    auto* help = new QAction(QStringLiteral("&Справка"), this);
+    help->setObjectName(QStringLiteral("mnuMainMenu_Help"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    menuBar()->insertAction(ui->mnuMainMenu_About, help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelp(HelpTopicOf(this)); });
+    InstallHelpKey();
     connect(ui->mnuMainMenu_Action_Sites, &QAction::triggered, this,
             &TfrmMainForm::mnuMainMenu_Action_SitesClick);
+    // A version recorded after the command said it would be.
+    connect(&sites_, &TSiteRecorder::versionRecorded, this, [this](const TRecordNote& note) {
+        if (programWindow_)
+            programWindow_->ReplaceNote(PendingVersionText(), note);
+        if (sitesWindow_ && !note.failed)
+            sitesWindow_->ShowVersions();
+    });
     ShowCurrentSite();
 
     BuildMenuAdditions();
@@ -165,7 +186,8 @@ void TfrmMainForm::BuildMenuAdditions() {
     lineStatus_ = new QLabel(this);
     lineStatus_->setObjectName(QStringLiteral("lblLineStatus"));
     lineStatus_->setTextFormat(Qt::PlainText);
-    ui->sbStatus->addWidget(lineStatus_, 1);
+    // Permanent: a hint shown on hover takes the rest of the bar and hides no line state.
+    ui->sbStatus->addPermanentWidget(lineStatus_);
 
     QMenu* menu = ui->mnuMainMenu_Action;
     auto* recent = new QMenu(QStringLiteral("Последние &файлы"), menu);
@@ -185,6 +207,16 @@ void TfrmMainForm::BuildMenuAdditions() {
     menu->insertAction(ui->mnuMainMenu_Action_Exit, askBeforeWrite_);
     menu->insertSeparator(ui->mnuMainMenu_Action_Exit);
     connect(askBeforeWrite_, &QAction::triggered, this, [](bool on) { StoreAskBeforeWrite(on); });
+    checkWrite_ = new QAction(QStringLiteral("Проверять запись &чтением"), this);
+    checkWrite_->setObjectName(QStringLiteral("mnuMainMenu_Action_CheckWrite"));
+    checkWrite_->setCheckable(true);
+    checkWrite_->setChecked(CheckWriteByReading());
+    const QString checkHint =
+        QStringLiteral("После записи считывать записанные блоки и сравнивать с записанным");
+    checkWrite_->setToolTip(checkHint);
+    checkWrite_->setStatusTip(checkHint);
+    menu->insertAction(askBeforeWrite_, checkWrite_);
+    connect(checkWrite_, &QAction::triggered, this, [](bool on) { StoreCheckWriteByReading(on); });
     // The write question's check box turns it off from inside a programming window.
     connect(menu, &QMenu::aboutToShow, this,
             [this] { askBeforeWrite_->setChecked(AskBeforeWrite()); });
@@ -305,6 +337,11 @@ bool TfrmMainForm::OpenPort(const TWhileOnLine& whileProbing) {
 void TfrmMainForm::mnuMainMenu_Action_ReconnectClick() {
     // The port named in the setting: the port windows may have changed it.
     LoadPortSetting();
+    // A programming window hides the status bar: its own line says what the line answers.
+    const auto tellWindow = qScopeGuard([this] {
+        if (programWindow_)
+            programWindow_->LineTakenUp(lineStatus_->text());
+    });
     if (!OpenPort()) {
         ShowMessageBox(QStringLiteral("Внимание! Ошибка инициализации COM порта."), kErrorCaption,
                        TMsgIcon::Error);
@@ -338,6 +375,8 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
     programWindow_ = window.get();
     window->exec();
     programWindow_ = nullptr;
+    // The record is let go: a later report names no version of it.
+    sites_.SetLastVersion(std::nullopt);
     // No poll may outlive the window whatever way it was closed.
     keyCheckTimer_->stop();
 }
@@ -354,8 +393,12 @@ void TfrmMainForm::ShowProgressAhead(TTransferEngine& engine, int panelTypeCode)
     engine.ShowProgress(panelTypeCode);
 }
 
-void TfrmMainForm::ReadConfiguration() {
-    const std::optional<int> code = SelectedCode();
+void TfrmMainForm::PrepareProgress(const QString& task) {
+    Progress().SetTask(task, programWindow_ ? static_cast<QWidget*>(programWindow_) : this);
+}
+
+bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record) {
+    PrepareProgress(QStringLiteral("Чтение конфигурации"));
     TTransferEngine engine(link_, Progress());
     if (!link_.SelectDeviceType(code,
                                 [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
@@ -363,28 +406,37 @@ void TfrmMainForm::ReadConfiguration() {
         // With an entry selected only the line can refuse the type selection.
         ShowTransferFailure(QStringLiteral("Ошибка в процессе считывания конфигурации."),
                             kErrorCaption, kCheckLineText, code.has_value());
-        return;
+        return false;
     }
-    const TRecordRelease release(record_);
     try {
-        record_.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
+        record.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
     } catch (const std::bad_alloc&) {
         engine.HideProgress();
         ShowNoMemory();
-        return;
+        return false;
     }
     bool read = false;
     {
         const TFlagHold transfer(&transferRunning_);
-        read = engine.ReadImage(*code, record_);
+        read = engine.ReadImage(*code, record);
     }
     if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
         ShowLineState(*state);
     if (IsReportedFailure(engine.LastFailure()))
         ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
-                            QString::fromUtf8(kReadFailedCaption), kCheckLineText,
+                            QString::fromUtf8(kReadFailedCaption),
+                            QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+                                .arg(engine.LastFailedStep())
+                                .arg(engine.LastStepCount())
+                                .arg(kCheckLineText),
                             IsLineFailure(engine.LastFailure()));
-    if (read) {
+    return read;
+}
+
+void TfrmMainForm::ReadConfiguration() {
+    const std::optional<int> code = SelectedCode();
+    const TRecordRelease release(record_);
+    if (ReadPanelInto(code, record_)) {
         // The window's line says the read and when; the note follows it.
         openingNote_ = RecordForSite(TVersionSource::Read);
         RunProgramWindow(*code);
@@ -392,9 +444,26 @@ void TfrmMainForm::ReadConfiguration() {
     }
 }
 
+std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
+    // A key poll must not cut into the transfer; the timer runs again afterwards.
+    const bool polling = keyCheckTimer_->isActive();
+    keyCheckTimer_->stop();
+    std::vector<std::uint8_t> panel;
+    bool read = false;
+    {
+        const TTransferTimeouts timeouts(port_);
+        read = ReadPanelInto(SelectedCode(), panel);
+    }
+    if (polling)
+        keyCheckTimer_->start();
+    if (!read)
+        return std::nullopt;
+    return panel;
+}
+
 TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
     const TRecordNote note = sites_.Record(SelectedPanelTypeCode(), record_, source);
-    if (sitesWindow_ && !note.failed && !note.text.isEmpty())
+    if (sitesWindow_ && !note.failed && !note.text.isEmpty() && note.text != PendingVersionText())
         sitesWindow_->ShowVersions();
     return note;
 }
@@ -413,13 +482,34 @@ void TfrmMainForm::ShowCurrentSite() {
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
 }
 
-void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
-    if (!sites_.EnsureOpen(this))
+void TfrmMainForm::OfferSitePort() {
+    const auto& site = sites_.Current();
+    if (!site || site->port.isEmpty() || programWindow_ || transferRunning_ ||
+        (site->port == portName_ && port_.IsOpen()))
         return;
+    TMessage question =
+        MessageOf(QStringLiteral("Подключиться через порт объекта \"%1\"?").arg(site->name),
+                  QStringLiteral("Подтверждение"), TMsgIcon::Question);
+    question.informative = QStringLiteral("Порт: %1").arg(site->port);
+    question.buttons = {QStringLiteral("&Подключиться"), QStringLiteral("&Не подключаться")};
+    question.defaultButton = 0;
+    question.escapeButton = 1;
+    if (AskMessage(question, sitesWindow_ ? static_cast<QWidget*>(sitesWindow_) : this) != 0)
+        return;
+    // As if chosen in the port window, then reconnected.
+    StoreChosenPort(site->port);
+    mnuMainMenu_Action_ReconnectClick();
+}
+
+void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
+    // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
         sitesWindow_ =
             new TfrmSites(sites_,
-                          {[this] { ShowCurrentSite(); },
+                          {[this] {
+                               ShowCurrentSite();
+                               OfferSitePort();
+                           },
                            [this](const TSiteVersion& version) { OpenSiteVersion(version); }},
                           this);
     }
@@ -448,6 +538,10 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
                         .arg(sites_.Current() ? sites_.Current()->name : QString()),
                     false};
     openingVersion_ = true;
+    sites_.SetLastVersion(version);
+    openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
+                              .arg(version.number)
+                              .arg(sites_.Current() ? sites_.Current()->name : QString());
     RunProgramWindow(version.panelType);
     openingVersion_ = false;
     openingNote_ = {};
@@ -461,6 +555,7 @@ bool TfrmMainForm::WriteConfiguration() {
     {
         const TTransferTimeouts timeouts(port_);
         const std::optional<int> code = SelectedCode();
+        PrepareProgress(QStringLiteral("Запись конфигурации"));
         TTransferEngine engine(link_, Progress());
         if (!link_.SelectDeviceType(code,
                                     [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
@@ -472,11 +567,14 @@ bool TfrmMainForm::WriteConfiguration() {
                 const TFlagHold transfer(&transferRunning_);
                 written = engine.WriteImage(*code, record_);
             }
+            if (written && CheckWriteByReading())
+                written = CheckWrittenByReading(*code);
             if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
                 ShowLineState(*state);
             if (IsReportedFailure(engine.LastFailure()))
+                // The read's caption: both failures look alike.
                 ShowTransferFailure(
-                    QString::fromUtf8(kWriteFailedMessage), QString(),
+                    QString::fromUtf8(kWriteFailedMessage), QString::fromUtf8(kReadFailedCaption),
                     QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
                                    "часть новой конфигурации: проверьте подключение и повторите "
                                    "запись.")
@@ -488,6 +586,44 @@ bool TfrmMainForm::WriteConfiguration() {
     if (polling)
         keyCheckTimer_->start();
     return written;
+}
+
+bool TfrmMainForm::CheckWrittenByReading(int panelTypeCode) {
+    PrepareProgress(QStringLiteral("Проверка записи"));
+    TTransferEngine engine(link_, Progress());
+    std::vector<std::uint8_t> panel(record_.size(), 0);
+    bool read = false;
+    // From a purged, quiet line: nothing the write left on it is taken for a block.
+    if (link_.SelectDeviceType(
+            panelTypeCode,
+            [this, &engine, panelTypeCode] { ShowProgressAhead(engine, panelTypeCode); }) &&
+        link_.SettleLine()) {
+        const TFlagHold transfer(&transferRunning_);
+        read = engine.ReadImage(panelTypeCode, panel);
+    }
+    engine.HideProgress();
+    if (!read) {
+        const bool line =
+            engine.LastFailure() == TTransferFailure::None || IsLineFailure(engine.LastFailure());
+        if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
+            ShowLineState(*state);
+        ShowTransferFailure(QString::fromUtf8(kWriteFailedMessage), QString(),
+                            QStringLiteral("Запись прошла, но проверка чтением не удалась: "
+                                           "проверьте подключение и повторите запись."),
+                            line);
+        return false;
+    }
+    const QString difference = FirstWriteDifference(panelTypeCode, record_, panel);
+    if (difference.isEmpty())
+        return true;
+    // Not the line's fault: one OK, and what differs.
+    TMessage message =
+        MessageOf(QString::fromUtf8(kWriteFailedMessage), QString(), TMsgIcon::Error);
+    message.informative = QStringLiteral("Проверка чтением: прибор хранит не то, что записано. "
+                                         "Первое различие (записано → в приборе): %1")
+                              .arg(difference);
+    AskMessage(message);
+    return false;
 }
 
 void TfrmMainForm::mnuMainMenu_Action_EditConfigClick() {

@@ -5,7 +5,7 @@
 #include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -54,7 +54,7 @@ public:
     explicit TfrmMainForm(TCheckAtStart& check, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
-    TComPort& ComPort() { return port_; }
+    TPort& ComPort() { return port_; }
     TAdapterLink& Link() { return link_; }
     // Made on first use; start-up makes it after the port selection window.
     TfrmProgress& Progress();
@@ -95,11 +95,16 @@ public:
     QString ConfigFilePath() const override { return configFilePath_; }
     void ConfigFileUsed(const QString& path) override;
     TRecordNote RecordDone(TRecordEvent event) override;
+    TReportSubject ReportSubject() const override { return sites_.ReportSubject(); }
     TRecordNote OpeningNote() const override { return openingNote_; }
     // A version from the register is no read and no file: its note says what it is.
     QString OpeningText() const override {
         return openingVersion_ ? QString() : IProgramHost::OpeningText();
     }
+    QString PanelUnknownAtOpening() const override {
+        return openingVersion_ ? openingVersionText_ : IProgramHost::PanelUnknownAtOpening();
+    }
+    std::optional<std::vector<std::uint8_t>> ReadPanel() override;
 
     // The site register and the current site; the sites window once it was opened.
     TSiteRecorder& Sites() { return sites_; }
@@ -138,12 +143,21 @@ private:
     TfrmMainForm(QWidget* parent, TCheckAtStart* check);
     void BuildWindow();
     void ShowProgressAhead(TTransferEngine& engine, int panelTypeCode);
+    // After a write with "Проверять запись чтением" on: false (with its message) when the
+    // panel does not give back what was written.
+    bool CheckWrittenByReading(int panelTypeCode);
     void FormCreate();
     void FillDeviceTypeList();
     void KeepOneEntrySelected();
     // Open flag, modal run and release of the type's window on the current record.
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
+    // Type selection, a record of the type's size and the read transfer, with progress,
+    // the line's state and the failure message; false when nothing whole was read.
+    bool ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record);
+    // The progress window's task and the window it sits over: the programming window
+    // while one is shown.
+    void PrepareProgress(const QString& task);
     void OpenConfiguration(const QString& chosenPath);
     // The status bar's line text.
     void ShowLineState(TLineState state);
@@ -155,10 +169,12 @@ private:
     // Records the record as a version of the current site (nothing without one).
     TRecordNote RecordForSite(TVersionSource source);
     void ShowCurrentSite();
+    // A chosen site that keeps its port offers to take up the line there.
+    void OfferSitePort();
     void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_;
     QTimer* keyCheckTimer_ = nullptr;
     TfrmProgress* progress_ = nullptr;
@@ -172,6 +188,7 @@ private:
     QLabel* lineStatus_ = nullptr;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QAction* askBeforeWrite_ = nullptr;
+    QAction* checkWrite_ = nullptr;
     bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;
@@ -179,6 +196,7 @@ private:
     TfrmSites* sitesWindow_ = nullptr;
     TRecordNote openingNote_;
     bool openingVersion_ = false;
+    QString openingVersionText_;
 };
 
 } // namespace zorkan

@@ -4,6 +4,7 @@
 
 #include "link/uTransfer.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -19,6 +20,10 @@ public:
     explicit TfrmProgress(QWidget* owner = nullptr);
     ~TfrmProgress() override;
 
+    // What the next transfer does ("Чтение конфигурации") and the window it sits over
+    // (the main window when none is given).
+    void SetTask(const QString& task, QWidget* over);
+
     void Begin(int maximum) override;
     void Advance() override;
     void Repaint() override;
@@ -26,9 +31,15 @@ public:
 
     int Position() const;
     int Maximum() const;
+    // "Чтение конфигурации: блок 12 из 53".
+    QString TaskText() const;
 
 private:
+    void ShowTaskText();
+
     std::unique_ptr<Ui::TfrmProgress> ui;
+    QString task_;
+    QPointer<QWidget> over_;
 };
 
 } // namespace zorkan

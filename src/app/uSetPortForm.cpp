@@ -2,10 +2,12 @@
 
 #include "platform/uComPort.h"
 #include "platform/uMessages.h"
+#include "platform/uNetPort.h"
 #include "platform/uSettings.h"
 #include "ui_uSetPortForm.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace zorkan {
@@ -35,11 +37,42 @@ QStringList PortListFor(const QString& portName) {
 
 void FillPortList(QComboBox* list, const QString& portName) {
     list->clear();
+    // A network serial server is typed in; what is typed is not added to the list.
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(PortListFor(portName));
-    if (list->count() > 0)
-        list->setCurrentIndex(list->findText(portName, Qt::MatchFixedString));
-    else
-        list->setEnabled(false);
+    QStringList servers = RecentNetworkPorts();
+    if (IsNetworkPortName(portName) && !servers.contains(portName))
+        servers.prepend(portName);
+    for (const QString& server : servers)
+        if (list->findText(server, Qt::MatchFixedString) < 0)
+            list->addItem(server);
+    list->setCurrentIndex(list->findText(portName, Qt::MatchFixedString));
+    list->lineEdit()->setPlaceholderText(QStringLiteral("или tcp://адрес:порт"));
+}
+
+bool RefuseNetworkAddress(const QString& name, QWidget* parent) {
+    if (!IsNetworkPortName(name) || ParseNetAddress(name))
+        return false;
+    TMessage message = MessageOf(QStringLiteral("Неверный адрес сервера: %1").arg(name),
+                                 QStringLiteral("Ошибка"), TMsgIcon::Error);
+    message.informative = QStringLiteral("Адрес задаётся так: tcp://АДРЕС:ПОРТ или "
+                                         "rfc2217://АДРЕС:ПОРТ (IPv6 в квадратных скобках).");
+    AskMessage(message, parent);
+    return true;
+}
+
+QString ChosenPort(const QComboBox* list, bool* refused) {
+    const QString name = list->currentText().trimmed();
+    *refused = RefuseNetworkAddress(name, list->window());
+    return *refused ? QString() : name;
+}
+
+bool StoreChosenPort(const QString& portName) {
+    const bool stored = WritePortSetting(portName);
+    if (IsNetworkPortName(portName))
+        RememberNetworkPort(portName);
+    return stored;
 }
 
 TfrmSetCOMPortForm::TfrmSetCOMPortForm(QString& portName, QWidget* parent)
@@ -67,8 +100,12 @@ void TfrmSetCOMPortForm::FormCreate() {
 }
 
 void TfrmSetCOMPortForm::btnOKClick() {
-    portName_ = ui->cbxPortList->currentIndex() >= 0 ? ui->cbxPortList->currentText() : QString();
-    if (!WritePortSetting(portName_)) {
+    bool refused = false;
+    const QString chosen = ChosenPort(ui->cbxPortList, &refused);
+    if (refused)
+        return;
+    portName_ = chosen;
+    if (!StoreChosenPort(portName_)) {
         // The choice would be gone at the next start: the user hears of it now.
         ShowPortNotStored();
         reject();

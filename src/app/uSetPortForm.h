@@ -18,9 +18,17 @@ class TfrmSetCOMPortForm;
 // device the system does not list (a pseudo-terminal on Linux) is listed as well, so
 // the port in use can be seen and kept.
 QStringList PortListFor(const QString& portName);
-// Fills a port list and selects portName (nothing when it is not listed); an empty
-// list is disabled.
+// Fills a port list with the local ports and the network servers last chosen, and
+// selects portName (nothing when it is not listed). A network address can be typed.
 void FillPortList(QComboBox* list, const QString& portName);
+// True (after a message) when name is a network address that cannot be used.
+bool RefuseNetworkAddress(const QString& name, QWidget* parent);
+// The port chosen or typed in the list, empty when none. A network address that cannot
+// be used is refused with a message (*refused set).
+QString ChosenPort(const QComboBox* list, bool* refused);
+// Stores the chosen port as the setting; a network one is offered first from now on.
+// False when the port could be stored nowhere.
+bool StoreChosenPort(const QString& portName);
 // The error shown when a chosen port could be stored nowhere.
 void ShowPortNotStored();
 

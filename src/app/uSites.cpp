@@ -13,11 +13,14 @@
 #include "storage/uConfigStore.h"
 #include "ui_uSites.h"
 
+#include "sites/uSiteService.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace zorkan {
 
@@ -49,7 +52,9 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     setModal(false);
     setSizeGripEnabled(true);
 
-    model_ = new TSiteListModel(recorder_.Register(), this);
+    model_ = new TSiteListModel(recorder_.Service(), this);
+    // A register that fails while it is read says so rather than looking emptier.
+    connect(model_, &TSiteListModel::FetchFailed, this, &TfrmSites::ShowStatus);
     ui->lvSites->setModel(model_);
     ui->lvSites->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->lvSites->horizontalHeader()->resizeSection(0, 200);
@@ -58,6 +63,25 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     ui->ebxSearch->installEventFilter(this);
 
     connect(ui->ebxSearch, &QLineEdit::textChanged, this, &TfrmSites::ebxSearchChange);
+    connect(model_, &TSiteListModel::shown, this, [this](const TSiteReply& reply) {
+        if (!reply.Ok())
+            ShowStatus(reply.Message());
+        SelectCurrentRow();
+    });
+    connect(model_, &TSiteListModel::located, this, [this](int row) {
+        const QSignalBlocker blocker(ui->lvSites->selectionModel());
+        ui->lvSites->selectionModel()->setCurrentIndex(
+            model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui->lvSites->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+    });
+    connect(&recorder_.Service(), &TSiteService::availabilityChanged, this,
+            &TfrmSites::AvailabilityChanged);
+    // The next page of versions once the list is scrolled to its end.
+    connect(ui->lvVersions->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) {
+                if (value >= ui->lvVersions->verticalScrollBar()->maximum())
+                    AskVersions();
+            });
     connect(ui->lvSites->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { SiteChosen(current); });
     connect(ui->lvVersions, &QTreeWidget::itemSelectionChanged, this, &TfrmSites::UpdateButtons);
@@ -71,9 +95,10 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmSites::btnImportClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TfrmSites::reject);
 
-    model_->SetFilter(QString());
-    SelectCurrentRow();
+    model_->SetFilter(QString(), recorder_.Current());
     ShowVersions();
+    if (!recorder_.Service().Available())
+        ShowStatus(recorder_.Service().UnavailableMessage());
     ui->ebxSearch->setFocus();
 
     // At its stored size and place, or the first time over the main window; kept inside
@@ -119,9 +144,27 @@ void TfrmSites::ShowStatus(const QString& text) {
     ui->lblStatus->setToolTip(text);
 }
 
+void TfrmSites::NextAction() {
+    // What the last action said is old news; a register that does not answer is not.
+    ShowStatus(recorder_.Service().UnavailableMessage());
+}
+
+void TfrmSites::AvailabilityChanged() {
+    const QString message = recorder_.Service().UnavailableMessage();
+    if (!message.isEmpty()) {
+        ShowStatus(message);
+        return;
+    }
+    // Back: what could not be shown is asked for again.
+    if (StatusText().startsWith(QStringLiteral("База объектов недоступна: ")))
+        ShowStatus(QString());
+    model_->Refresh(recorder_.Current());
+    ShowVersions();
+}
+
 void TfrmSites::ebxSearchChange(const QString& text) {
+    NextAction();
     model_->SetFilter(text.trimmed());
-    SelectCurrentRow();
 }
 
 void TfrmSites::SelectCurrentRow() {
@@ -140,10 +183,11 @@ void TfrmSites::SelectCurrentRow() {
 void TfrmSites::SiteChosen(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    const TSite& site = model_->SiteAt(index.row());
-    if (recorder_.Current() && recorder_.Current()->id == site.id)
+    const TSite* site = model_->SiteAt(index.row());
+    if (!site || (recorder_.Current() && recorder_.Current()->id == site->id))
         return;
-    recorder_.SetCurrent(site);
+    NextAction();
+    recorder_.SetCurrent(*site);
     ShowVersions();
     if (hooks_.currentChanged)
         hooks_.currentChanged();
@@ -152,22 +196,61 @@ void TfrmSites::SiteChosen(const QModelIndex& index) {
 void TfrmSites::ShowVersions() {
     QTreeWidget* list = ui->lvVersions;
     list->clear();
+    ++versionsGeneration_;
+    oldestVersion_ = 0;
+    versionsComplete_ = false;
+    versionsAsked_ = false;
     const auto& current = recorder_.Current();
     ui->lblVersions->setText(current ? QStringLiteral("&Версии объекта \"%1\":").arg(current->name)
                                      : QStringLiteral("&Версии:"));
-    if (current) {
-        for (const TSiteVersion& version : recorder_.Register().Versions(current->id)) {
-            auto* item = new QTreeWidgetItem(list);
-            item->setText(0, QString::number(version.number));
-            item->setData(0, Qt::UserRole, version.number);
-            item->setText(1, version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-            item->setText(2, VersionSourceText(version.source));
-            item->setText(3, PanelCaption(version.panelType));
-            item->setText(4, version.who);
-            item->setText(5, version.comment);
-        }
-        if (list->topLevelItemCount() > 0)
-            list->setCurrentItem(list->topLevelItem(0));
+    if (current)
+        AskVersions();
+    UpdateButtons();
+}
+
+void TfrmSites::AskVersions() {
+    const auto& current = recorder_.Current();
+    if (!current || versionsComplete_ || versionsAsked_)
+        return;
+    versionsAsked_ = true;
+    const int generation = versionsGeneration_;
+    recorder_.Service().Ask<std::vector<TSiteVersion>>(
+        [site = current->id, olderThan = oldestVersion_](TSiteRegister& sites) {
+            return sites.Versions(site, olderThan, kVersionPage);
+        },
+        this,
+        [this, generation](std::vector<TSiteVersion> versions, const TSiteReply& reply) {
+            if (generation != versionsGeneration_)
+                return;
+            versionsAsked_ = false;
+            if (!reply.Ok()) {
+                ShowStatus(reply.Message());
+                return;
+            }
+            AddVersionRows(versions);
+        });
+}
+
+void TfrmSites::AddVersionRows(const std::vector<TSiteVersion>& versions) {
+    QTreeWidget* list = ui->lvVersions;
+    const bool first = list->topLevelItemCount() == 0;
+    versionsComplete_ = static_cast<int>(versions.size()) < kVersionPage;
+    QList<QTreeWidgetItem*> items;
+    for (const TSiteVersion& version : versions) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, QString::number(version.number));
+        item->setData(0, Qt::UserRole, version.number);
+        item->setText(1, version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        item->setText(2, VersionSourceText(version.source));
+        item->setText(3, PanelCaption(version.panelType));
+        item->setText(4, version.who);
+        item->setText(5, version.comment);
+        items << item;
+        oldestVersion_ = version.number;
+    }
+    list->addTopLevelItems(items);
+    if (first && list->topLevelItemCount() > 0) {
+        list->setCurrentItem(list->topLevelItem(0));
         for (int column = 0; column < list->columnCount() - 1; ++column)
             list->resizeColumnToContents(column);
     }
@@ -191,10 +274,16 @@ std::optional<TSiteVersion> TfrmSites::LoadVersion(int number) {
     const auto& current = recorder_.Current();
     if (!current)
         return std::nullopt;
-    std::optional<TSiteVersion> version = recorder_.Register().Version(current->id, number);
+    TSiteReply reply;
+    std::optional<TSiteVersion> version = recorder_.Service().Wait<std::optional<TSiteVersion>>(
+        [site = current->id, number](TSiteRegister& sites) { return sites.Version(site, number); },
+        reply);
     if (!version) {
-        ShowMessageBox(recorder_.Register().UnavailableMessage(), kErrorCaption, TMsgIcon::Error,
-                       this);
+        ShowMessageBox(reply.Ok() ? QStringLiteral("Версия %1 объекта \"%2\" не найдена.")
+                                        .arg(number)
+                                        .arg(current->name)
+                                  : reply.Message(),
+                       kErrorCaption, TMsgIcon::Error, this);
         return std::nullopt;
     }
     // A record that does not fit its panel type is never handed on.
@@ -219,6 +308,7 @@ void TfrmSites::btnCompareClick() {
     const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
     if (chosen.size() != 2 || !recorder_.Current())
         return;
+    NextAction();
     int first = chosen[0]->data(0, Qt::UserRole).toInt();
     int second = chosen[1]->data(0, Qt::UserRole).toInt();
     if (first > second)
@@ -237,37 +327,38 @@ void TfrmSites::btnCompareClick() {
 }
 
 bool TfrmSites::EditSite(TSite site) {
-    TSiteRegister& sites = recorder_.Register();
+    NextAction();
     TfrmSiteEdit form(
         site,
-        [this, &sites](TSite& edited) {
-            bool stored = false;
-            if (edited.id == 0) {
-                const std::optional<qint64> id = sites.AddSite(edited);
-                if (id)
-                    edited.id = *id;
-                stored = id.has_value();
-            } else {
-                stored = sites.UpdateSite(edited);
-            }
-            if (!stored)
-                ShowMessageBox(QStringLiteral("Объект не сохранён: %1").arg(sites.ErrorText()),
+        [this](TSite& edited) {
+            TSiteReply reply;
+            const qint64 id = recorder_.Service().Wait<qint64>(
+                [edited](TSiteRegister& sites) -> qint64 {
+                    if (edited.id == 0)
+                        return sites.AddSite(edited).value_or(0);
+                    return sites.UpdateSite(edited) ? edited.id : 0;
+                },
+                reply);
+            if (id == 0 || !reply.Ok()) {
+                ShowMessageBox(QStringLiteral("Объект не сохранён: %1").arg(reply.error),
                                kErrorCaption, TMsgIcon::Error, this);
-            return stored;
+                return false;
+            }
+            edited.id = id;
+            return true;
         },
         this);
     if (form.exec() != QDialog::Accepted)
         return false;
-    recorder_.SetCurrent(form.Site());
-    // The site is shown in the list whatever the search held.
+    TSite stored = form.Site();
+    stored.searchKey = SiteSearchKey(stored.name, stored.address);
+    recorder_.SetCurrent(stored);
+    // The site is shown in the list whatever the search held: its row found and shown.
     {
         const QSignalBlocker blocker(ui->ebxSearch);
         ui->ebxSearch->clear();
     }
-    model_->Refresh();
-    while (model_->RowOf(form.Site().id) < 0 && model_->canFetchMore({}))
-        model_->fetchMore({});
-    SelectCurrentRow();
+    model_->SetFilter(QString(), stored);
     ShowVersions();
     if (hooks_.currentChanged)
         hooks_.currentChanged();
@@ -288,6 +379,7 @@ void TfrmSites::btnEditSiteClick() {
 }
 
 void TfrmSites::btnNoSiteClick() {
+    NextAction();
     recorder_.SetCurrent(std::nullopt);
     SelectCurrentRow();
     ShowVersions();
@@ -296,12 +388,14 @@ void TfrmSites::btnNoSiteClick() {
 }
 
 void TfrmSites::btnOpenVersionClick() {
+    NextAction();
     const std::optional<TSiteVersion> version = ChosenVersion();
     if (version && hooks_.openVersion)
         hooks_.openVersion(*version);
 }
 
 void TfrmSites::btnExportVersionClick() {
+    NextAction();
     const std::optional<TSiteVersion> version = ChosenVersion();
     if (!version)
         return;
@@ -324,12 +418,22 @@ void TfrmSites::btnExportVersionClick() {
 }
 
 void TfrmSites::btnImportClick() {
+    NextAction();
     const QString folder = RunFileDialog(TFileDialogKind::ImportFolder, this);
     if (folder.isEmpty())
         return;
     const auto& current = recorder_.Current();
     const QString into = ui->chkImportToSite->isChecked() && current ? current->name : QString();
-    const std::vector<TImportedFile> files = ImportConfigFolder(recorder_.Register(), folder, into);
+    ShowStatus(QStringLiteral("Импорт файлов…"));
+    TSiteReply reply;
+    const std::vector<TImportedFile> files = recorder_.Service().Wait<std::vector<TImportedFile>>(
+        [folder, into](TSiteRegister& sites) {
+            std::vector<TImportedFile> imported = ImportConfigFolder(sites, folder, into);
+            // Each file says its own failure.
+            sites.ClearError();
+            return imported;
+        },
+        reply);
     QStringList failed;
     int imported = 0;
     for (const TImportedFile& file : files) {
@@ -339,10 +443,12 @@ void TfrmSites::btnImportClick() {
             failed << file.fileName + QStringLiteral(": ") + file.error;
     }
     // The current site's name may have come from the import: it stays current.
-    model_->Refresh();
-    SelectCurrentRow();
+    model_->Refresh(recorder_.Current());
     ShowVersions();
-    ShowStatus(QStringLiteral("Импортировано файлов: %1 из %2").arg(imported).arg(files.size()));
+    ShowStatus(
+        reply.Ok()
+            ? QStringLiteral("Импортировано файлов: %1 из %2").arg(imported).arg(files.size())
+            : reply.Message());
     if (!failed.isEmpty())
         ShowMessageBox(failed.join(QLatin1Char('\n')), kErrorCaption, TMsgIcon::Error, this);
 }

@@ -57,6 +57,12 @@ protected:
 private:
     void SiteChosen(const QModelIndex& index);
     void SelectCurrentRow();
+    // Asks for the next page of the current site's versions (newest first).
+    void AskVersions();
+    void AddVersionRows(const std::vector<TSiteVersion>& versions);
+    // A button pressed, a site chosen, a search typed: the status line's old news goes.
+    void NextAction();
+    void AvailabilityChanged();
     void UpdateButtons();
     std::optional<TSiteVersion> ChosenVersion();
     // A version of the current site with its record, checked against its panel type.
@@ -68,6 +74,11 @@ private:
     TSiteRecorder& recorder_;
     TSitesWindowHooks hooks_;
     TSiteListModel* model_ = nullptr;
+    static constexpr int kVersionPage = 200;
+    int versionsGeneration_ = 0;
+    int oldestVersion_ = 0; // the oldest number shown
+    bool versionsComplete_ = false;
+    bool versionsAsked_ = false;
 };
 
 } // namespace zorkan

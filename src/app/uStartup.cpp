@@ -104,7 +104,7 @@ int RunStartup(const std::function<void()>& sideWork) {
 
     TfrmMainForm::TCheckAtStart check;
     TfrmMainForm mainForm(check);
-    TComPort& port = mainForm.ComPort();
+    TPort& port = mainForm.ComPort();
     if (check.portOpened) {
         // The windows that list the serial ports are not needed before the main window
         // shows, and listing the ports takes longer than showing it.

@@ -42,10 +42,10 @@ std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHo
     std::unique_ptr<TProgramFrame> window = CreateWindowOfType(panelTypeCode, host, parent);
     if (!window)
         return window;
-    window->SetPrintRoutine(
-        [](TProgramFrame& shown, int code, TConstRecordSpan record, const QString& fileName) {
-            ShowReportPreview(&shown, code, record, fileName);
-        });
+    window->SetPrintRoutine([](TProgramFrame& shown, int code, TConstRecordSpan record,
+                               const QString& fileName, const TReportSubject& subject) {
+        ShowReportPreview(&shown, code, record, fileName, subject);
+    });
     // The questions compare copies of the records in words; the shown window is never read.
     window->EditGuard().SetChangeLister(
         [](int code, TConstRecordSpan before, TConstRecordSpan after) {

@@ -2,7 +2,7 @@
 
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -22,7 +22,7 @@ constexpr char kCmdReadBlock = 0x03;
 constexpr char kCmdWriteBlock = 0x04;
 constexpr char kCmdReadKey = 0x05;
 
-constexpr int kReplyTimeoutMs = TComPort::kTotalTimeout;
+constexpr int kReplyTimeoutMs = TPort::kTotalTimeout;
 
 // The line has no checksum: the digit set is the only check a reply gets.
 bool IsUpperHex(const QByteArray& text) {
@@ -48,7 +48,7 @@ QString CheckAdapterWarning(TCheckResult result) {
     }
 }
 
-TAdapterLink::TAdapterLink(TComPort& port) : port_(port) {}
+TAdapterLink::TAdapterLink(TPort& port) : port_(port) {}
 
 // Purges both buffers, writes the command, and when it went out whole reads up to
 // replyCount bytes into reply_. Returns the count written; -1 when the port failed at
@@ -76,8 +76,10 @@ int TAdapterLink::Exchange(const QByteArray& command, int replyCount, int replyT
         reply_.resize(got < 0 ? 0 : got);
         if (got < 0)
             return -1;
-        // Only what is in already: waiting here would cost every block.
-        overlong_ = exact && got == replyCount && port_.WaitReadable(0);
+        // The line has no framing: a reply is whole only once the line stays quiet behind
+        // it. The port answers from its input buffer after the wait, so a late program
+        // only waits longer and still sees a character that came behind the reply.
+        overlong_ = exact && got == replyCount && port_.WaitReadable(quietUs_);
     }
     return written;
 }
@@ -142,8 +144,16 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
            !overlong_ && reply_.size() == 1 && reply_[0] == kAck;
 }
 
-bool TAdapterLink::QuietAfterLastReply() {
-    return !port_.WaitReadable(2 * TComPort::kCharTimeUs);
+bool TAdapterLink::SettleLine() {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (!port_.Purge())
+            return false;
+        if (!port_.WaitReadable(kQuietUs))
+            return true;
+    } while (clock.elapsed() < TPort::kReadTotalTimeoutMs);
+    return false;
 }
 
 QString TAdapterLink::ReadKeyCode() {

@@ -1,6 +1,8 @@
 #pragma once
 // Wire exchanges with the programming adapter (commands 0x01-0x05).
 
+#include "platform/uPort.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,8 +10,6 @@
 #include <optional>
 
 namespace zorkan {
-
-class TComPort;
 
 enum class TCheckResult {
     Ok,        // adapter and panel answered
@@ -29,9 +29,9 @@ using TWhileOnLine = std::function<void()>;
 
 class TAdapterLink {
 public:
-    explicit TAdapterLink(TComPort& port);
+    explicit TAdapterLink(TPort& port);
 
-    TComPort& Port() { return port_; }
+    TPort& Port() { return port_; }
 
     // Start-up probe; selects type "00". Shows nothing: see CheckAdapterWarning.
     // whileOnLine runs while each of its two commands is on the line (the presence probe,
@@ -46,15 +46,23 @@ public:
                           const std::function<void()>& whilePausing = {});
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
     // The line has no framing: bytes waiting before the command (the tail of an earlier
-    // reply) or behind the whole reply mean a reply longer than its length, and fail the
-    // block like a short one.
+    // reply), or arriving behind the whole reply before the line has been quiet for
+    // kQuietUs, mean a reply longer than its length and fail the block like a short one.
     bool ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine = {});
     // data is 32 hex characters. Checked against stray bytes like ReadBlock.
     bool WriteBlock(std::uint8_t index, const QByteArray& data,
                     const TWhileOnLine& whileOnLine = {});
-    // After a transfer's last reply: true when nothing more arrives within two character
-    // times, which a character still on its way behind that reply would.
-    bool QuietAfterLastReply();
+    // How long the line must stay quiet behind a block's reply: two character times, in
+    // which a character sent back to back with the reply would have arrived.
+    static constexpr int kQuietUs = 2 * TPort::kCharTimeUs;
+    // Purges and waits until the line has stayed quiet for kQuietUs, purging what comes
+    // meanwhile, for at most the read time-out: what a transfer that must inherit nothing
+    // of an earlier one (the check read after a write) starts from. False when the line
+    // never went quiet or the port failed.
+    bool SettleLine();
+    // 0 leaves out the wait (only what is in already counts): for the benchmark that
+    // weighs what the wait costs, never for a transfer that matters.
+    void SetQuietUs(int us) { quietUs_ = us; }
     // Decoded key code (14 characters, pairs reversed), empty when no whole reply of
     // upper-case hex characters arrived.
     QString ReadKeyCode();
@@ -78,9 +86,10 @@ private:
     int Exchange(const QByteArray& command, int replyCount, int replyTimeoutMs,
                  const TWhileOnLine& whileOnLine = {}, bool exact = false);
 
-    TComPort& port_;
+    TPort& port_;
     QByteArray reply_;
     bool overlong_ = false; // the last exact exchange found bytes it did not ask for
+    int quietUs_ = kQuietUs;
     int selectPauseMs_ = 200;
     int selectReplyWaitMs_ = 200;
 };

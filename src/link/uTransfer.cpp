@@ -3,7 +3,7 @@
 #include "core/uBlockMap.h"
 #include "core/uBlockText.h"
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/uPort.h"
 
 #include <QElapsedTimer>
 
@@ -23,20 +23,13 @@ constexpr int kHandOverUs = 500;
 // that painting does not hold the line idle after every block.
 constexpr qint64 kFastLinePaintMs = 25;
 
-// A character behind the last reply would meet no later purge: the last block waits for
-// it (two character times, once per transfer).
-bool WholeAtTheEnd(TAdapterLink& link, const TBlockStep& step,
-                   const std::vector<TBlockStep>& steps) {
-    return &step != &steps.back() || link.QuietAfterLastReply();
-}
-
 // The progress window of one transfer. The steps of the blocks done are taken and
 // painted while the next command is on the line, never between a reply and the next
 // command; the window closes however the transfer ends.
 class TProgressScope {
 public:
     // shown: the window is already shown (ahead of the transfer); false once it closed.
-    TProgressScope(ITransferProgress& progress, TComPort& port, int maximum, bool& shown)
+    TProgressScope(ITransferProgress& progress, TPort& port, int maximum, bool& shown)
         : progress_(progress), port_(port), maximum_(maximum), shown_(shown) {
         if (shown_)
             sincePaint_.start();
@@ -78,7 +71,7 @@ private:
     }
 
     ITransferProgress& progress_;
-    TComPort& port_;
+    TPort& port_;
     const int maximum_;
     bool& shown_;
     int stepsOwed_ = 0;
@@ -112,7 +105,7 @@ void TTransferEngine::HideProgress() {
 
 // Why the block that just failed did.
 TTransferFailure TTransferEngine::BlockFailure() const {
-    TComPort& port = link_.Port();
+    TPort& port = link_.Port();
     if (!port.IsOpen())
         return TTransferFailure::PortClosed;
     return port.LastCallFailed() ? TTransferFailure::PortError : TTransferFailure::Line;
@@ -150,7 +143,7 @@ bool TTransferEngine::ReadImage(int panelTypeCode, TRecordSpan record) {
     TProgressScope scope(progress_, link_.Port(), static_cast<int>(steps.size()), progressShown_);
     const TWhileOnLine paint = scope.Painter();
     for (const TBlockStep& step : steps) {
-        const bool read = link_.ReadBlock(step.block, paint) && WholeAtTheEnd(link_, step, steps);
+        const bool read = link_.ReadBlock(step.block, paint);
         if (!read || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(ReadFailureText(*map, step));
@@ -188,8 +181,7 @@ bool TTransferEngine::WriteImage(int panelTypeCode, TConstRecordSpan record) {
     for (const TBlockStep& step : steps) {
         const QByteArray text =
             QByteArray::fromStdString(EncodeBlockText(EncodeBlock(*map, step.block, record)));
-        const bool written =
-            link_.WriteBlock(step.block, text, paint) && WholeAtTheEnd(link_, step, steps);
+        const bool written = link_.WriteBlock(step.block, text, paint);
         if (!written || link_.Port().LastCallFailed()) {
             failure_ = BlockFailure();
             failureText_ = QString::fromUtf8(WriteFailureText(*map, step));

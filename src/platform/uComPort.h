@@ -1,11 +1,9 @@
 #pragma once
 // The serial port of the programming adapter: 9600 8N1, no flow control, DTR/RTS off.
-// Errors are results: an unplugged device fails a call, it never hangs one.
 
-#include <QByteArray>
-#include <QString>
+#include "platform/uPort.h"
+
 #include <QStringList>
-#include <memory>
 
 class QSerialPort;
 
@@ -15,70 +13,40 @@ namespace zorkan {
 // above, every other name as it is.
 QString SystemPortName(const QString& name);
 
-class TComPort {
+class TComPort final : public TPort {
 public:
     TComPort();
-    ~TComPort();
-    TComPort(const TComPort&) = delete;
-    TComPort& operator=(const TComPort&) = delete;
+    ~TComPort() override;
 
-    // Port name as the user knows it: "COM3", "ttyUSB0" or a full path such as /dev/pts/5.
-    void SetPortName(const QString& name);
-    QString PortName() const;
+    // "COM3", "ttyUSB0" or a full path such as /dev/pts/5.
+    void SetPortName(const QString& name) override;
+    QString PortName() const override;
 
-    // Opens and applies all settings in one update; false on a system-level error.
-    bool Open();
-    void Close();
-    bool IsOpen() const;
-    // True when the driver of the open port passes replies on at once (a USB-serial
-    // converter's latency timer is off); false when it refused or has no such flag.
-    bool LowLatency() const { return lowLatency_; }
+    bool Open() override;
+    void Close() override;
+    bool IsOpen() const override;
+    bool OpenRefusedAsBusy() const override { return openRefusedAsBusy_; }
+    bool LowLatency() const override { return lowLatency_; }
 
-    // Read-interval time-out in ms (-1: no limit, the default). Applied in one update;
-    // a read never lasts longer than the 200 ms total limit whatever this is.
-    void SetReadIntervalTimeout(int ms);
-    int ReadIntervalTimeout() const;
+    void SetReadIntervalTimeout(int ms) override;
+    int ReadIntervalTimeout() const override;
 
-    // Purges both buffers; *discarded (when given) tells whether received bytes were
-    // thrown away. False on a system-level error.
-    bool Purge(bool* discarded = nullptr);
-    // Bytes written, -1 on a system-level error.
-    int Write(const QByteArray& data);
-    // Reads up to count bytes into buffer; returns as soon as count arrived and at the
-    // latest timeoutMs (unless given, the total time-out below) after the call began.
-    // Bytes read, -1 on a system-level error.
-    int Read(char* buffer, int count, int timeoutMs = kTotalTimeout);
-
-    // Waits at most timeoutUs for received bytes without taking them; true when some
-    // are waiting. False at once when the port is closed.
-    bool WaitReadable(int timeoutUs);
-
-    // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
-    // limit itself give a simulator on a loaded machine more time.
-    void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }
-
-    // True when the last call failed at the system level (device gone, cannot configure).
-    bool LastCallFailed() const;
+    bool Purge(bool* discarded = nullptr) override;
+    int Write(const QByteArray& data) override;
+    int Read(char* buffer, int count, int timeoutMs = kTotalTimeout) override;
+    bool WaitReadable(int timeoutUs) override;
+    bool LastCallFailed() const override;
 
     // Names of the serial ports present, sorted as text.
     static QStringList ListPorts();
-
-    static constexpr int kReadTotalTimeoutMs = 200;
-    // One character on the line: ten bits at 9600 baud, rounded up.
-    static constexpr int kCharTimeUs = 1042;
-    // For Read: the port's total time-out.
-    static constexpr int kTotalTimeout = -1;
-    // What the port keeps of received bytes that nobody has read yet: more than any
-    // reply, so a babbling line cannot fill the memory.
-    static constexpr qint64 kReadBufferBytes = 4096;
 
 private:
     std::unique_ptr<QSerialPort> port_;
     QString name_;
     int readIntervalTimeout_ = -1;
-    int readTotalTimeout_ = kReadTotalTimeoutMs;
     bool lastCallFailed_ = false;
     bool lowLatency_ = false;
+    bool openRefusedAsBusy_ = false;
 #ifdef Q_OS_WIN
     void* handle_ = nullptr;      // the port's file handle, nullptr while closed
     int appliedReadTimeout_ = -2; // the total read time-out the device has, -2: none yet

@@ -65,9 +65,12 @@ bool TComPort::Open() {
         return false;
     }
     const std::wstring path = SystemPortName(name_).toStdWString();
+    openRefusedAsBusy_ = false;
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        // Windows denies access to a COM port only while another program has it.
+        openRefusedAsBusy_ = GetLastError() == ERROR_ACCESS_DENIED;
         lastCallFailed_ = true;
         return false;
     }

@@ -46,7 +46,19 @@ int ValidIndex(const TMessage& message, int index) {
                : message.escapeButton;
 }
 
+std::function<QString()>& ErrorNote() {
+    static std::function<QString()> note;
+    return note;
+}
+
 } // namespace
+
+TErrorNote::TErrorNote(std::function<QString()> note)
+    : previous_(std::exchange(ErrorNote(), std::move(note))) {}
+
+TErrorNote::~TErrorNote() {
+    ErrorNote() = std::move(previous_);
+}
 
 TMessageHook SetMessageHook(TMessageHook hook) {
     return std::exchange(Hook(), std::move(hook));
@@ -70,6 +82,8 @@ void ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon, 
 }
 
 int AskMessage(TMessage& message, QWidget* parent) {
+    if (ErrorNote() && message.icon == TMsgIcon::Error && message.informative.isEmpty())
+        message.informative = ErrorNote()();
     if (Hook()) {
         Hook()(message);
         if (message.buttons.isEmpty())

@@ -46,6 +46,19 @@ void ShowMessageBox(const QString& text, const QString& caption, TMsgIcon icon,
 // button of a message without buttons); message.checked holds the check box's state.
 int AskMessage(TMessage& message, QWidget* parent = nullptr);
 
+// While alive, an error box that has no informative text takes the note's text (a save
+// that a page check stops names the field and the page). Notes do not nest.
+class TErrorNote {
+public:
+    explicit TErrorNote(std::function<QString()> note);
+    ~TErrorNote();
+    TErrorNote(const TErrorNote&) = delete;
+    TErrorNote& operator=(const TErrorNote&) = delete;
+
+private:
+    std::function<QString()> previous_;
+};
+
 // The caption of a button without its mnemonic marker ("&Отмена" -> "Отмена").
 QString PlainCaption(const QString& caption);
 

@@ -20,6 +20,8 @@ const QString kConfigFolderValue = QStringLiteral("Last folder/Configuration");
 const QString kKeyListFolderValue = QStringLiteral("Last folder/Key lists");
 const QString kAskBeforeWriteValue = QStringLiteral("Ask before write");
 const QString kRecentFilesValue = QStringLiteral("Recent files");
+const QString kCheckWriteValue = QStringLiteral("Check write by reading");
+const QString kNetworkPortsValue = QStringLiteral("Network ports");
 
 // Defaults of the implementation's settings; the store may override them.
 const QString kDefaultAccessCode = QStringLiteral("1234");
@@ -187,6 +189,16 @@ void StoreAskBeforeWrite(bool ask) {
     settings.sync();
 }
 
+bool CheckWriteByReading() {
+    return UserSettings().value(kCheckWriteValue, false).toBool();
+}
+
+void StoreCheckWriteByReading(bool check) {
+    QSettings settings = UserSettings();
+    settings.setValue(kCheckWriteValue, check);
+    settings.sync();
+}
+
 QStringList RecentFileEntries() {
     return UserSettings().value(kRecentFilesValue).toStringList();
 }
@@ -194,6 +206,21 @@ QStringList RecentFileEntries() {
 void StoreRecentFileEntries(const QStringList& entries) {
     QSettings settings = UserSettings();
     settings.setValue(kRecentFilesValue, entries);
+    settings.sync();
+}
+
+QStringList RecentNetworkPorts() {
+    QStringList ports = UserSettings().value(kNetworkPortsValue).toStringList();
+    ports.removeAll(QString());
+    return ports.mid(0, kRecentNetworkPorts);
+}
+
+void RememberNetworkPort(const QString& portName) {
+    QStringList ports = RecentNetworkPorts();
+    ports.removeAll(portName);
+    ports.prepend(portName);
+    QSettings settings = UserSettings();
+    settings.setValue(kNetworkPortsValue, ports.mid(0, kRecentNetworkPorts));
     settings.sync();
 }
 

@@ -3,11 +3,17 @@
 #include <QByteArray>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <cstddef>
+#include <mutex>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <windows.h>
 #else
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +27,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -61,6 +68,76 @@ QString LockFilePath(const QString& name) {
         return runtime + QLatin1Char('/') + name + suffix;
     return QDir::tempPath() + QLatin1Char('/') + name + suffix;
 }
+
+// True when the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(int fd) {
+#ifdef Q_OS_LINUX
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == getuid();
+#endif
+}
+
+#ifdef Q_OS_LINUX
+// The abstract socket names no file: nothing in the file system can remove or replace it,
+// and it goes with the last handle of its holder.
+struct TAbstractAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+};
+
+bool AbstractAddressOf(const QString& name, TAbstractAddress& result) {
+    const QByteArray bytes = TSingleInstance::AbstractName(name).toUtf8();
+    result.address = {};
+    result.address.sun_family = AF_UNIX;
+    if (std::size_t(bytes.size()) + 1 > sizeof result.address.sun_path)
+        return false;
+    std::memcpy(result.address.sun_path + 1, bytes.constData(), std::size_t(bytes.size()));
+    result.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(bytes.size()));
+    return true;
+}
+
+// The listening abstract sockets this process holds, by instance name, for the channel.
+std::mutex abstractMutex;
+std::map<QString, int>& HeldAbstractSockets() {
+    static std::map<QString, int> sockets;
+    return sockets;
+}
+
+enum class TAbstract { Taken, HeldByThisUser, HeldByOther, Unusable };
+
+// Binds and listens on the name; else tells who holds it, by the holder's credentials.
+TAbstract TakeAbstract(const QString& name, int& fd) {
+    TAbstractAddress address;
+    if (!AbstractAddressOf(name, address))
+        return TAbstract::Unusable;
+    const auto* raw = reinterpret_cast<const sockaddr*>(&address.address);
+    const int own = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (own < 0)
+        return TAbstract::Unusable;
+    if (::bind(own, raw, address.length) == 0 && ::listen(own, 16) == 0) {
+        fd = own;
+        return TAbstract::Taken;
+    }
+    const bool inUse = errno == EADDRINUSE;
+    ::close(own);
+    if (!inUse)
+        return TAbstract::Unusable;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return TAbstract::Unusable;
+    const auto closeProbe = qScopeGuard([probe] { ::close(probe); });
+    if (::connect(probe, raw, address.length) != 0)
+        // A full queue is an instance of this user's that is busy; a name bound without
+        // listening is nobody's instance.
+        return errno == EAGAIN ? TAbstract::HeldByThisUser : TAbstract::HeldByOther;
+    return PeerIsThisUser(probe) ? TAbstract::HeldByThisUser : TAbstract::HeldByOther;
+}
+#endif
 
 // A folder that only this user can reach: "Zorkan" in the user's cache folder, else in
 // the configuration folder, made with mode 0700. Empty when neither can be had.
@@ -116,9 +193,38 @@ TLock TakeLock(const QString& path, bool create, int& fd) {
 } // namespace
 
 TSingleInstance::~TSingleInstance() {
+    ReleaseAbstract();
     for (const int fd : {fd_, fallbackFd_})
         if (fd >= 0)
             ::close(fd);
+}
+
+QString TSingleInstance::AbstractName(const QString& name) {
+    // One per user and session, as the lock file is; named by the session's folder as the
+    // environment gives it, so that nothing done to the folder itself changes the name.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QByteArray place = QFile::encodeName(runtime.isEmpty() ? QDir::tempPath() : runtime);
+    const QByteArray hash = QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("%1-%2-%3")
+        .arg(name)
+        .arg(getuid())
+        .arg(QString::fromLatin1(hash.left(16)));
+}
+
+void TSingleInstance::ReleaseAbstract() {
+#ifdef Q_OS_LINUX
+    if (abstractFd_ < 0)
+        return;
+    {
+        const std::lock_guard lock(abstractMutex);
+        auto& held = HeldAbstractSockets();
+        const auto found = held.find(abstractName_);
+        if (found != held.end() && found->second == abstractFd_)
+            held.erase(found);
+    }
+    ::close(abstractFd_);
+    abstractFd_ = -1;
+#endif
 }
 
 // The kernel drops the locks when the holder exits in any way. When what stands at the
@@ -129,6 +235,28 @@ TSingleInstance::~TSingleInstance() {
 bool TSingleInstance::Acquire(const QString& name) {
     const QString file = LockFilePath(name).section(QLatin1Char('/'), -1);
     heldLockFile_.clear();
+#ifdef Q_OS_LINUX
+    // The abstract name first: a running instance holds it whatever became of its files.
+    // A name that another user holds says nothing about this user's instance: the lock
+    // file alone decides then.
+    switch (TakeAbstract(name, abstractFd_)) {
+    case TAbstract::Taken: {
+        abstractName_ = name;
+        const std::lock_guard lock(abstractMutex);
+        HeldAbstractSockets()[name] = abstractFd_;
+        break;
+    }
+    case TAbstract::HeldByThisUser:
+        heldLockFile_ = QLatin1Char('@') + AbstractName(name);
+        return false;
+    case TAbstract::HeldByOther:
+    case TAbstract::Unusable:
+        break;
+    }
+    // The lock file too, so that an instance that could not have the name keeps this
+    // one out, and this one keeps out such a one.
+    auto releaseOnRefusal = qScopeGuard([this] { ReleaseAbstract(); });
+#endif
     const TLock usual = TakeLock(LockFilePath(name), true, fd_);
     if (usual == TLock::HeldElsewhere) {
         heldLockFile_ = LockFilePath(name);
@@ -136,16 +264,18 @@ bool TSingleInstance::Acquire(const QString& name) {
     }
     const bool fallBack = usual == TLock::Unusable;
     const QString folder = PrivateFolder(fallBack);
-    if (folder.isEmpty())
+    if (folder.isEmpty() ||
+        TakeLock(folder + QLatin1Char('/') + file, fallBack, fallbackFd_) != TLock::HeldElsewhere) {
+#ifdef Q_OS_LINUX
+        releaseOnRefusal.dismiss();
+#endif
         return true;
-    if (TakeLock(folder + QLatin1Char('/') + file, fallBack, fallbackFd_) == TLock::HeldElsewhere) {
-        heldLockFile_ = folder + QLatin1Char('/') + file;
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        return false;
     }
-    return true;
+    heldLockFile_ = folder + QLatin1Char('/') + file;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    return false;
 }
 
 #endif
@@ -274,19 +404,6 @@ bool OwnPrivateFolder(const QString& folder) {
            info.st_uid == getuid() && (info.st_mode & 022) == 0;
 }
 
-// True when the other end of a connected local socket runs as this user.
-bool PeerIsThisUser(int fd) {
-#ifdef Q_OS_LINUX
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    return ::getpeereid(fd, &uid, &gid) == 0 && uid == getuid();
-#endif
-}
-
 bool SocketAddress(const QString& path, sockaddr_un& address) {
     const QByteArray bytes = QFile::encodeName(path);
     address = {};
@@ -320,8 +437,9 @@ bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
 // up listening at the first failed accept (no handles left).
 class TChannelServer : public QObject {
 public:
-    TChannelServer(QString path, std::function<void()> onRaise)
-        : path_(std::move(path)), onRaise_(std::move(onRaise)) {
+    // An empty path: a socket with no file (Adopt), which needs no watching.
+    TChannelServer(QString path, std::function<void()> onRaise, QObject* parent)
+        : QObject(parent), path_(std::move(path)), onRaise_(std::move(onRaise)) {
         spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         watch_.setInterval(TInstanceChannel::kWatchMs);
         connect(&watch_, &QTimer::timeout, this, [this] { Watch(); });
@@ -338,6 +456,13 @@ public:
     }
     TChannelServer(const TChannelServer&) = delete;
     TChannelServer& operator=(const TChannelServer&) = delete;
+
+    // Serves a socket that listens already.
+    void Adopt(int fd) {
+        listenFd_ = fd;
+        listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(listener_, &QSocketNotifier::activated, this, [this] { Accept(); });
+    }
 
     // Only the instance holder listens, so a socket or file of this user's left at the
     // place by a crashed run is stale; anything else there is left alone.
@@ -390,7 +515,7 @@ private:
             return;
         delete listener_;
         listener_ = nullptr;
-        if (OwnFileInPlace())
+        if (!path_.isEmpty() && OwnFileInPlace())
             ::unlink(QFile::encodeName(path_).constData());
         ::close(listenFd_);
         listenFd_ = -1;
@@ -398,7 +523,7 @@ private:
 
     // A socket file that was deleted (a temp cleaner) or replaced is set up anew.
     void Watch() {
-        if (listenFd_ >= 0 && OwnFileInPlace())
+        if (path_.isEmpty() || (listenFd_ >= 0 && OwnFileInPlace()))
             return;
         StopListening();
         StartListening();
@@ -507,41 +632,58 @@ QString TInstanceChannel::SocketName(const QString& name) {
 
 bool TInstanceChannel::Listen(const QString& name, std::function<void()> onRaise) {
     server_.reset();
+    auto servers = std::make_unique<QObject>();
+    bool listening = false;
+#ifdef Q_OS_LINUX
+    // The abstract socket that this process holds as the instance, when it does.
+    int abstract = -1;
+    {
+        const std::lock_guard lock(abstractMutex);
+        const auto found = HeldAbstractSockets().find(name);
+        if (found != HeldAbstractSockets().end())
+            abstract = ::fcntl(found->second, F_DUPFD_CLOEXEC, 0);
+    }
+    if (abstract >= 0) {
+        (new TChannelServer(QString(), onRaise, servers.get()))->Adopt(abstract);
+        listening = true;
+    }
+#endif
+    // The socket file as well, for a start that finds the abstract name taken by another
+    // user.
     const QString path = SocketPath(name, true);
-    if (path.isEmpty())
-        return false;
-    auto server = std::make_unique<TChannelServer>(path, std::move(onRaise));
-    if (!server->StartListening())
-        return false;
-    server_ = std::move(server);
-    return true;
+    if (!path.isEmpty()) {
+        auto* server = new TChannelServer(path, std::move(onRaise), servers.get());
+        if (server->StartListening())
+            listening = true;
+        else
+            delete server;
+    }
+    if (listening)
+        server_ = std::move(servers);
+    return listening;
 }
 
-bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
-    const QString path = SocketName(name);
-    sockaddr_un address{};
-    if (path.isEmpty() || !SocketAddress(path, address))
-        return false;
-    // Only a socket of this user's, in a folder no one else can put one into.
-    struct stat info {};
-    if (::lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) ||
-        info.st_uid != getuid() || !OwnPrivateFolder(QFileInfo(path).path()))
-        return false;
+namespace {
+
+// Asks whoever listens at the address; nothing when nobody of this user's listens there.
+std::optional<bool> AskAt(const sockaddr* address, socklen_t length, int timeoutMs) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     const QDeadlineTimer deadline(timeoutMs);
     // A full queue refuses at once: the server may take the connection a little later.
-    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    while (::connect(fd, address, length) != 0) {
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN || deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
+        if (errno == EAGAIN && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            continue;
+        }
+        return errno == EAGAIN ? std::optional<bool>(false) : std::nullopt;
     }
     if (!PeerIsThisUser(fd))
-        return false;
+        return std::nullopt;
     qsizetype sent = 0;
     while (sent < kRaiseRequest.size()) {
         const ssize_t n = ::send(fd, kRaiseRequest.constData() + sent,
@@ -561,6 +703,30 @@ bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
         return true;
     char byte = 0;
     return ::read(fd, &byte, 1) >= 0;
+}
+
+} // namespace
+
+bool TInstanceChannel::AskToRaise(const QString& name, int timeoutMs) {
+#ifdef Q_OS_LINUX
+    // The name that no file stands for first; one that another user holds is passed by.
+    TAbstractAddress abstract;
+    if (AbstractAddressOf(name, abstract))
+        if (const std::optional<bool> asked = AskAt(
+                reinterpret_cast<const sockaddr*>(&abstract.address), abstract.length, timeoutMs))
+            return *asked;
+#endif
+    const QString path = SocketName(name);
+    sockaddr_un address{};
+    if (path.isEmpty() || !SocketAddress(path, address))
+        return false;
+    // Only a socket of this user's, in a folder no one else can put one into.
+    struct stat info {};
+    if (::lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) ||
+        info.st_uid != getuid() || !OwnPrivateFolder(QFileInfo(path).path()))
+        return false;
+    return AskAt(reinterpret_cast<const sockaddr*>(&address), sizeof address, timeoutMs)
+        .value_or(false);
 }
 
 #endif

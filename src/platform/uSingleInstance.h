@@ -21,21 +21,33 @@ public:
     // True when this process now holds the instance of that name, false when another
     // process holds it. Needs no application object, so it can run first in main().
     bool Acquire(const QString& name);
-    // After a refused Acquire: the lock file another process holds (empty on Windows).
+    // After a refused Acquire: the lock file another process holds (empty on Windows;
+    // "@" and the abstract socket's name when the running instance holds that).
     const QString& HeldLockFile() const { return heldLockFile_; }
+
+#ifndef Q_OS_WIN
+    // On Linux the instance is first of all a listening socket of this name in the
+    // abstract namespace: no file, so nothing can delete it while its holder runs. It
+    // holds the user's id and a digest of the session's runtime folder (else the temporary one).
+    static QString AbstractName(const QString& name);
+#endif
 
 private:
     QString heldLockFile_;
 #ifdef Q_OS_WIN
     void* handle_ = nullptr;
 #else
+    void ReleaseAbstract();
     int fd_ = -1;
     int fallbackFd_ = -1; // the lock in the private folder, when it is taken there
+    int abstractFd_ = -1; // the listening abstract socket, which the channel serves
+    QString abstractName_;
 #endif
 };
 
-// How a second start reaches the running instance: a local socket that only this user
-// can reach (the session's private runtime folder, else a private folder of the user's
+// How a second start reaches the running instance: on Linux the instance's abstract
+// socket when its holder is this user, else a local socket that only this user can
+// reach (the session's private runtime folder, else a private folder of the user's
 // own). The running instance listens while the object lives, serves a few clients at a
 // time, takes only this user's connections and sets the socket up again when its file
 // disappears.

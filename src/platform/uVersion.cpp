@@ -50,22 +50,26 @@ QString ResourceProductVersion(const QString& file) {
     return QString::fromWCharArray(text, int(wcsnlen(text, length)));
 }
 
-QString ProductVersionText() {
+QString ProductVersion() {
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
     if (length == 0 || length >= std::size(path))
         return {};
-    return VersionTextOf(ResourceProductVersion(QString::fromWCharArray(path, int(length))));
+    return ResourceProductVersion(QString::fromWCharArray(path, int(length)));
 }
 
 #else
 
 // The same value is the ProductVersion of the Windows version resource.
-QString ProductVersionText() {
-    return VersionTextOf(QString::fromUtf8(ZORKAN_PRODUCT_VERSION));
+QString ProductVersion() {
+    return QString::fromUtf8(ZORKAN_PRODUCT_VERSION);
 }
 
 #endif
+
+QString ProductVersionText() {
+    return VersionTextOf(ProductVersion());
+}
 
 QString MainCaption(const QString& versionText) {
     return ApplicationTitle() + QLatin1Char(' ') + versionText;

@@ -1,16 +1,27 @@
 #include "sites/uSiteRegister.h"
 
+#include "platform/uFileIO.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <climits>
+#include <libpq-fe.h>
+#include <mutex>
+#include <set>
+#include <sys/socket.h>
 
 namespace zorkan {
 
@@ -82,6 +93,12 @@ const std::vector<TMigration>& Migrations() {
           "WHERE versions.site_id = sites.id)",
           "CREATE INDEX sites_by_search_key ON sites (search_key, id)"},
          true},
+        // A version recorded from the local queue carries the queue's token.
+        {3,
+         {"ALTER TABLE versions ADD COLUMN token TEXT",
+          "CREATE UNIQUE INDEX versions_by_token ON versions (token)"}},
+        // The port a site is reached on (a network serial server).
+        {4, {"ALTER TABLE sites ADD COLUMN port TEXT NOT NULL DEFAULT ''"}},
     };
     return migrations;
 }
@@ -105,12 +122,77 @@ bool IsPlainName(const QString& text) {
 
 std::atomic<int> connectionCounter{0};
 
+// SQLite files whose quick check found them whole in this run of the program: the check
+// reads the whole file, so it runs once per file and start, not at every reconnect.
+std::mutex checkedFilesMutex;
+std::set<QString>& CheckedFiles() {
+    static std::set<QString> files;
+    return files;
+}
+
+void ForgetCheckedFile(const QString& file) {
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().erase(file);
+}
+
+// SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes: the file itself is bad.
+bool IsDamage(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 || code == 26);
+}
+
+// The one-line fields that lists and the command line show a line each; the notes may
+// hold lines of their own.
+QString FieldWithControlCharacter(const TSite& site) {
+    const std::pair<const QString*, const char*> fields[] = {{&site.name, "имени"},
+                                                             {&site.address, "адресе"},
+                                                             {&site.contact, "контакте"},
+                                                             {&site.port, "порте"}};
+    for (const auto& [text, field] : fields)
+        if (HasControlCharacter(*text))
+            return QString::fromUtf8(field);
+    return {};
+}
+
 // An empty text is stored as empty text, never as NULL.
 QVariant Text(const QString& text) {
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
 } // namespace
+
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+QString EscapeControlCharacters(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+                 category == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 // Folded here, alike on both databases (SQLite folds only ASCII letters itself).
 QString SiteSearchKey(const QString& name, const QString& address) {
@@ -126,14 +208,38 @@ QString VersionSourceText(TVersionSource source) {
 
 QString DefaultSiteDatabaseFile() {
     // The program's own data folder, named as its settings are, whatever the executable.
-    const QString organisation = QCoreApplication::organizationName();
-    const QString application = QCoreApplication::applicationName();
-    QCoreApplication::setOrganizationName(QStringLiteral("Zorkan"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zorkan Configuration Manager"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCoreApplication::setOrganizationName(organisation);
-    QCoreApplication::setApplicationName(application);
-    return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+    // Found once: the names are set for the look, and the register's thread and the
+    // windows' saves must not see them change under them.
+    static const QString file = [] {
+        const QString organisation = QCoreApplication::organizationName();
+        const QString application = QCoreApplication::applicationName();
+        QCoreApplication::setOrganizationName(QStringLiteral("Zorkan"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zorkan Configuration Manager"));
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCoreApplication::setOrganizationName(organisation);
+        QCoreApplication::setApplicationName(application);
+        return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+    }();
+    return file;
+}
+
+bool IsSiteRegisterFile(const QString& path) {
+    const TSiteDatabaseSetting setting = ReadSiteDatabaseSetting();
+    if (setting.postgres)
+        return false;
+    const QString file =
+        setting.sqliteFile.isEmpty() ? DefaultSiteDatabaseFile() : setting.sqliteFile;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (IsSameFile(path, file + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
+QString SiteRegisterFileRefusal(const QString& path) {
+    return IsSiteRegisterFile(path)
+               ? QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
+                     .arg(QDir::toNativeSeparators(path))
+               : QString();
 }
 
 TSiteRegister::TSiteRegister()
@@ -143,8 +249,48 @@ TSiteRegister::~TSiteRegister() {
     Close();
 }
 
+namespace {
+
+// From when a connection is found lost until it is closed, on its thread: the driver's
+// farewell to each prepared statement can only fail, and would say so; that is no news.
+thread_local bool closingLost = false;
+
+// The server driver's handle: libpq's connection (named by its struct or its typedef).
+bool IsConnectionHandle(const QVariant& handle) {
+    const char* name = handle.typeName();
+    return handle.isValid() && name &&
+           (qstrcmp(name, "PGconn*") == 0 || qstrcmp(name, "pg_conn*") == 0);
+}
+QtMessageHandler previousHandler = nullptr;
+
+void QuietOnLostStatements(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (closingLost && type == QtWarningMsg &&
+        message.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+void TSiteRegister::QuietUntilClosed() {
+    static std::once_flag installed;
+    std::call_once(installed,
+                   [] { previousHandler = qInstallMessageHandler(QuietOnLostStatements); });
+    closingLost = true;
+}
+
 void TSiteRegister::Close() {
+    if (lost_ || aborted_)
+        QuietUntilClosed();
+    aborted_ = false;
     prepared_.clear();
+    {
+        const std::lock_guard hold(socketLock_);
+        socket_ = -1;
+    }
+    lost_ = false;
+    const auto quiet = qScopeGuard([] { closingLost = false; });
     if (!QSqlDatabase::contains(connection_))
         return;
     {
@@ -160,20 +306,108 @@ bool TSiteRegister::IsOpen() const {
 }
 
 QString TSiteRegister::UnavailableMessage() const {
-    return QStringLiteral("База объектов недоступна: %1").arg(error_);
+    return (damaged_ ? QStringLiteral("База объектов повреждена: %1")
+                     : QStringLiteral("База объектов недоступна: %1"))
+        .arg(error_);
 }
 
 bool TSiteRegister::Fail(const QString& reason) {
     error_ = reason;
+    failed_ = true;
+    NoteConnection();
+    return false;
+}
+
+bool TSiteRegister::Fail(const QSqlError& error) {
+    if (!postgres_ && IsDamage(error)) {
+        damaged_ = true;
+        ForgetCheckedFile(file_);
+    }
+    Fail(ReasonOf(error));
+    if (lost_)
+        error_ = QStringLiteral("нет связи с сервером (%1)").arg(error_);
     return false;
 }
 
 bool TSiteRegister::Fail(const QSqlQuery& query) {
-    return Fail(ReasonOf(query.lastError()));
+    return Fail(query.lastError());
+}
+
+void TSiteRegister::NoteConnection() {
+    if (!postgres_ || !QSqlDatabase::contains(connection_))
+        return;
+    const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
+    if (!handle.isValid() || !IsConnectionHandle(handle))
+        return;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection || PQstatus(connection) == CONNECTION_BAD) {
+        lost_ = true;
+        QuietUntilClosed();
+    }
+}
+
+bool TSiteRegister::Abort() {
+    const std::lock_guard hold(socketLock_);
+    // The waiting read ends at once; libpq then reports the connection as lost.
+    aborted_ = socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
+    return aborted_;
+}
+
+void TSiteRegister::Begin() {
+    failed_ = false;
+    error_.clear();
+}
+
+bool TSiteRegister::Next(QSqlQuery& query) {
+    if (query.next())
+        return true;
+    // A bad page ends the rows as the last row does; only the error tells them apart.
+    if (query.lastError().isValid())
+        Fail(query);
+    return false;
+}
+
+bool TSiteRegister::RefuseWriteIfDamaged() {
+    Begin();
+    return damaged_ && !Fail(QStringLiteral("файл базы повреждён, запись в него запрещена"));
+}
+
+namespace {
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Marks the register as waiting on the database while it lives.
+class TWaiting {
+public:
+    explicit TWaiting(std::atomic<qint64>& since) : since_(since) { since_ = SteadyMs(); }
+    ~TWaiting() { since_ = 0; }
+    TWaiting(const TWaiting&) = delete;
+    TWaiting& operator=(const TWaiting&) = delete;
+
+private:
+    std::atomic<qint64>& since_;
+};
+
+} // namespace
+
+qint64 TSiteRegister::WaitingMs() const {
+    const qint64 since = busySince_;
+    return since == 0 ? 0 : std::max<qint64>(1, SteadyMs() - since);
 }
 
 bool TSiteRegister::Exec(QSqlQuery& query) {
+    const TWaiting waiting(busySince_);
     return query.exec() || Fail(query);
+}
+
+// The server prepares statements too: a wait like any other.
+bool TSiteRegister::Prepare(QSqlQuery& query, const QString& statement) {
+    const TWaiting waiting(busySince_);
+    return query.prepare(statement);
 }
 
 QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
@@ -182,7 +416,7 @@ QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
     if (found == prepared_.end()) {
         QSqlQuery query(QSqlDatabase::database(connection_, false));
         query.setForwardOnly(true);
-        if (!query.prepare(statement)) {
+        if (!Prepare(query, statement)) {
             Fail(query);
             return nullptr;
         }
@@ -192,7 +426,7 @@ QSqlQuery* TSiteRegister::Prepared(const QString& statement) {
 }
 
 bool TSiteRegister::Run(QSqlQuery& query, const QString& statement) {
-    return (query.prepare(statement) || Fail(query)) && Exec(query);
+    return (Prepare(query, statement) || Fail(query)) && Exec(query);
 }
 
 QString TSiteRegister::Dialect(QString statement) const {
@@ -209,7 +443,9 @@ QString TSiteRegister::Dialect(QString statement) const {
 
 bool TSiteRegister::Open(const TSiteDatabaseSetting& setting, int upToSchema) {
     Close();
-    error_.clear();
+    Begin();
+    damaged_ = false;
+    file_.clear();
     // Closed once the connection's handles here are gone.
     const bool ready = Connect(setting, upToSchema);
     if (!ready)
@@ -232,8 +468,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             db.setDatabaseName(setting.database);
         if (!setting.user.isEmpty())
             db.setUserName(setting.user);
-        // No password here: libpq takes it from its password or service file.
-        QString options = QStringLiteral("connect_timeout=5");
+        // No password here: libpq takes it from its password or service file. A server
+        // that stops answering or a network that stops carrying is noticed in seconds.
+        QString options = QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                         "keepalives_interval=2;keepalives_count=3;"
+                                         "tcp_user_timeout=%1;options='-c statement_timeout=%1'")
+                              .arg(kStatementTimeoutMs);
         if (!setting.service.isEmpty()) {
             if (!IsPlainName(setting.service))
                 return Fail(QStringLiteral("недопустимое имя службы \"%1\"").arg(setting.service));
@@ -248,31 +488,64 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
             return Fail(QStringLiteral("не удается создать папку %1")
                             .arg(QDir::toNativeSeparators(folder)));
         db.setDatabaseName(file);
+        file_ = QFileInfo(file).absoluteFilePath();
         // A second program may be recording: wait for it rather than fail at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
     if (!db.open())
-        return Fail(ReasonOf(db.lastError()));
-    if (!postgres_) {
-        QSqlQuery pragma(db);
-        if (!Run(pragma, QStringLiteral("PRAGMA foreign_keys = ON")) ||
-            !Run(pragma, QStringLiteral("PRAGMA journal_mode = WAL")))
+        return Fail(db.lastError());
+    QSqlQuery setup(db);
+    if (postgres_) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && IsConnectionHandle(handle)) {
+            const std::lock_guard hold(socketLock_);
+            socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
+        }
+    } else {
+        // Checked before anything is written into the file, the journal mode included.
+        if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||
+            !Run(setup, QStringLiteral("PRAGMA journal_mode")) || !Next(setup))
+            return false;
+        // Asked first: a file already in WAL is read while another program writes.
+        const bool wal = setup.value(0).toString() == QLatin1String("wal");
+        setup.finish();
+        if (!wal && !Run(setup, QStringLiteral("PRAGMA journal_mode = WAL")))
             return false;
     }
-    return Migrate(upToSchema) && ProbeWritable();
+    setup.finish();
+    // The schema is read first; the write lock only when a migration is due.
+    const int schema = SchemaVersion();
+    if (schema < 0)
+        return false;
+    return schema >= upToSchema || Migrate(upToSchema);
 }
 
-// A locked or read-only SQLite file refuses the write lock; better said now than at
-// the first version.
-bool TSiteRegister::ProbeWritable() {
-    if (postgres_)
-        return true;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("BEGIN IMMEDIATE")))
+bool TSiteRegister::CheckFile(const QString& file) {
+    {
+        const std::lock_guard lock(checkedFilesMutex);
+        if (CheckedFiles().count(file) > 0)
+            return true;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!Run(query, QStringLiteral("PRAGMA quick_check(3)")))
         return false;
+    QStringList problems;
+    while (Next(query)) {
+        const QString row = query.value(0).toString();
+        if (row != QLatin1String("ok"))
+            problems << row;
+    }
     query.finish();
-    db.rollback();
+    if (failed_)
+        return false;
+    if (!problems.isEmpty()) {
+        damaged_ = true;
+        static const QRegularExpression breaks(QStringLiteral("\\s*\\n\\s*"));
+        return Fail(problems.join(QStringLiteral("; ")).replace(breaks, QStringLiteral("; ")));
+    }
+    const std::lock_guard lock(checkedFilesMutex);
+    CheckedFiles().insert(file);
     return true;
 }
 
@@ -281,8 +554,13 @@ int TSiteRegister::SchemaVersion() {
     if (!db.tables().contains(QStringLiteral("schema_version")))
         return 0;
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+    if (!Run(query, QStringLiteral("SELECT version FROM schema_version")))
         return -1;
+    if (!Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("нет номера схемы"));
+        return -1;
+    }
     return query.value(0).toInt();
 }
 
@@ -299,6 +577,10 @@ bool FillSearchKeys(QSqlDatabase& db, QString& error) {
     while (read.next())
         keys.emplace_back(read.value(0).toLongLong(),
                           SiteSearchKey(read.value(1).toString(), read.value(2).toString()));
+    if (read.lastError().isValid()) {
+        error = ReasonOf(read.lastError());
+        return false;
+    }
     read.finish();
     QSqlQuery write(db);
     if (!write.prepare(QStringLiteral("UPDATE sites SET search_key = ? WHERE id = ?"))) {
@@ -328,7 +610,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
         QSqlQuery query(db);
         if (postgres_) {
             if (!db.transaction())
-                return Fail(ReasonOf(db.lastError()));
+                return Fail(db.lastError());
             if (!Run(query, QStringLiteral("SELECT pg_advisory_xact_lock(27027)"))) {
                 db.rollback();
                 return false;
@@ -364,7 +646,7 @@ bool TSiteRegister::Migrate(int upToSchema) {
             return false;
         }
         if (!db.commit())
-            return Fail(ReasonOf(db.lastError()));
+            return Fail(db.lastError());
     }
     return true;
 }
@@ -379,14 +661,20 @@ TSite SiteOf(const QSqlQuery& query) {
     site.contact = query.value(3).toString();
     site.panelType = query.value(4).toInt();
     site.notes = query.value(5).toString();
+    site.searchKey = query.value(6).toString();
+    site.port = query.value(7).toString();
     return site;
 }
 
+const QString kControlCharacterReason =
+    QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
+
 const QString kSiteColumns =
-    QStringLiteral("SELECT id, name, address, contact, panel_type, notes FROM sites ");
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key, port "
+                   "FROM sites ");
 const QString kVersionColumns =
     QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
-                   "comment");
+                   "comment, token");
 
 TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     TSiteVersion version;
@@ -398,26 +686,37 @@ TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     version.source = SourceOfCode(query.value(5).toString());
     version.who = query.value(6).toString();
     version.comment = query.value(7).toString();
+    version.token = query.value(8).toString();
     if (withRecord)
-        version.record = query.value(8).toByteArray();
+        version.record = query.value(9).toByteArray();
     return version;
 }
 
 } // namespace
 
 std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
     if (site.name.trimmed().isEmpty()) {
         Fail(QStringLiteral("у объекта нет имени"));
+        return std::nullopt;
+    }
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty()) {
+        Fail(kControlCharacterReason.arg(field));
         return std::nullopt;
     }
     if (SiteByName(site.name)) {
         Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
         return std::nullopt;
     }
+    if (failed_)
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
-            "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
+    if (!Prepare(query,
+                 QStringLiteral(
+                     "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
+                     "search_key, port, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0) "
+                     "RETURNING id"))) {
         Fail(query);
         return std::nullopt;
     }
@@ -428,22 +727,30 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, QDateTime::currentMSecsSinceEpoch());
     query.bindValue(6, SiteSearchKey(site.name, site.address));
-    if (!Exec(query) || !query.next()) {
-        if (error_.isEmpty())
-            Fail(query);
+    query.bindValue(7, Text(site.port));
+    if (!Exec(query) || !Next(query)) {
+        if (!failed_)
+            Fail(QStringLiteral("объект не записан"));
         return std::nullopt;
     }
     return query.value(0).toLongLong();
 }
 
 bool TSiteRegister::UpdateSite(const TSite& site) {
+    if (RefuseWriteIfDamaged())
+        return false;
     if (site.name.trimmed().isEmpty())
         return Fail(QStringLiteral("у объекта нет имени"));
+    if (const QString field = FieldWithControlCharacter(site); !field.isEmpty())
+        return Fail(kControlCharacterReason.arg(field));
     if (const auto other = SiteByName(site.name); other && other->id != site.id)
         return Fail(QStringLiteral("объект \"%1\" уже есть").arg(site.name));
+    if (failed_)
+        return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!query.prepare(QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
-                                      "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
+    if (!Prepare(query, QStringLiteral(
+                            "UPDATE sites SET name = ?, address = ?, contact = ?, "
+                            "panel_type = ?, notes = ?, search_key = ?, port = ? WHERE id = ?")))
         return Fail(query);
     query.bindValue(0, Text(site.name));
     query.bindValue(1, Text(site.address));
@@ -451,18 +758,20 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
     query.bindValue(3, site.panelType);
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, SiteSearchKey(site.name, site.address));
-    query.bindValue(6, site.id);
+    query.bindValue(6, Text(site.port));
+    query.bindValue(7, site.id);
     return Exec(query);
 }
 
 std::optional<TSite> TSiteRegister::OneSite(const QString& condition, const QVariant& value) {
+    Begin();
     QSqlQuery* prepared = Prepared(kSiteColumns + condition);
     if (!prepared)
         return std::nullopt;
     QSqlQuery& query = *prepared;
     query.bindValue(0, value);
     std::optional<TSite> site;
-    if (Exec(query) && query.next())
+    if (Exec(query) && Next(query))
         site = SiteOf(query);
     query.finish();
     return site;
@@ -476,67 +785,141 @@ std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
     return OneSite(QStringLiteral("WHERE name = ?"), name);
 }
 
-std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int offset, int limit) {
+namespace {
+
+const QString kFilterCondition = QStringLiteral("search_key LIKE ? ESCAPE '!'");
+// A range of the index on (search_key, id) that one row ends.
+const QString kAfterCondition = QStringLiteral("search_key >= ? AND (search_key > ? OR id > ?)");
+const QString kBeforeCondition = QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
+
+QString WhereOf(const QStringList& conditions) {
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral("WHERE ") +
+                                      conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+}
+
+void BindKey(QSqlQuery& query, int& index, const TSite& site) {
+    query.bindValue(index++, site.searchKey);
+    query.bindValue(index++, site.searchKey);
+    query.bindValue(index++, site.id);
+}
+
+} // namespace
+
+std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
+                                            const TSitePageStart& start) {
+    Begin();
     std::vector<TSite> sites;
-    const QString order = QStringLiteral("ORDER BY search_key, id LIMIT ? OFFSET ?");
     const bool filtered = !filter.isEmpty();
-    QSqlQuery* prepared = Prepared(
-        kSiteColumns +
-        (filtered ? QStringLiteral("WHERE search_key LIKE ? ESCAPE '!' ") : QString()) + order);
+    QStringList conditions;
+    if (filtered)
+        conditions << kFilterCondition;
+    if (start.anchor)
+        conditions << (start.backward ? kBeforeCondition : kAfterCondition);
+    // The index's order serves the sort; a page goes on from the row before it, so no
+    // page reads the pages before it again (skip is for a jump of the scroll bar).
+    const QString order = start.backward ? QStringLiteral("ORDER BY search_key DESC, id DESC ")
+                                         : QStringLiteral("ORDER BY search_key, id ");
+    QSqlQuery* prepared =
+        Prepared(kSiteColumns + WhereOf(conditions) + order + QStringLiteral("LIMIT ? OFFSET ?"));
     if (!prepared)
         return sites;
     QSqlQuery& query = *prepared;
     int index = 0;
     if (filtered)
         query.bindValue(index++, ContainsPattern(filter));
-    query.bindValue(index++, limit);
-    query.bindValue(index, offset);
+    if (start.anchor)
+        BindKey(query, index, *start.anchor);
+    query.bindValue(index++, std::max(0, limit));
+    query.bindValue(index, std::max(0, start.skip));
     if (!Exec(query))
         return sites;
-    while (query.next())
+    while (Next(query))
         sites.push_back(SiteOf(query));
     query.finish();
+    if (start.backward)
+        std::reverse(sites.begin(), sites.end());
     return sites;
 }
 
-int TSiteRegister::SiteCount() {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM sites")) || !query.next())
-        return 0;
-    return query.value(0).toInt();
+std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSite& site) {
+    Begin();
+    const bool filtered = !filter.isEmpty();
+    QStringList conditions;
+    if (filtered)
+        conditions << kFilterCondition;
+    conditions << QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
+    QSqlQuery* prepared =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
+    if (!prepared)
+        return std::nullopt;
+    QSqlQuery& query = *prepared;
+    int index = 0;
+    if (filtered)
+        query.bindValue(index++, ContainsPattern(filter));
+    BindKey(query, index, site);
+    std::optional<int> position;
+    if (Exec(query) && Next(query))
+        position = query.value(0).toInt();
+    query.finish();
+    return position;
 }
 
-std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId) {
+int TSiteRegister::SiteCount(const QString& filter) {
+    Begin();
+    const bool filtered = !filter.isEmpty();
+    QSqlQuery* prepared =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
+                 WhereOf(filtered ? QStringList{kFilterCondition} : QStringList{}));
+    if (!prepared)
+        return -1;
+    QSqlQuery& query = *prepared;
+    if (filtered)
+        query.bindValue(0, ContainsPattern(filter));
+    int count = -1;
+    if (Exec(query) && Next(query))
+        count = query.value(0).toInt();
+    query.finish();
+    return count;
+}
+
+std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, int limit) {
+    Begin();
     std::vector<TSiteVersion> versions;
-    QSqlQuery* prepared = Prepared(
-        kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? ORDER BY number DESC"));
+    // By the (site_id, number) index: a page goes on below the last number shown.
+    QSqlQuery* prepared =
+        Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? AND number < ? "
+                                                  "ORDER BY number DESC LIMIT ?"));
     if (!prepared)
         return versions;
     QSqlQuery& query = *prepared;
     query.bindValue(0, siteId);
+    query.bindValue(1, olderThan > 0 ? olderThan : INT_MAX);
+    query.bindValue(2, limit < 0 ? INT_MAX : limit);
     if (!Exec(query))
         return versions;
-    while (query.next())
+    while (Next(query))
         versions.push_back(VersionOf(query, false));
     query.finish();
     return versions;
 }
 
 std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
+    Begin();
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
     const bool ok =
         number > 0
-            ? query.prepare(columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
-            : query.prepare(columns +
-                            QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
+            ? Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
+            : Prepare(query,
+                      columns + QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
     if (!ok)
         return Fail(query), std::nullopt;
     query.bindValue(0, siteId);
     if (number > 0)
         query.bindValue(1, number);
-    if (!Exec(query) || !query.next())
+    if (!Exec(query) || !Next(query))
         return std::nullopt;
     return VersionOf(query, true);
 }
@@ -545,11 +928,6 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
                                                       const QByteArray& record,
                                                       TVersionSource source,
                                                       const QString& comment) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) {
-        Fail(QStringLiteral("база не открыта"));
-        return std::nullopt;
-    }
     TSiteVersion version;
     version.siteId = siteId;
     version.panelType = panelType;
@@ -557,14 +935,50 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     version.who = OperatorName();
     version.comment = comment;
     version.record = record;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    version.when = QDateTime::fromMSecsSinceEpoch(now).toLocalTime();
+    version.when = QDateTime::currentDateTime();
+    return AddVersion(version);
+}
+
+bool TSiteRegister::VersionByToken(const QString& token, std::optional<TSiteVersion>& found) {
+    QSqlQuery* prepared =
+        Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE token = ?"));
+    if (!prepared)
+        return false;
+    QSqlQuery& query = *prepared;
+    query.bindValue(0, token);
+    if (!Exec(query))
+        return false;
+    if (Next(query))
+        found = VersionOf(query, false);
+    query.finish();
+    return !failed_;
+}
+
+std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted) {
+    if (RefuseWriteIfDamaged())
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.isOpen()) {
+        Fail(QStringLiteral("база не открыта"));
+        return std::nullopt;
+    }
+    TSiteVersion version = wanted;
+    version.id = 0;
+    version.number = 0;
+    const qint64 when = version.when.isValid() ? version.when.toMSecsSinceEpoch()
+                                               : QDateTime::currentMSecsSinceEpoch();
+    version.when = QDateTime::fromMSecsSinceEpoch(when).toLocalTime();
 
     QSqlQuery query(db);
     // SQLite: the write lock from the start, so the counter is read under it.
-    if (postgres_ ? !db.transaction()
-                  : !(query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec())) {
-        Fail(postgres_ ? ReasonOf(db.lastError()) : ReasonOf(query.lastError()));
+    bool begun = false;
+    {
+        const TWaiting waiting(busySince_);
+        begun = postgres_ ? db.transaction()
+                          : query.prepare(QStringLiteral("BEGIN IMMEDIATE")) && query.exec();
+    }
+    if (!begun) {
+        Fail(postgres_ ? db.lastError() : query.lastError());
         return std::nullopt;
     }
     const auto rollback = [&] {
@@ -573,41 +987,61 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
         return std::nullopt;
     };
     // The site row's counter: a second program waits on the row until this one commits.
-    if (!query.prepare(
-            QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
+    if (!Prepare(query,
+                 QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
+    query.bindValue(0, version.siteId);
     if (!Exec(query))
         return rollback();
     if (query.numRowsAffected() != 1)
         return Fail(QStringLiteral("объект не найден")), rollback();
-    if (!query.prepare(QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
+    // Under the row's lock: a queued version whose commit was not heard of is there once.
+    if (!version.token.isEmpty()) {
+        std::optional<TSiteVersion> recorded;
+        if (!VersionByToken(version.token, recorded))
+            return rollback();
+        if (recorded) {
+            query.finish();
+            db.rollback();
+            return recorded;
+        }
+    }
+    if (!Prepare(query, QStringLiteral("SELECT last_version FROM sites WHERE id = ?")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
-    if (!Exec(query) || !query.next())
-        return rollback();
+    query.bindValue(0, version.siteId);
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("объект не найден")), rollback());
     version.number = query.value(0).toInt();
     query.finish();
-    if (!query.prepare(QStringLiteral(
-            "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
-            "operator, comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
+    if (!Prepare(
+            query,
+            QStringLiteral(
+                "INSERT INTO versions (site_id, number, panel_type, record, created_ms, source, "
+                "operator, comment, token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id")))
         return Fail(query), rollback();
-    query.bindValue(0, siteId);
+    query.bindValue(0, version.siteId);
     query.bindValue(1, version.number);
-    query.bindValue(2, panelType);
-    query.bindValue(3, record);
-    query.bindValue(4, now);
-    query.bindValue(5, CodeOfSource(source));
+    query.bindValue(2, version.panelType);
+    query.bindValue(3, version.record);
+    query.bindValue(4, when);
+    query.bindValue(5, CodeOfSource(version.source));
     query.bindValue(6, Text(version.who));
-    query.bindValue(7, Text(comment));
-    if (!Exec(query) || !query.next())
-        return rollback();
+    query.bindValue(7, Text(version.comment));
+    query.bindValue(8, version.token.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(version.token));
+    if (!Exec(query) || !Next(query))
+        return failed_ ? rollback() : (Fail(QStringLiteral("версия не записана")), rollback());
     version.id = query.value(0).toLongLong();
     query.finish();
     if (insideVersion_)
         insideVersion_();
-    if (!db.commit()) {
-        Fail(ReasonOf(db.lastError()));
+    bool committed = false;
+    {
+        const TWaiting waiting(busySince_);
+        committed = db.commit();
+    }
+    if (!committed) {
+        Fail(db.lastError());
         db.rollback();
         return std::nullopt;
     }

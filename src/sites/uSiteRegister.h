@@ -11,8 +11,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,18 @@ struct TSite {
     QString contact;
     int panelType = -1; // PanelTypeCode, -1 when not chosen
     QString notes;
+    QString searchKey{}; // as stored: the list's order is (searchKey, id)
+    // The port the site's panel is reached on (a network serial server, tcp://HOST:PORT),
+    // empty when none is kept.
+    QString port{};
+};
+
+// Where a page of the site list starts: after (or, backward, before) the anchor row in
+// the list's order, skipping that many rows more; from the list's first row without one.
+struct TSitePageStart {
+    std::optional<TSite> anchor;
+    bool backward = false;
+    int skip = 0;
 };
 
 struct TSiteVersion {
@@ -42,25 +56,44 @@ struct TSiteVersion {
     QString who;
     QString comment;
     QByteArray record; // empty in lists; filled by Version()
+    // Names the version recorded from a queue, so that it is never recorded twice.
+    QString token{};
 };
 
 // The folded name and address that the search and the list's order use.
 QString SiteSearchKey(const QString& name, const QString& address);
 
-// The default SQLite file: the program's folder in the user's data location.
+// A control character (line break, tab, ...) that would break a line of a list.
+bool HasControlCharacter(const QString& text);
+// The text with such characters (and the backslash) written as escapes, so that it stays
+// on its line and in its column: \n, \t, \r, \\, \u001b.
+QString EscapeControlCharacters(const QString& text);
+
+// The default SQLite file: the program's folder in the user's data location, found at
+// the first call (make it on the GUI thread before the register's thread starts).
 QString DefaultSiteDatabaseFile();
+
+// True when path is the SQLite file of the register that the settings name, or its -wal,
+// -shm or -journal file, also through a link: an output there would destroy it.
+bool IsSiteRegisterFile(const QString& path);
+// The refusal of such an output: "\"<path>\" это файл базы объектов: записать в него
+// нельзя"; empty for any other path.
+QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:
-    static constexpr int kLatestSchema = 2;
+    static constexpr int kLatestSchema = 4;
+    // The longest a server statement may run, and when a silent server counts as gone.
+    static constexpr int kStatementTimeoutMs = 10000;
 
     TSiteRegister();
     ~TSiteRegister();
     TSiteRegister(const TSiteRegister&) = delete;
     TSiteRegister& operator=(const TSiteRegister&) = delete;
 
-    // Opens the database and brings its schema up to upToSchema. False with ErrorText()
-    // when it cannot be opened, is locked or read-only, or the server refuses.
+    // Opens the database and brings its schema up to upToSchema; the write lock is taken
+    // only when a migration is due. False with ErrorText() when it cannot be opened or
+    // migrated, or the server refuses.
     bool Open(const TSiteDatabaseSetting& setting, int upToSchema = kLatestSchema);
     // The same from the settings store.
     bool Open() { return Open(ReadSiteDatabaseSetting()); }
@@ -69,7 +102,23 @@ public:
     bool IsPostgres() const { return postgres_; }
     // The reason of the last failure, as the database gave it.
     QString ErrorText() const { return error_; }
-    // "База объектов недоступна: <reason>".
+    // True when the last call ended on an error: a list or a lookup that came back empty
+    // then says nothing about the register.
+    bool Failed() const { return failed_; }
+    // True once the file was found damaged (the quick check, or a read that met a bad
+    // page); nothing is written into it any more.
+    bool Damaged() const { return damaged_; }
+    // The server connection broke (the last failure said so); Close() and Open() again.
+    bool ConnectionLost() const { return lost_; }
+    // Breaks off a statement that waits on the server, from any thread: it fails as a
+    // lost connection. False when nothing is connected.
+    bool Abort();
+    // How long the statement running now has waited on the database (0: none runs); from
+    // any thread.
+    qint64 WaitingMs() const;
+    // Forgets the last failure.
+    void ClearError() { Begin(); }
+    // "База объектов недоступна: <reason>", or "База объектов повреждена: <reason>".
     QString UnavailableMessage() const;
     // 0 for an empty database.
     int SchemaVersion();
@@ -79,17 +128,27 @@ public:
     bool UpdateSite(const TSite& site);
     std::optional<TSite> SiteById(qint64 id);
     std::optional<TSite> SiteByName(const QString& name);
-    // Sites whose name or address holds the filter (any case), ordered by name.
-    std::vector<TSite> FindSites(const QString& filter, int offset, int limit);
-    int SiteCount();
+    // Up to limit sites whose name or address holds the filter (any case), in the list's
+    // order (by name, then address) from the start given. ErrorText() is empty unless it
+    // failed.
+    std::vector<TSite> FindSites(const QString& filter, int limit,
+                                 const TSitePageStart& start = {});
+    // How many of the filter's sites come before the site in the list's order.
+    std::optional<int> SitePosition(const QString& filter, const TSite& site);
+    // -1 when it cannot be counted.
+    int SiteCount(const QString& filter = {});
 
-    // Newest first, without the record bytes.
-    std::vector<TSiteVersion> Versions(qint64 siteId);
+    // Newest first, without the record bytes: up to limit (all when -1) older than the
+    // number given (from the newest when 0). ErrorText() is empty unless it failed.
+    std::vector<TSiteVersion> Versions(qint64 siteId, int olderThan = 0, int limit = -1);
     // With the record; number 0 is the newest.
     std::optional<TSiteVersion> Version(qint64 siteId, int number = 0);
     // Records a version in one transaction; nothing when it was not recorded.
     std::optional<TSiteVersion> AddVersion(qint64 siteId, int panelType, const QByteArray& record,
                                            TVersionSource source, const QString& comment = {});
+    // The version as it was queued (its time, operator and token kept); a token already
+    // recorded gives the version recorded then.
+    std::optional<TSiteVersion> AddVersion(const TSiteVersion& version);
 
     // Runs inside AddVersion's transaction once the row is written, before the commit
     // (tests stop the process there).
@@ -99,20 +158,42 @@ private:
     bool Connect(const TSiteDatabaseSetting& setting, int upToSchema);
     bool Migrate(int upToSchema);
     bool Fail(const QSqlQuery& query);
+    bool Fail(const QSqlError& error);
     bool Fail(const QString& reason);
+    // Clears the failure of the previous call.
+    void Begin();
+    // The next row; false at the end or on an error (then failed).
+    bool Next(QSqlQuery& query);
+    // A write refused at once when the file is damaged.
+    bool RefuseWriteIfDamaged();
+    // SQLite: the file's quick check, once per file and run of the program.
+    bool CheckFile(const QString& file);
     bool Exec(QSqlQuery& query);
+    bool Prepare(QSqlQuery& query, const QString& statement);
     // Prepares and runs a statement without values.
     bool Run(QSqlQuery& query, const QString& statement);
     // A read prepared once per connection; nothing (with ErrorText) when it cannot be.
     QSqlQuery* Prepared(const QString& statement);
     // The site that the condition (with one value) names.
     std::optional<TSite> OneSite(const QString& condition, const QVariant& value);
-    bool ProbeWritable();
     QString Dialect(QString statement) const;
+    bool VersionByToken(const QString& token, std::optional<TSiteVersion>& found);
+    void NoteConnection();
+    void QuietUntilClosed();
 
     QString connection_;
     bool postgres_ = false;
+    bool lost_ = false;
     QString error_;
+    bool failed_ = false;
+    bool damaged_ = false;
+    QString file_; // the SQLite file
+    // The server socket, for Abort() from another thread.
+    mutable std::mutex socketLock_;
+    int socket_ = -1;
+    std::atomic<bool> aborted_{false};
+    // Since when the running statement waits (a steady clock's ms); 0 when none runs.
+    std::atomic<qint64> busySince_{0};
     std::function<void()> insideVersion_;
     std::map<QString, QSqlQuery> prepared_;
 };

@@ -17,7 +17,9 @@ constexpr int LargestRecordSize() {
 
 } // namespace
 
-TConfigLoad LoadConfigFile(const QString& path, int expectedTypeCode) {
+namespace {
+
+template <typename TPath> TConfigLoad LoadConfig(const TPath& path, int expectedTypeCode) {
     TConfigLoad load;
     const bool anyType = expectedTypeCode == kAnyPanelType;
     load.recordSize = anyType ? LargestRecordSize() : RecordSizeOf(expectedTypeCode);
@@ -52,6 +54,16 @@ TConfigLoad LoadConfigFile(const QString& path, int expectedTypeCode) {
     else
         load.status = load.image.complete ? TConfigLoadStatus::Loaded : TConfigLoadStatus::Short;
     return load;
+}
+
+} // namespace
+
+TConfigLoad LoadConfigFile(const QString& path, int expectedTypeCode) {
+    return LoadConfig(path, expectedTypeCode);
+}
+
+TConfigLoad LoadConfigFile(const TFolderFile& file) {
+    return LoadConfig(file, kAnyPanelType);
 }
 
 bool SaveConfigFile(const QString& path, int typeCode, TConstRecordSpan record) {

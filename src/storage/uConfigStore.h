@@ -5,6 +5,7 @@
 
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
+#include "platform/uFileIO.h"
 
 #include <QString>
 
@@ -35,6 +36,8 @@ constexpr int kAnyPanelType = -1;
 // Reads the type byte and at most the record of a configuration file; bytes after the
 // record are neither read nor used.
 TConfigLoad LoadConfigFile(const QString& path, int expectedTypeCode = kAnyPanelType);
+// The same, of any type, for a file of a folder's listing.
+TConfigLoad LoadConfigFile(const TFolderFile& file);
 
 // Type byte and record, written beside and renamed into place: a failure leaves no
 // partial file and keeps the one it would replace.

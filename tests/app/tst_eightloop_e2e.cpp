@@ -8,6 +8,7 @@
 #include "core/uEightLoopLayout.h"
 #include "editors/common/uCheckList.h"
 #include "uEndToEnd.h"
+#include "uSerialServer.h"
 
 #include <array>
 
@@ -226,6 +227,24 @@ private slots:
     void readEditWriteSaveReopen() {
         QFETCH(int, row);
         test::RunEndToEnd(EightLoopCase(kCases[std::size_t(row)]));
+    }
+
+    // The same through a real network serial server in front of the simulator.
+    void throughNetworkServer_data() {
+        QTest::addColumn<bool>("telnet");
+        QTest::newRow("raw TCP") << false;
+        QTest::newRow("Telnet with COM port control") << true;
+    }
+    void throughNetworkServer() {
+        QFETCH(bool, telnet);
+        auto server = std::make_shared<test::TSerialServer>();
+        test::TEndToEndCase c = EightLoopCase(kCases[0]);
+        c.line = [server, telnet](sim::TPanelSimulator& sim) {
+            if (!server->Start(sim.SlavePath()))
+                return QString();
+            return telnet ? server->TelnetName() : server->RawName();
+        };
+        test::RunEndToEnd(c);
     }
 };
 

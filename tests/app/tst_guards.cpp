@@ -4,6 +4,7 @@
 // bar, the recent files.
 
 #include "app/uMain.h"
+#include "app/uProgress.h"
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
@@ -24,6 +25,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 using namespace zorkan;
@@ -67,6 +71,15 @@ void EditTimbra(const test::TWidgetDriver& w) {
 
 int WriteSteps(int code) {
     return int(TransferSteps(*FindBlockMap(code)).size());
+}
+
+// The place (from 1) of a block in the panel type's transfer.
+int TransferStepOf(int code, int block) {
+    const auto steps = TransferSteps(*FindBlockMap(code));
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].block == block)
+            return int(i) + 1;
+    return 0;
 }
 
 QString LineText(const TfrmMainForm& main) {
@@ -140,6 +153,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(typo));
         QVERIFY(!main.HasRecord());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        // "Отмена" went back to the dialog with the typed name; cancelling it ends the Open.
+        QCOMPARE(dialogs.asked, (QList<TFileDialogKind>{TFileDialogKind::OpenConfig,
+                                                        TFileDialogKind::OpenConfig}));
+        QCOMPARE(dialogs.specs[1].startPath, QFileInfo(typo).absoluteFilePath());
 
         dialogs.answers << typo;
         bool opened = false;
@@ -182,6 +199,15 @@ private slots:
         TfrmMainForm main(check);
         QVERIFY(check.portOpened);
         QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
+        // A hint on hover goes beside the line's state, not over it.
+        main.show();
+        auto* line = test::Find<QLabel>(&main, "lblLineStatus");
+        QVERIFY(line->isVisible());
+        QStatusTipEvent hover(QString("Считать конфигурацию из прибора"));
+        QApplication::sendEvent(test::Find<QPushButton>(&main, "btnLoadConfig"), &hover);
+        QCOMPARE(main.statusBar()->currentMessage(), QString("Считать конфигурацию из прибора"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
         rig.sim.SetFaults({});
         test::Find<QAction>(&main, "mnuMainMenu_Action_Reconnect")->trigger();
         QCOMPARE(LineText(main), rig.Line("адаптер и прибор отвечают"));
@@ -198,19 +224,26 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("lineAfterFailure");
+        QTest::addColumn<QString>("informative");
         const QString broken = "Внимание! Ошибка в процессе считывания конфигурации.";
         const QString closed = "Ошибка в процессе считывания конфигурации.";
-        QTest::newRow("no reply, OK") << true << "OK" << broken << "прибор не отвечает";
+        const QString check = "Проверьте подключение адаптера и питание прибора.";
+        const QString stopped = QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+                                    .arg(TransferStepOf(ptTimbra, 7))
+                                    .arg(WriteSteps(ptTimbra))
+                                    .arg(check);
+        QTest::newRow("no reply, OK") << true << "OK" << broken << "прибор не отвечает" << stopped;
         QTest::newRow("no reply, reconnect")
-            << true << "Переподключить" << broken << "прибор не отвечает";
+            << true << "Переподключить" << broken << "прибор не отвечает" << stopped;
         QTest::newRow("port closed, reconnect")
-            << false << "Переподключить" << closed << "порт не открыт";
+            << false << "Переподключить" << closed << "порт не открыт" << check;
     }
     void readFailureOffersReconnect() {
         QFETCH(bool, portOpen);
         QFETCH(QString, answer);
         QFETCH(QString, text);
         QFETCH(QString, lineAfterFailure);
+        QFETCH(QString, informative);
         TRig rig;
         QVERIFY(rig.Start(portOpen));
         test::SelectPanelType(*rig.main, ptTimbra);
@@ -225,7 +258,8 @@ private slots:
         test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
         QCOMPARE(messages.Texts(), QStringList{text});
         const TMessage& box = messages.messages[0];
-        QCOMPARE(box.informative, QString("Проверьте подключение адаптера и питание прибора."));
+        QCOMPARE(box.caption, QString("Ошибка"));
+        QCOMPARE(box.informative, informative);
         QCOMPARE(box.buttons, (QStringList{"OK", "&Переподключить"}));
         QCOMPARE(box.defaultButton, 0);
         QCOMPARE(box.escapeButton, 0);
@@ -297,6 +331,7 @@ private slots:
                 QCOMPARE(messages.messages.size(), 1);
                 const TMessage& failure = messages.messages[0];
                 QVERIFY(failure.text.contains("Ошибка в процессе записи конфигурации."));
+                QCOMPARE(failure.caption, QString("Ошибка"));
                 QCOMPARE(failure.buttons, (QStringList{"OK", "&Переподключить"}));
                 if (!stopSimulator)
                     QCOMPARE(failure.informative,
@@ -309,12 +344,16 @@ private slots:
                 QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
                 QCOMPARE(w.Text("ebxExit1Delay"), QString("120"));
 
+                // Inside the window the main window's status bar is out of sight.
+                QCOMPARE(window->StatusText(), rig.Line("адаптер и прибор отвечают"));
+
                 messages.messages.clear();
                 messages.answers << "Записать";
                 w.PressButton("btnWriteConfig");
-                // The failed write left the panel's configuration as the window got it.
+                // Part of the blocks may be in the panel: the question does not guess.
                 QCOMPARE(messages.Questions().size(), 1);
-                QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                QCOMPARE(messages.Questions()[0].informative,
+                         QString("Содержимое прибора неизвестно: после прерванной записи."));
                 written = TBytes(rig.main->Record().begin(), rig.main->Record().end());
                 messages.messages.removeIf(
                     [](const TMessage& m) { return m.text.startsWith("Записать конфигурацию"); });
@@ -330,6 +369,351 @@ private slots:
         expected[eightloop::kAccessCode + 1] = 0x21;
         expected[eightloop::kTimeSettings + 3] = 120;
         QCOMPARE(written, expected);
+    }
+
+    // The write question lists what the write changes only while the window knows what
+    // the panel holds (its read or its write). After an Open of a file that differs from
+    // the panel, or a write that broke off before its first block, it says the content is
+    // unknown; "Сравнить с прибором" reads the panel into a record of its own (the
+    // window's fields and record stay) and lists exactly the differing rows; after the
+    // write the question has nothing to list.
+    void writeQuestionWhenThePanelIsUnknown_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("opened from a file")
+            << "file"
+            << "Содержимое прибора неизвестно: конфигурация открыта из файла \"timbra1.dat\".";
+        QTest::newRow("after a broken write")
+            << "broken write"
+            << "Содержимое прибора неизвестно: после прерванной записи.";
+    }
+    void writeQuestionWhenThePanelIsUnknown() {
+        QFETCH(QString, how);
+        QFETCH(QString, unknown);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        TBytes inFile = TimbraRecord();
+        inFile[eightloop::kAccessCode] = 0x43;
+        inFile[eightloop::kAccessCode + 1] = 0x21;
+        const QString path = dir.filePath("timbra1.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, inFile)));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        const QByteArray panelBefore = rig.sim.Memory(kTimbraBank);
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                if (how == "file") {
+                    w.GoToPage(5);
+                    w.Type("ebxExit1Delay", "120");
+                    w.GoToPage(0); // stores the edit into the record
+                } else {
+                    EditTimbra(w);
+                    sim::TFaults faults;
+                    faults.dropAfterCommands = 1; // the type selection only
+                    rig.sim.SetFaults(faults);
+                    messages.answers << "Записать"
+                                     << "OK";
+                    w.PressButton("btnWriteConfig");
+                    QCOMPARE(messages.Questions()[0].informative, kEditedRows);
+                    QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                    rig.sim.SetFaults({});
+                    QVERIFY(rig.main->OpenPort());
+                    messages.messages.clear();
+                }
+                const TBytes edited(rig.main->Record().begin(), rig.main->Record().end());
+                messages.answers << "Сравнить с прибором"
+                                 << "Записать";
+                TMessage asked;
+                messages.beforeAnswer = [&](const TMessage& m) {
+                    // The comparison has read the panel; nothing is written yet.
+                    if (m.buttons.size() == 2 && asked.text.isEmpty()) {
+                        asked = m;
+                        QCOMPARE(rig.sim.Memory(kTimbraBank), panelBefore);
+                        QCOMPARE(TBytes(rig.main->Record().begin(), rig.main->Record().end()),
+                                 edited);
+                        QCOMPARE(w.Text("nebxAccessCode"), QString("4321"));
+                    }
+                };
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                const TMessage first = messages.Questions()[0];
+                QCOMPARE(first.text, QString("Записать конфигурацию в прибор \"Панель Тимбра\"?"));
+                QCOMPARE(first.informative, unknown);
+                QCOMPARE(first.buttons,
+                         (QStringList{"&Записать", "&Сравнить с прибором", "&Отмена"}));
+                QCOMPARE(first.defaultButton, 2);
+                QCOMPARE(first.escapeButton, 2);
+                QCOMPARE(asked.informative, kEditedRows);
+                QCOMPARE(asked.buttons, (QStringList{"&Записать", "&Отмена"}));
+                QCOMPARE(asked.defaultButton, 1);
+                QCOMPARE(messages.Notices(), QStringList());
+                QCOMPARE(RecordInPanel(ptTimbra, rig.sim.Memory(kTimbraBank)), edited);
+
+                messages.messages.clear();
+                messages.beforeAnswer = {};
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 1);
+                QCOMPARE(messages.Questions()[0].informative, QString("Изменений нет"));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(),
+                                            how == "file" ? "btnOpenConfig" : "btnLoadConfig"));
+        QVERIFY(ran);
+    }
+
+    // A comparison with a panel that already holds the configuration says so; "Отмена"
+    // on the first question reads and writes nothing.
+    void compareWithAPanelThatHoldsIt() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("same.dat");
+        QVERIFY(SaveFileAtomically(path, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << path;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                rig.sim.ClearCommands();
+                messages.answers << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QVERIFY(rig.sim.Commands().isEmpty());
+                messages.messages.clear();
+                messages.answers << "Сравнить с прибором"
+                                 << "Отмена";
+                w.PressButton("btnWriteConfig");
+                QCOMPARE(messages.Questions().size(), 2);
+                QCOMPARE(messages.Questions()[1].informative,
+                         QString("Прибор уже содержит эту конфигурацию."));
+                // Read, not written: no block went out with a write command.
+                for (const QByteArray& command : rig.sim.Commands())
+                    QVERIFY(!command.startsWith('\x04'));
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
+        QVERIFY(ran);
+    }
+
+    // The progress window says what it does and which block is on the line, and sits over
+    // the window that started the transfer: the main window for "Считать", the
+    // programming window for "За&писать".
+    void progressNamesItsTask() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        rig.main->move(0, 0);
+        test::SelectPanelType(*rig.main, ptTimbra);
+        TfrmProgress& progress = rig.main->Progress();
+        QStringList painted;
+        QPoint centre;
+        struct TPaintSpy : QObject {
+            std::function<void()> onPaint;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint && onPaint)
+                    onPaint();
+                return false;
+            }
+        } spy;
+        spy.onPaint = [&] {
+            if (painted.isEmpty() || painted.last() != progress.TaskText())
+                painted << progress.TaskText();
+            centre = progress.frameGeometry().center();
+        };
+        test::Find<QLabel>(&progress, "lblTask")->installEventFilter(&spy);
+        test::TMessageCapture messages;
+        const int steps = WriteSteps(ptTimbra);
+        // A fast line paints only every few blocks: the blocks painted rise from the
+        // first, and the last step taken names the last block.
+        const auto checkBlocks = [steps](const QStringList& texts, const QString& task) {
+            QVERIFY(!texts.isEmpty());
+            int last = 0;
+            for (const QString& text : texts) {
+                const QStringList parts = text.split(QStringLiteral(": блок "));
+                QCOMPARE(parts.size(), 2);
+                QCOMPARE(parts[0], task);
+                const QStringList count = parts[1].split(QStringLiteral(" из "));
+                QCOMPARE(count.value(1), QString::number(steps));
+                QVERIFY2(count[0].toInt() > last, qPrintable(text));
+                last = count[0].toInt();
+            }
+            QCOMPARE(texts.first(), QStringLiteral("%1: блок 1 из %2").arg(task).arg(steps));
+        };
+        QPoint windowCentre;
+        QPoint mainCentre;
+        QStringList readTexts;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                readTexts = painted;
+                mainCentre = centre;
+                painted.clear();
+                window->move(300, 200);
+                windowCentre = window->frameGeometry().center();
+                messages.answers << "Записать";
+                test::TWidgetDriver(window, "pgcTimbraProgramMode").PressButton("btnWriteConfig");
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        checkBlocks(readTexts, "Чтение конфигурации");
+        checkBlocks(painted, "Запись конфигурации");
+        QCOMPARE(progress.TaskText(),
+                 QStringLiteral("Запись конфигурации: блок %1 из %1").arg(steps));
+        QCOMPARE(centre, windowCentre);
+        QCOMPARE(mainCentre, rig.main->frameGeometry().center());
+    }
+
+    // Ctrl+S saves into the window's file (opened, or saved before) with a word in the
+    // status line and no box; without a file it is "&Сохранить" with its dialog.
+    // Ctrl+Shift+S always asks, starting at the window's file, and the file it names
+    // becomes the window's.
+    void saveShortcuts_data() {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened from a file") << true;
+        QTest::newRow("read from the panel") << false;
+    }
+    void saveShortcuts() {
+        QFETCH(bool, opened);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        const QString b = dir.filePath("b.dat");
+        if (opened)
+            QVERIFY(SaveFileAtomically(a, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        if (opened)
+            dialogs.answers << a;
+        const auto fileRecord = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                // The offscreen platform leaves the focus window with the progress window
+                // of the read: the shortcuts are pressed through their objects.
+                const auto press = [window](const char* name, QKeyCombination keys) {
+                    auto* shortcut = test::Find<QShortcut>(window, name);
+                    QCOMPARE(shortcut->key(), QKeySequence(keys));
+                    emit shortcut->activated();
+                };
+                const auto record = [&] {
+                    return BuildConfigFile(
+                        ptTimbra, TBytes(rig.main->Record().begin(), rig.main->Record().end()));
+                };
+                dialogs.asked.clear();
+                if (!opened) {
+                    dialogs.answers << a;
+                    press("scSave", Qt::CTRL | Qt::Key_S);
+                    QCOMPARE(dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::SaveConfig});
+                    QCOMPARE(messages.Texts(),
+                             QStringList{"Конфигурация прибора успешно сохранена."});
+                    dialogs.asked.clear();
+                    messages.messages.clear();
+                }
+                w.Type("nebxAccessCode", "4321");
+                press("scSave", Qt::CTRL | Qt::Key_S);
+                QCOMPARE(dialogs.asked, QList<TFileDialogKind>());
+                QCOMPARE(messages.Texts(), QStringList());
+                QCOMPARE(fileRecord(a), record());
+                QVERIFY2(window->StatusText().startsWith("Сохранено в a.dat в "),
+                         qPrintable(window->StatusText()));
+
+                dialogs.answers << b;
+                press("scSaveAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+                QCOMPARE(dialogs.asked, QList<TFileDialogKind>{TFileDialogKind::SaveConfig});
+                QCOMPARE(QFileInfo(dialogs.specs.last().startPath).fileName(), QString("a.dat"));
+                QCOMPARE(messages.Texts(), QStringList{"Конфигурация прибора успешно сохранена."});
+                QCOMPARE(fileRecord(b), record());
+                // A cancelled "Сохранить как…" writes nothing.
+                const QByteArray inB = fileRecord(b);
+                w.Type("nebxAccessCode", "5555");
+                press("scSaveAs", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+                QCOMPARE(fileRecord(b), inB);
+                press("scSave", Qt::CTRL | Qt::Key_S);
+                QCOMPARE(dialogs.asked.size(), 2);
+                QVERIFY(fileRecord(b) != inB);
+                QCOMPARE(fileRecord(b), record());
+                QVERIFY(fileRecord(a) != record());
+                QCOMPARE(window->windowTitle(), QString("Режим программирования - Тимбра — b.dat"));
+            },
+            ran);
+        test::Click(
+            test::Find<QPushButton>(rig.main.get(), opened ? "btnOpenConfig" : "btnLoadConfig"));
+        QVERIFY(ran);
+    }
+
+    // A save that a page check stops keeps the check's own text and names the field and
+    // the page under it; nothing is written.
+    void saveRefusedNamesTheField_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+S") << "ctrl+s";
+        QTest::newRow("Сохранить") << "button";
+    }
+    void saveRefusedNamesTheField() {
+        QFETCH(QString, how);
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.dat");
+        QVERIFY(SaveFileAtomically(a, BuildConfigFile(ptTimbra, TimbraRecord())));
+        test::TMessageCapture messages;
+        test::TDialogScript dialogs;
+        dialogs.answers << a;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) {
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                const test::TWidgetDriver w(window, "pgcTimbraProgramMode");
+                const auto save = [&] {
+                    messages.messages.clear();
+                    if (how == "button") {
+                        dialogs.answers << a;
+                        w.PressButton("btnSaveConfig");
+                    } else {
+                        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+                    }
+                };
+                w.GoToPage(5);
+                w.Type("ebxExit1Delay", "");
+                save();
+                QCOMPARE(messages.messages.size(), 1);
+                QCOMPARE(messages.messages[0].text,
+                         QString("Необходимо ввести число в диапазоне 0...255."));
+                QCOMPARE(messages.messages[0].informative,
+                         QString("Конфигурация не сохранена: поле \"Задержка на выход 1 (0-255 "
+                                 "сек.)\" на странице \"Временные параметры\"."));
+                w.Type("ebxExit1Delay", "5");
+                w.GoToPage(8);
+                test::TypeKeyCode(w.Get<TKeyList>("vleMasterKeyList"), 2, "0a0b");
+                save();
+                QCOMPARE(messages.messages.size(), 1);
+                QCOMPARE(messages.messages[0].informative,
+                         QString("Конфигурация не сохранена: поле \"Ключ \"Хозяин\" №2\" на "
+                                 "странице \"Ключи \"Хозяин\"\"."));
+                QCOMPARE(QFile(a).size(), 1 + kEightLoopRecordSize);
+                QFile file(a);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), BuildConfigFile(ptTimbra, TimbraRecord()));
+                w.PressButton("btnCleanUp");
+                messages.answers << "Не сохранять";
+            },
+            ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
+        QVERIFY(ran);
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,

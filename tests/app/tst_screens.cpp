@@ -1,10 +1,11 @@
 // Every window opens inside the screen on the displays installers use: 1366x768 and
-// 1920x1080 at 100, 125 and 150 % scaling. Each display runs in a process of its own
+// 1920x1080 at 100, 125, 150 and 175 % scaling. Each display runs in a process of its own
 // (a platform takes its screen at start-up); the windows are checked there: on the
 // offscreen platform, and on an X server with a window manager, whose frame counts.
 
 #include "app/uAbout.h"
 #include "app/uCommPortLocked.h"
+#include "app/uHelp.h"
 #include "app/uMain.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
@@ -81,14 +82,85 @@ void WaitUntilFramed(QWidget* window) {
     }
 }
 
-// Inside the screen, title bar included, and every child that the user must reach is
-// inside the window.
+// The numbers the X tool (xprop, xwininfo) prints on the line that starts with label,
+// after it; none when it prints no such line.
+QList<int> XNumbers(const QString& tool, const QStringList& args, const QString& label) {
+    QProcess query;
+    query.start(tool, args);
+    if (!query.waitForFinished(30000) || query.exitCode() != 0)
+        return {};
+    for (const QString& line : QString::fromLocal8Bit(query.readAll()).split('\n')) {
+        const QString text = line.trimmed();
+        if (!text.startsWith(label))
+            continue;
+        QList<int> numbers;
+        for (const QString& part : text.mid(label.size()).split(',')) {
+            bool ok = false;
+            numbers.append(part.trimmed().toInt(&ok));
+            if (!ok)
+                return {};
+        }
+        return numbers;
+    }
+    return {};
+}
+
+// The area the window manager leaves to windows, in the screen's own pixels.
+QRect DeviceWorkArea() {
+    const QList<int> area =
+        XNumbers("xprop", {"-root", "_NET_WORKAREA"}, "_NET_WORKAREA(CARDINAL) =");
+    return area.size() >= 4 ? QRect(area[0], area[1], area[2], area[3]) : QRect();
+}
+
+// The window's frame in the screen's own pixels, as the window manager has placed it:
+// the toolkit's logical geometry is rounded and hides a pixel too many.
+QRect DeviceFrame(const QWidget* window) {
+    const QString id = QString::number(window->winId());
+    const auto one = [&](const QString& label) {
+        const QList<int> numbers = XNumbers("xwininfo", {"-id", id}, label);
+        return numbers.size() == 1 ? numbers[0] : -1;
+    };
+    const int width = one("Width:");
+    const int height = one("Height:");
+    if (width <= 0 || height <= 0)
+        return {};
+    // A window without decorations has no extents.
+    QList<int> extents =
+        XNumbers("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}, "_NET_FRAME_EXTENTS(CARDINAL) =");
+    if (extents.size() != 4)
+        extents = {0, 0, 0, 0};
+    return {one("Absolute upper-left X:") - extents[0], one("Absolute upper-left Y:") - extents[2],
+            width + extents[0] + extents[1], height + extents[2] + extents[3]};
+}
+
+QString DescribeDevice(const QWidget* window, const QRect& workArea) {
+    const QRect frame = DeviceFrame(window);
+    return QStringLiteral("%1: device frame %2,%3 - %4,%5 in the work area %6,%7 - %8,%9")
+        .arg(window->objectName())
+        .arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.right() + 1)
+        .arg(frame.bottom() + 1)
+        .arg(workArea.left())
+        .arg(workArea.top())
+        .arg(workArea.right() + 1)
+        .arg(workArea.bottom() + 1);
+}
+
+// Inside the screen, title bar included, in logical and in the screen's own pixels, and
+// every child that the user must reach is inside the window.
 void CheckPlaced(QWidget* window) {
     WaitUntilFramed(window);
     const QRect available = window->screen()->availableGeometry();
     // A loaded desktop may frame the window once more after it came to rest.
     QTRY_VERIFY2_WITH_TIMEOUT(available.contains(window->frameGeometry()),
                               qPrintable(Describe(window)), 30000);
+    if (OnDesktop()) {
+        const QRect workArea = DeviceWorkArea();
+        QVERIFY2(workArea.isValid(), "the window manager announces no work area");
+        QTRY_VERIFY2_WITH_TIMEOUT(workArea.contains(DeviceFrame(window)),
+                                  qPrintable(DescribeDevice(window, workArea)), 30000);
+    }
     for (auto* button : window->findChildren<QPushButton*>()) {
         if (!button->isVisibleTo(window))
             continue;
@@ -286,7 +358,7 @@ class TScreensTest : public QObject {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QString>("scale");
         for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
-            for (const char* scale : {"1", "1.25", "1.5"})
+            for (const char* scale : {"1", "1.25", "1.5", "1.75"})
                 QTest::newRow(qPrintable(QStringLiteral("%1x%2 at %3")
                                              .arg(screen.width())
                                              .arg(screen.height())
@@ -360,14 +432,6 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", desktop.Display());
         env.insert(screen.width() < 1920 ? "QT_SCALE_FACTOR" : "QT_SCREEN_SCALE_FACTORS", scale);
-        // The session bus the toolkit looks for is not there: what it leaves behind then
-        // is not ours.
-        const QString suppressions = dir.filePath("lsan.supp");
-        QFile file(suppressions);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("leak:libdbus-1.so\n");
-        file.close();
-        env.insert("LSAN_OPTIONS", "suppressions=" + suppressions);
         RunChild(env, dir);
     }
 
@@ -418,7 +482,6 @@ private slots:
         CheckPlaced(&about);
         about.hide();
         TSiteRecorder sitesRegister;
-        QVERIFY2(sitesRegister.EnsureOpen(&main), qPrintable(sitesRegister.Register().ErrorText()));
         TfrmSites sites(sitesRegister, {}, &main);
         sites.show();
         CheckPlaced(&sites);
@@ -427,6 +490,10 @@ private slots:
         siteForm.show();
         CheckPlaced(&siteForm);
         siteForm.hide();
+        THelpWindow help(&main);
+        help.show();
+        CheckPlaced(&help);
+        help.hide();
         TfrmProgress progress(&main);
         progress.Begin(10);
         CheckPlaced(&progress);

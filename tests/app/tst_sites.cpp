@@ -10,18 +10,24 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
+#include "platform/uSettings.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
+#include "uPrivatePostgres.h"
 #include "uShellTest.h"
 #include "uSiteTestDb.h"
 #include "uTestUtil.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zorkan;
@@ -103,6 +109,30 @@ void ChooseVersion(TfrmSites* sites, int number, Qt::KeyboardModifiers modifiers
     QFAIL("no such version row");
 }
 
+// The longest the event loop went without a turn while it lives: a timer that must keep
+// firing.
+class TLoopWatch {
+public:
+    TLoopWatch() {
+        clock_.start();
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        timer_.start();
+    }
+    qint64 LongestMs() const { return std::max(longest_, clock_.elapsed()); }
+    // After the test's own blocking step: that wait is not the window's.
+    void Skip() { clock_.restart(); }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 longest_ = 0;
+};
+
+// Long enough that no busy machine fails it, short of any database wait.
+constexpr qint64 kLoopGapMs = 1000;
+
 } // namespace
 
 class TestSites : public QObject {
@@ -115,7 +145,13 @@ private slots:
     void searchFiltersAsTheUserTypesAndFetchesLazily();
     void windowRemembersItsSizeAndEscCloses();
     void unavailableRegisterLeavesFilesWorking();
-    void failedRecordSaysSoAndOffersSave();
+    void lockedRegisterQueuesTheVersionUntilItIsFree();
+    void windowAnswersWhateverTheServerDoes_data();
+    void windowAnswersWhateverTheServerDoes();
+    void damagedRegisterSaysSo();
+    void controlCharactersInANameAreRefused();
+    void saveOntoTheRegisterIsRefused();
+    void siteKeepsItsNetworkPort();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -169,29 +205,30 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
     InProgramWindow<TProgramFrame>(
         [&](TProgramFrame* window) {
             // What happened and when, then what the register did.
-            QVERIFY2(window->StatusText().startsWith(
-                         QStringLiteral("Конфигурация считана из прибора в ")) &&
-                         window->StatusText().endsWith(QStringLiteral(", ") + recorded),
-                     qPrintable(window->StatusText()));
+            QTRY_VERIFY2(window->StatusText().startsWith(
+                             QStringLiteral("Конфигурация считана из прибора в ")) &&
+                             window->StatusText().endsWith(QStringLiteral(", ") + recorded),
+                         qPrintable(window->StatusText()));
             Click(Find<QAbstractButton>(window, "chkLoopAutorepair")); // an edit on the page
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             edited = Bytes(main.Record()); // as the device page stored it
             QVERIFY(edited != RecordOf(ptOrvel, memory));
-            QVERIFY2(window->StatusText().startsWith(QStringLiteral("Записано в прибор в ")) &&
-                         window->StatusText().endsWith(QStringLiteral(", ") + recorded),
-                     qPrintable(window->StatusText()));
+            QTRY_VERIFY2(window->StatusText().startsWith(QStringLiteral("Записано в прибор в ")) &&
+                             window->StatusText().endsWith(QStringLiteral(", ") + recorded),
+                         qPrintable(window->StatusText()));
             QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
-            QVERIFY2(window->StatusText().startsWith(QStringLiteral("Сохранено в panel.dat в ")) &&
-                         window->StatusText().endsWith(QStringLiteral(", ") + recorded),
-                     qPrintable(window->StatusText()));
+            QTRY_VERIFY2(
+                window->StatusText().startsWith(QStringLiteral("Сохранено в panel.dat в ")) &&
+                    window->StatusText().endsWith(QStringLiteral(", ") + recorded),
+                qPrintable(window->StatusText()));
         },
         ran);
     QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
     QVERIFY(ran);
     QCOMPARE(messages.Notices(), QStringList{"Конфигурация прибора успешно сохранена."});
-    QCOMPARE(VersionRows(sites),
-             (QStringList{"3 сохранена", "2 записана в прибор", "1 считана из прибора"}));
+    QTRY_COMPARE(VersionRows(sites),
+                 (QStringList{"3 сохранена", "2 записана в прибор", "1 считана из прибора"}));
     TSiteRegister check;
     QVERIFY2(check.Open(db.Setting()), qPrintable(check.ErrorText()));
     const qint64 id = main.Sites().Current()->id;
@@ -226,15 +263,20 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(window->StatusText(),
                      QStringLiteral("версия 1 объекта \"%1\"").arg(kHostileName));
             QCOMPARE(Bytes(main.Record()), RecordOf(ptOrvel, memory));
+            // A report printed now names the site and the version the record is.
+            QCOMPARE(main.ReportSubject().siteName, kHostileName);
+            QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
-            QVERIFY(window->StatusText().endsWith(recorded));
+            QTRY_VERIFY(window->StatusText().endsWith(recorded));
+            QCOMPARE(main.ReportSubject().versionNumber, 4);
         },
         ran);
     Click(Find<QPushButton>(sites, "btnOpenVersion"));
     QVERIFY(ran);
-    QCOMPARE(VersionRows(sites).first(), QStringLiteral("4 записана в прибор"));
+    QCOMPARE(main.ReportSubject().versionNumber, 0);
+    QTRY_COMPARE(VersionRows(sites).value(0), QStringLiteral("4 записана в прибор"));
     QCOMPARE(RecordOf(ptOrvel, sim.Memory(AdapterTypeCode(ptOrvel))), check.Version(id, 4)->record);
 
     // A version saved as a file holds the type byte and the record.
@@ -283,40 +325,72 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
         QVERIFY(sites.AddSite({0, kHostileName, QStringLiteral("пр. Ленина, 1"), {}, 4, {}}));
         QVERIFY(sites.AddSite(
             {0, QStringLiteral("100% _скидка_"), QStringLiteral("Рынок"), {}, 4, {}}));
+        const qint64 many = sites.SiteByName(QStringLiteral("Объект 024"))->id;
+        for (int i = 0; i < 230; ++i)
+            QVERIFY(sites.AddVersion(many, 4, QByteArray(8, char(i)), TVersionSource::Saved));
     }
     TfrmMainForm main;
     main.show();
     TfrmSites* sites = OpenSitesWindow(main);
     QVERIFY(sites);
     TSiteListModel* model = sites->SiteList();
-    QCOMPARE(model->rowCount(), TSiteListModel::kPageSize);
+    // Every row is in the list; only the first page is fetched, the rest when it shows.
+    QTRY_COMPARE(model->rowCount(), 252);
+    QCOMPARE(model->FetchedRows(), TSiteListModel::kPageSize);
     auto* view = Find<QTableView>(sites, "lvSites");
     view->scrollToBottom();
-    QCoreApplication::processEvents();
-    QVERIFY(model->rowCount() > TSiteListModel::kPageSize);
+    QTRY_COMPARE(model->data(model->index(251, 0)).toString(), QStringLiteral("Объект 249"));
+    QVERIFY(model->FetchedRows() < 252);
+    // A jump back into the middle comes from the rows around it.
+    view->scrollTo(model->index(160, 0), QAbstractItemView::PositionAtCenter);
+    QTRY_COMPARE(model->data(model->index(160, 0)).toString(), QStringLiteral("Объект 158"));
 
     auto* search = Find<QLineEdit>(sites, "ebxSearch");
     QVERIFY(search->hasFocus());
     TypeText(search, QStringLiteral("ЛЕНИН"));
-    QCOMPARE(model->rowCount(), 1);
+    QTRY_COMPARE(model->rowCount(), 1);
     QCOMPARE(model->data(model->index(0, 0)).toString(), kHostileName);
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("пр. Ленина, 1"));
     search->selectAll();
     TypeText(search, QStringLiteral("%"));
+    QTRY_COMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("100% _скидка_"));
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("100% _скидка_"));
     search->selectAll();
     TypeText(search, QStringLiteral("садовая, 24"));
-    QCOMPARE(model->rowCount(), 11); // 24, 240..249
-    // Down goes into the list; the site chosen there becomes current.
+    QTRY_COMPARE(model->rowCount(), 11); // 24, 240..249
+    // Down goes into the list; the site chosen there becomes current, its versions shown
+    // a page at a time as the list is scrolled.
     QTest::keyClick(search, Qt::Key_Down);
     QVERIFY(view->hasFocus());
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
+    auto* versions = Find<QTreeWidget>(sites, "lvVersions");
+    QTRY_COMPARE(versions->topLevelItemCount(), 200);
+    QCOMPARE(versions->topLevelItem(0)->text(0), QStringLiteral("230"));
+    versions->scrollToBottom();
+    QTRY_COMPARE(versions->topLevelItemCount(), 230);
+    QCOMPARE(versions->topLevelItem(229)->text(0), QStringLiteral("1"));
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
              QStringLiteral("Объект: Объект 024"));
     Click(Find<QPushButton>(sites, "btnNoSite"));
     QVERIFY(!main.Sites().Current());
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+
+    // A new site that sorts last: its row found, chosen and scrolled into view.
+    auto edit = WhenModal<TfrmSiteEdit>([](TfrmSiteEdit* form) {
+        TypeText(Find<QLineEdit>(form, "ebxName"), QStringLiteral("Ящик"));
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QCOMPARE(sites->StatusText(), QStringLiteral("Объект \"Ящик\" добавлен"));
+    QTRY_COMPARE(view->currentIndex().row(), 252);
+    QCOMPARE(model->rowCount(), 253);
+    QCOMPARE(model->data(model->index(252, 0)).toString(), QStringLiteral("Ящик"));
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
+    // The next action: another site chosen, and the line says nothing old.
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(sites->StatusText(), QString());
 }
 
 void TestSites::windowRemembersItsSizeAndEscCloses() {
@@ -347,8 +421,6 @@ void TestSites::windowRemembersItsSizeAndEscCloses() {
 void TestSites::unavailableRegisterLeavesFilesWorking() {
     TPrivateSettings settings;
     QTemporaryDir dir;
-    TTestSiteDatabase db(false);
-    TSiteDatabaseSetting folder = db.Setting();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
                     QStringLiteral("Zorkan Configuration Manager"));
     store.setValue(QStringLiteral("Sites/SQLite file"), dir.path()); // a folder
@@ -356,15 +428,17 @@ void TestSites::unavailableRegisterLeavesFilesWorking() {
     TfrmMainForm main;
     main.show();
     TMessageCapture messages;
-    QVERIFY(!OpenSitesWindow(main));
-    QCOMPARE(messages.messages.size(), 1);
-    QVERIFY2(messages.messages[0].text.startsWith(QStringLiteral("База объектов недоступна: ")) &&
-                 messages.messages[0].text.size() > 30,
-             qPrintable(messages.messages[0].text));
-    QCOMPARE(messages.messages[0].caption, QStringLiteral("Ошибка"));
+    // The window opens at once and says why it shows nothing.
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QTRY_VERIFY2(sites->StatusText().startsWith(QStringLiteral("База объектов недоступна: ")) &&
+                     sites->StatusText().size() > 30,
+                 qPrintable(sites->StatusText()));
+    QCOMPARE(sites->SiteList()->rowCount(), 0);
+    QCOMPARE(messages.messages.size(), 0);
+    sites->close();
 
     // Files as before: a new file opened and saved.
-    messages.messages.clear();
     SelectPanelType(main, ptLasta);
     TDialogScript dialogs;
     const QString path = dir.filePath(QStringLiteral("new.dat"));
@@ -384,56 +458,335 @@ void TestSites::unavailableRegisterLeavesFilesWorking() {
     QCOMPARE(QFileInfo(path).size(), 1 + kLastaRecordSize);
 }
 
-// A register gone between choosing the site and the write: the write says it was not
-// recorded and the save button is the one offered.
-void TestSites::failedRecordSaysSoAndOffersSave() {
+// A damaged register: found by the check when the window opens, or by the list that
+// meets the damaged page: the status line says so, the list is not shown as an empty
+// register.
+void TestSites::damagedRegisterSaysSo() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(sites.AddSite({0,
+                                   QStringLiteral("Объект %1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("ул. Садовая, дом %1, корпус 2").arg(i),
+                                   {},
+                                   4,
+                                   {}}));
+    }
+    const QList<int> pages = LeafPages(file, QStringLiteral("sites"));
+    QVERIFY(pages.size() >= 3);
+    // A copy that this run has never checked.
+    const QString copy = db.Folder() + QStringLiteral("/copy.sqlite");
+    QVERIFY(QFile::copy(file, copy));
+    QVERIFY(OverwritePage(copy, pages.first()));
+    QVERIFY(OverwritePage(file, pages.first()));
+    const QString prefix = QStringLiteral("База объектов повреждена: ");
+
+    TSiteDatabaseSetting damagedCopy = db.Setting();
+    damagedCopy.sqliteFile = copy;
+    TTestSiteDatabase::Store(damagedCopy);
+    {
+        TfrmMainForm main;
+        main.show();
+        TMessageCapture messages;
+        TfrmSites* sites = OpenSitesWindow(main);
+        QVERIFY(sites);
+        QTRY_VERIFY2(sites->StatusText().startsWith(prefix) &&
+                         sites->StatusText().size() > prefix.size() + 10,
+                     qPrintable(sites->StatusText()));
+        QCOMPARE(sites->SiteList()->rowCount(), 0);
+        QCOMPARE(messages.messages.size(), 0);
+    }
+
+    // Checked whole earlier in this run: the list meets the damage itself.
+    db.StoreInSettings();
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QTRY_VERIFY2(sites->StatusText().startsWith(prefix) &&
+                     sites->StatusText().contains(QStringLiteral("malformed")),
+                 qPrintable(sites->StatusText()));
+    QCOMPARE(sites->SiteList()->rowCount(), 0);
+}
+
+// A line break typed or pasted into a name is refused with the reason, the window stays.
+void TestSites::controlCharactersInANameAreRefused() {
     TPrivateSettings settings;
     TTestSiteDatabase db(false);
     ZORKAN_REQUIRE_DATABASE(db);
     db.StoreInSettings();
-    QTemporaryDir dir;
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад\tСевер"));
+        QTest::keyClick(Find<QLineEdit>(form, "ebxName"), Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].text,
+                 QStringLiteral("Объект не сохранён: в имени управляющий символ (перевод строки, "
+                                "табуляция и т. п.)"));
+        form->reject();
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(sites->SiteList()->rowCount(), 0);
+}
+
+// "Сохранить в файл…" onto the register's own file, or a link to it: refused with a
+// message, the register as it was.
+void TestSites::saveOntoTheRegisterIsRefused() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+        QVERIFY(id);
+        QVERIFY(sites.AddVersion(*id, ptLasta, QByteArray(kLastaRecordSize, '\x05'),
+                                 TVersionSource::Saved));
+    }
+    const QString link = db.Folder() + QStringLiteral("/link.dat");
+    QVERIFY(QFile::link(file, link));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    Find<QTableView>(sites, "lvSites")->setCurrentIndex(sites->SiteList()->index(0, 0));
+    QTRY_COMPARE(VersionRows(sites), QStringList{"1 сохранена"});
+    ChooseVersion(sites, 1);
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    TDialogScript dialogs;
+    TMessageCapture messages;
+    for (const QString& target : {file, link}) {
+        dialogs.answers << target;
+        Click(Find<QPushButton>(sites, "btnExportVersion"));
+    }
+    QCOMPARE(
+        messages.Texts(),
+        (QStringList{
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(file),
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(link)}));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == bytes);
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A site keeps the network server its panel is reached on: an address that cannot be used
+// is refused, and choosing the site offers to take up the line there.
+void TestSites::siteKeepsItsNetworkPort() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.StartTcp(QStringLiteral("127.0.0.1"), 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.TcpPort());
+    const QString port = "tcp://" + address;
+    WritePortSetting(QStringLiteral("/dev/zorkan-no-such-port"));
+    TfrmMainForm main;
+    main.show();
+    main.LoadPortSetting();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    messages.answers << "Подключиться";
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад"));
+        auto* portEdit = Find<QLineEdit>(form, "ebxPort");
+        portEdit->setText(QStringLiteral("tcp://10.0.0.5"));
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.Texts(), QStringList{"Неверный адрес сервера: tcp://10.0.0.5"});
+        QCOMPARE(form->focusWidget(), portEdit);
+        messages.messages.clear();
+        portEdit->setText(port);
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(main.Sites().Current()->port, port);
+    QCOMPARE(messages.Questions().size(), 1);
+    QCOMPARE(messages.Questions()[0].text,
+             QStringLiteral("Подключиться через порт объекта \"Склад\"?"));
+    QCOMPARE(messages.Questions()[0].informative, "Порт: " + port);
+    QCOMPARE(main.PortName(), port);
+    QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+    QVERIFY(main.ComPort().IsOpen());
+    QCOMPARE(Find<QLabel>(&main, "lblLineStatus")->text(),
+             "Сервер " + address + ": адаптер и прибор отвечают");
+
+    // Chosen again while its port is in use: nothing to offer.
+    messages.messages.clear();
+    Click(Find<QPushButton>(sites, "btnNoSite"));
+    auto* view = Find<QTableView>(sites, "lvSites");
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(sites->SiteList()->index(0, 0)).center());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Склад"));
+    QCOMPARE(messages.Questions().size(), 0);
+}
+
+// Another program holds the register's write lock through a read and a write: each says
+// the version will be recorded, the window goes on answering, and once the lock goes
+// each version is recorded once and the line says so.
+void TestSites::lockedRegisterQueuesTheVersionUntilItIsFree() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
     sim::TPanelSimulator sim;
     QVERIFY(sim.Start());
     sim.SetMemory(AdapterTypeCode(ptLasta), PatternMemory(3));
-    TfrmMainForm main;
-    main.ComPort().SetPortName(sim.SlavePath());
-    QVERIFY(main.ComPort().Open());
-    main.show();
-    SelectPanelType(main, ptLasta);
-    QVERIFY(main.Sites().EnsureOpen(&main));
-    const auto id =
-        main.Sites().Register().AddSite({0, QStringLiteral("Котельная"), {}, {}, 0, {}});
-    QVERIFY(id);
-    main.Sites().SetCurrent(main.Sites().Register().SiteById(*id));
+    qint64 id = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        id = *sites.AddSite({0, QStringLiteral("Котельная"), {}, {}, 0, {}});
+    }
+    auto main = std::make_unique<TfrmMainForm>();
+    main->ComPort().SetPortName(sim.SlavePath());
+    QVERIFY(main->ComPort().Open());
+    main->show();
+    SelectPanelType(*main, ptLasta);
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        main->Sites().SetCurrent(sites.SiteById(id));
+    }
 
-    main.Sites().Register().Close();
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
-                    QStringLiteral("Zorkan Configuration Manager"));
-    store.setValue(QStringLiteral("Sites/SQLite file"), dir.path());
-    store.sync();
+    QSqlDatabase holder =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(db.Setting().sqliteFile);
+    QVERIFY(holder.open());
+    auto lock = std::make_unique<QSqlQuery>(holder);
+    QVERIFY(lock->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
     TMessageCapture messages;
+    const QString recorded = QStringLiteral(", записано в объект \"Котельная\"");
+    qint64 longest = 0;
     bool ran = false;
     InProgramWindow<TProgramFrame>(
         [&](TProgramFrame* window) {
-            const QString failed = QStringLiteral("не записано в объект \"Котельная\" (База "
-                                                  "объектов недоступна: ");
-            QVERIFY2(window->StatusText().startsWith(
-                         QStringLiteral("Конфигурация считана из прибора в ")) &&
-                         window->StatusText().contains(QStringLiteral(", ") + failed),
+            TLoopWatch watch;
+            QVERIFY2(window->StatusText().endsWith(QStringLiteral(", ") + PendingVersionText()),
                      qPrintable(window->StatusText()));
-            auto* save = Find<QPushButton>(window, "btnSaveConfig");
-            QVERIFY(save->isDefault());
-            QCOMPARE(window->focusWidget(), save);
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             QVERIFY2(window->StatusText().startsWith(QStringLiteral("Записано в прибор в ")) &&
-                         window->StatusText().contains(QStringLiteral(", ") + failed),
+                         window->StatusText().endsWith(QStringLiteral(", ") + PendingVersionText()),
                      qPrintable(window->StatusText()));
+            // Still locked well past the register's own wait, then free.
+            QTest::qWait(7000);
+            QCOMPARE(main->Sites().Queued(), 2);
+            lock->exec(QStringLiteral("ROLLBACK"));
+            QTRY_VERIFY_WITH_TIMEOUT(window->StatusText().endsWith(recorded), 20000);
+            QTRY_COMPARE(main->Sites().Queued(), 0);
+            longest = watch.LongestMs();
         },
         ran);
-    QTest::mouseClick(Find<QPushButton>(&main, "btnLoadConfig"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(main.get(), "btnLoadConfig"), Qt::LeftButton);
     QVERIFY(ran);
-    QCOMPARE(messages.Notices(), QStringList());
+    QVERIFY2(longest < kLoopGapMs, qPrintable(QString::number(longest)));
+    lock.reset();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    // A program started afterwards finds nothing left to record.
+    main.reset();
+    TfrmMainForm again;
+    QCOMPARE(again.Sites().Queued(), 0);
+    TSiteRegister check;
+    QVERIFY(check.Open(db.Setting()));
+    const std::vector<TSiteVersion> versions = check.Versions(id);
+    QCOMPARE(versions.size(), std::size_t{2});
+    QCOMPARE(versions[0].source, TVersionSource::Written);
+    QCOMPARE(versions[1].source, TVersionSource::Read);
+}
+
+void TestSites::windowAnswersWhateverTheServerDoes_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("restarted") << QStringLiteral("restarted");
+    QTest::newRow("frozen") << QStringLiteral("frozen");
+    QTest::newRow("partitioned") << QStringLiteral("partitioned");
+}
+
+// The server restarted, stopped dead (SIGSTOP) or cut off by the network while the sites
+// window is open and a search is typed: the window goes on answering, says the register
+// is not available, and shows the search's sites by itself once the server is back.
+void TestSites::windowAnswersWhateverTheServerDoes() {
+    QFETCH(QString, fault);
+    TPrivateSettings settings;
+    TPrivatePostgres server;
+    if (!server.Ready()) {
+        if (!PostgresRequired())
+            QSKIP(
+                qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
+        QFAIL(qPrintable(server.Error()));
+    }
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+        for (const char* name : {"Склад №1", "Аптека", "Банк", "Школа"})
+            QVERIFY(sites.AddSite({0, QString::fromUtf8(name), {}, {}, 4, {}}));
+    }
+    TTcpProxy proxy(server.Port());
+    TTestSiteDatabase::Store(
+        server.Setting(fault == QLatin1String("partitioned") ? proxy.Port() : 0));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TSiteListModel* model = sites->SiteList();
+    QTRY_COMPARE(model->rowCount(), 4);
+
+    TLoopWatch watch;
+    // The server's own stop and start block this thread; they are not the window's wait.
+    if (fault == QLatin1String("restarted"))
+        QVERIFY2(server.Stop(), qPrintable(server.Error()));
+    else if (fault == QLatin1String("frozen"))
+        QVERIFY(server.Freeze());
+    else
+        proxy.Hold();
+    watch.Skip();
+    TypeText(Find<QLineEdit>(sites, "ebxSearch"), QStringLiteral("склад"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        sites->StatusText().startsWith(QStringLiteral("База объектов недоступна: ")), 20000);
+    // Still not there a while later, and the window answered all along.
+    QTest::qWait(fault == QLatin1String("restarted") ? 1000 : 4000);
+    QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));
+    if (fault == QLatin1String("restarted"))
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+    else if (fault == QLatin1String("frozen"))
+        QVERIFY(server.Resume());
+    else
+        proxy.Carry();
+    watch.Skip();
+    QTRY_VERIFY_WITH_TIMEOUT(sites->StatusText().isEmpty() && model->rowCount() == 1, 30000);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Склад №1"));
+    QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));
 }
 
 QTEST_MAIN(TestSites)

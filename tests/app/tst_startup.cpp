@@ -165,6 +165,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(lockFile));
         QCOMPARE(first.state(), QProcess::Running);
 
+        // Both its files gone: the running one still holds its name, which no file stands
+        // for; the next start raises it and ends, and makes no lock file.
+        QFile::remove(socket);
+        QVERIFY(!QFileInfo::exists(socket) && !QFileInfo::exists(lockFile));
+        QProcess withoutFiles;
+        withoutFiles.setProcessEnvironment(env);
+        withoutFiles.start(AppBinary());
+        QVERIFY(withoutFiles.waitForFinished(30000));
+        QCOMPARE(withoutFiles.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(withoutFiles.exitCode(), 0);
+        QCOMPARE(withoutFiles.readAllStandardError(), QByteArray());
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QCOMPARE(first.state(), QProcess::Running);
+
         first.kill();
         QVERIFY(first.waitForFinished(30000));
         QVERIFY(QFile::remove(settingsFile));

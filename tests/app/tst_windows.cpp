@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -93,18 +94,79 @@ private slots:
         }
     }
 
-    // No port listed: nothing can be chosen, so the stored port stays.
-    void noPortsDisablesTheList() {
+    // No port listed: a network address can still be typed; with nothing typed the
+    // stored port stays.
+    void noPortsListedKeepsTheStoredPort() {
         SetPortListHook([] { return QStringList{}; });
         WritePortSetting("COM1");
         QString portName = "COM1";
         TfrmCommPortLocked failure(portName);
         auto* list = failure.findChild<QComboBox*>("cbxPortList");
         QCOMPARE(list->count(), 0);
-        QVERIFY(!list->isEnabled());
+        QVERIFY(list->isEnabled());
+        QVERIFY(list->isEditable());
         failure.findChild<QPushButton*>("btnClose")->click();
         QCOMPARE(portName, QString("COM1"));
         QCOMPARE(StoredPort(), std::optional<QString>("COM1"));
+    }
+
+    // A network serial server is typed into either port window: it is stored, and both
+    // windows offer it after the local ports from then on, the newest first. An address
+    // that cannot be used is refused with a message and the stored port stays.
+    void networkAddressIsTyped_data() {
+        QTest::addColumn<bool>("failureWindow");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("raw") << false << "tcp://10.0.0.5:4001"
+                             << "tcp://10.0.0.5:4001";
+        QTest::newRow("telnet, IPv6, spaces around") << false << " rfc2217://[fe80::1]:4002 "
+                                                     << "rfc2217://[fe80::1]:4002";
+        QTest::newRow("no port number") << false << "tcp://10.0.0.5"
+                                        << "COM3";
+        QTest::newRow("failure window, raw") << true << "tcp://server.local:4001"
+                                             << "tcp://server.local:4001";
+        QTest::newRow("failure window, port out of range") << true << "rfc2217://server:65536"
+                                                           << "COM3";
+    }
+    void networkAddressIsTyped() {
+        QFETCH(bool, failureWindow);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        WritePortSetting("COM3");
+        RememberNetworkPort("tcp://192.168.1.20:4001");
+        QString portName = "COM3";
+        test::TMessageCapture messages;
+        const bool refused = stored == "COM3";
+        {
+            std::unique_ptr<QDialog> window;
+            if (failureWindow)
+                window = std::make_unique<TfrmCommPortLocked>(portName);
+            else
+                window = std::make_unique<TfrmSetCOMPortForm>(portName);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            auto* list = window->findChild<QComboBox*>("cbxPortList");
+            QCOMPARE(Items(list),
+                     (QStringList{"COM1", "COM10", "COM2", "COM3", "tcp://192.168.1.20:4001"}));
+            list->lineEdit()->selectAll();
+            QTest::keyClicks(list->lineEdit(), typed);
+            window->findChild<QPushButton*>(failureWindow ? "btnClose" : "btnOK")->click();
+            const QString refusal = "Неверный адрес сервера: " + typed.trimmed();
+            QCOMPARE(messages.Texts().contains(refusal), refused);
+            // The selection window stays open for another try; the failure window closes.
+            QCOMPARE(window->isVisible(), refused && !failureWindow);
+        }
+        QCOMPARE(StoredPort(), std::optional<QString>(stored));
+        QCOMPARE(portName, stored);
+        QString next = stored;
+        TfrmSetCOMPortForm again(next);
+        auto* list = again.findChild<QComboBox*>("cbxPortList");
+        QStringList offered{"COM1", "COM10", "COM2", "COM3"};
+        if (!refused)
+            offered << stored;
+        offered << "tcp://192.168.1.20:4001";
+        QCOMPARE(Items(list), offered);
+        QCOMPARE(list->currentText(), stored);
     }
 
     // A pseudo-terminal is not listed by the system but is the port in use.

@@ -43,6 +43,9 @@ struct TEndToEndCase {
     TBytes edited; // the record after `edit`
     // Before the main window starts (a key held to the reader, faults).
     std::function<void(sim::TPanelSimulator&)> prepare;
+    // The port the main window opens, on the started simulator (a network server in
+    // front of it); the simulator's pseudo-terminal when not set. Empty: it failed.
+    std::function<QString(sim::TPanelSimulator&)> line;
     // In the window opened after "Считать": checks of the shown values, then the edits.
     std::function<void(TEndToEndRun&)> edit;
     // In the same window right after the write (commands sent, polling).
@@ -86,8 +89,10 @@ inline void RunEndToEnd(const TEndToEndCase& c) {
     if (c.prepare)
         c.prepare(sim);
 
+    const QString port = c.line ? c.line(sim) : sim.SlavePath();
+    QVERIFY(!port.isEmpty());
     TfrmMainForm main;
-    main.ComPort().SetPortName(sim.SlavePath());
+    main.ComPort().SetPortName(port);
     QVERIFY(main.ComPort().Open());
     main.show();
     SelectPanelType(main, c.panelTypeCode);

@@ -2,7 +2,7 @@
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
 #include "link/uTransfer.h"
-#include "uSimFixture.h"
+#include "uTransferRig.h"
 
 #include <QTest>
 
@@ -11,104 +11,9 @@
 #include <tuple>
 
 using namespace zorkan;
-
-Q_DECLARE_METATYPE(zorkan::sim::TFaults)
+using namespace zorkan::test;
 
 namespace {
-
-using TBytes = std::vector<std::uint8_t>;
-
-// The progress window as a list of calls.
-class TProgressLog : public ITransferProgress {
-public:
-    void Begin(int maximum) override { events << QString("Begin %1").arg(maximum); }
-    void Advance() override {
-        events << "Advance";
-        if (onAdvance)
-            onAdvance(int(events.count("Advance")));
-    }
-    void Repaint() override { ++repaints; }
-    void End() override { events << "End"; }
-
-    static QStringList Expected(int maximum, int advances) {
-        QStringList list{QString("Begin %1").arg(maximum)};
-        for (int i = 0; i < advances; ++i)
-            list << "Advance";
-        list << "End";
-        return list;
-    }
-    QStringList events;
-    std::function<void(int)> onAdvance; // called with the number of blocks done
-    int repaints = 0;
-};
-
-// A transfer against the simulator with the panel type selected as the Read command does.
-struct TTransferRig {
-    explicit TTransferRig(int panelTypeCode) : code(panelTypeCode) {}
-
-    bool Start() {
-        if (!f.Start())
-            return false;
-        // Returns once the adapter's "O" is in, as the program's selection waits for it.
-        if (!f.link.SelectDeviceType(code) || f.link.ReplyBuffer() != "O")
-            return false;
-        f.sim.ClearCommands();
-        return true;
-    }
-    int AdapterType() const { return AdapterTypeCode(code); }
-    void SetMemory(const TBytes& memory) {
-        f.sim.SetMemory(AdapterType(), QByteArray(reinterpret_cast<const char*>(memory.data()),
-                                                  qsizetype(memory.size())));
-    }
-    TBytes Memory() const {
-        const QByteArray m = f.sim.Memory(AdapterType());
-        return TBytes(m.begin(), m.end());
-    }
-    // Blocks of the commands the panel received, in order.
-    QList<int> Blocks(char command) const {
-        QList<int> blocks;
-        for (const QByteArray& c : f.sim.Commands())
-            if (c.size() >= 3 && c[0] == command)
-                blocks << HexToByte(std::string_view(c.constData() + 1, 2));
-        return blocks;
-    }
-
-    int code;
-    test::TSimFixture f;
-    TProgressLog progress;
-    TTransferEngine engine{f.link, progress};
-};
-
-TBytes RandomMemory(unsigned seed) {
-    std::mt19937 random(seed);
-    TBytes memory(kPanelMemorySize);
-    for (auto& b : memory)
-        b = static_cast<std::uint8_t>(random());
-    // An EEPROM is plugged in.
-    for (int j = 0; j < 7; ++j)
-        if (memory[61 * kBlockSize + j] == 0xFF)
-            memory[61 * kBlockSize + j] = 0xFE;
-    return memory;
-}
-
-TBytes RandomRecord(int code, unsigned seed) {
-    std::mt19937 random(seed);
-    TBytes record(static_cast<std::size_t>(RecordSizeOf(code)));
-    for (auto& b : record)
-        b = static_cast<std::uint8_t>(random());
-    return record;
-}
-
-QList<int> StepBlocks(int code) {
-    QList<int> blocks;
-    for (const auto& step : TransferSteps(*FindBlockMap(code)))
-        blocks << step.block;
-    return blocks;
-}
-
-int StepCount(int code) {
-    return int(StepBlocks(code).size());
-}
 
 QByteArray Hex(const std::uint8_t* bytes, int count) {
     QByteArray text;
@@ -342,7 +247,8 @@ private slots:
     }
 
     // Every block map, every way a block can fail, at its first, a middle and its last
-    // block: the transfer fails there and sends nothing after that block.
+    // block: the transfer fails there and sends nothing after that block. Characters too
+    // many or too few are the table of tst_strays.
     void faultMatrix_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("write");
@@ -356,14 +262,6 @@ private slots:
             {"garbled", false, [](sim::TFaults& f, int b, int) { f.garbledReplyBlock = b; }},
             {"missing", false, [](sim::TFaults& f, int b, int) { f.missingReplyBlock = b; }},
             {"refused write", true, [](sim::TFaults& f, int b, int) { f.refuseWriteBlock = b; }},
-            {"one character too many in front, read", false,
-             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
-            {"one character too many at the end, read", false,
-             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
-            {"one character too many in front, write", true,
-             [](sim::TFaults& f, int b, int) { f.extraFrontBlock = b; }},
-            {"one character too many at the end, write", true,
-             [](sim::TFaults& f, int b, int) { f.extraEndBlock = b; }},
             {"line dropped, read", false,
              [](sim::TFaults& f, int, int p) { f.dropAfterCommands = p; }},
             {"line dropped, write", true,
@@ -413,28 +311,6 @@ private slots:
         QCOMPARE(rig.progress.events, TProgressLog::Expected(blocks.size(), position));
         if (write || code == ptLasta) // a write only reads it; a Ласта read commits only whole
             QCOMPARE(record, before);
-    }
-
-    // At 9600 baud the character too many of a read comes after the next command's purge
-    // and shifts every later reply by one; the one left behind the last reply still
-    // fails the transfer there.
-    void characterTooManyAtLineSpeed_data() {
-        QTest::addColumn<bool>("front");
-        QTest::newRow("in front") << true;
-        QTest::newRow("at the end") << false;
-    }
-    void characterTooManyAtLineSpeed() {
-        QFETCH(bool, front);
-        TTransferRig rig(ptOrvel);
-        QVERIFY(rig.Start());
-        rig.SetMemory(RandomMemory(3));
-        rig.f.sim.SetBaudRate(9600);
-        sim::TFaults faults;
-        (front ? faults.extraFrontBlock : faults.extraEndBlock) = StepBlocks(ptOrvel).at(10);
-        rig.f.sim.SetFaults(faults);
-        TBytes record = RandomRecord(ptOrvel, 4);
-        QVERIFY(!rig.engine.ReadImage(ptOrvel, record));
-        QCOMPARE(rig.engine.LastFailure(), TTransferFailure::Line);
     }
 
     // The adapter vanishes while the fifth block is on the line (the fourth block's step

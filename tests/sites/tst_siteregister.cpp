@@ -1,10 +1,15 @@
 // The site register on real databases: SQLite files in temporary folders and the
 // PostgreSQL server of the test command. The child processes are this executable again.
 
+#include "core/uPanelTypes.h"
 #include "sites/uSiteRegister.h"
+#include "sites/uSiteService.h"
+#include "uPrivatePostgres.h"
 #include "uSiteTestDb.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -94,6 +99,10 @@ private slots:
     void migrationsFromEmpty();
     void migrationsFromFirstSchema_data() { migrationsFromEmpty_data(); }
     void migrationsFromFirstSchema();
+    void pagesGoOnFromTheirLastRow_data() { migrationsFromEmpty_data(); }
+    void pagesGoOnFromTheirLastRow();
+    void queuedVersionIsRecordedOnce_data() { migrationsFromEmpty_data(); }
+    void queuedVersionIsRecordedOnce();
     void hostileTextStoredExactly_data() { migrationsFromEmpty_data(); }
     void hostileTextStoredExactly();
     void killInsideVersionLeavesItWholeOrAbsent_data() { migrationsFromEmpty_data(); }
@@ -101,6 +110,10 @@ private slots:
     void twoProgramsRecordingAtOnceLoseNothing_data() { migrationsFromEmpty_data(); }
     void twoProgramsRecordingAtOnceLoseNothing();
     void unavailableDatabaseSaysWhy();
+    void stoppedServerEndsTheStatement();
+    void damagedPageIsNeverReadAsEmpty_data();
+    void damagedPageIsNeverReadAsEmpty();
+    void controlCharactersAreRefused();
 };
 
 void TestSiteRegister::migrationsFromEmpty_data() {
@@ -151,9 +164,9 @@ void TestSiteRegister::migrationsFromEmpty() {
     QCOMPARE(sites.Version(*id, 1)->record, record);
     QCOMPARE(sites.Version(*id)->record, record.left(10));
     QVERIFY(!sites.Version(*id, 3));
-    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 0, 10).size(), std::size_t{0});
+    QCOMPARE(sites.FindSites(QStringLiteral("ЛЕНИНА"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("Иванов"), 10).size(), std::size_t{0});
     // Opened again: nothing migrates twice.
     TSiteRegister again;
     QVERIFY2(again.Open(db.Setting()), qPrintable(again.ErrorText()));
@@ -195,7 +208,7 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     TSiteRegister sites;
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
     QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
-    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 0, 10);
+    const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 10);
     QCOMPARE(found.size(), std::size_t{1});
     QCOMPARE(found[0].name, QStringLiteral("Школа №3"));
     QCOMPARE(sites.Version(found[0].id, 2)->record, record);
@@ -204,6 +217,123 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     const auto next = sites.AddVersion(found[0].id, 7, record, TVersionSource::Written);
     QVERIFY2(next, qPrintable(sites.ErrorText()));
     QCOMPARE(next->number, 3);
+    // A site from before ports were kept has none; one given is kept.
+    QCOMPARE(found[0].port, QString());
+    TSite withPort = found[0];
+    withPort.port = QStringLiteral("rfc2217://[2001:db8::5]:4002");
+    QVERIFY2(sites.UpdateSite(withPort), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites(QStringLiteral("мира"), 10).at(0).port, withPort.port);
+    TSite added{0, QStringLiteral("Гараж"), {}, {}, -1, {}};
+    added.port = QStringLiteral("tcp://10.0.0.5:4001");
+    const auto addedId = sites.AddSite(added);
+    QVERIFY2(addedId, qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites(QStringLiteral("гараж"), 10).at(0).port, added.port);
+}
+
+// Pages by the sort key and id: names that fold alike (one key, two rows) are neither
+// lost nor repeated at a page's edge, forward or back, and every row's position is its
+// index in the whole list.
+void TestSiteRegister::pagesGoOnFromTheirLastRow() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    for (const char* name : {"склад", "Аптека", "СКЛАД", "Склад", "ёлка", "Банк", "АПТЕКА"})
+        QVERIFY(sites.AddSite({0, QString::fromUtf8(name), QStringLiteral("ул. Мира"), {}, 4, {}}));
+    const std::vector<TSite> all = sites.FindSites({}, 100);
+    QCOMPARE(all.size(), std::size_t{7});
+    QCOMPARE(sites.SiteCount(), 7);
+    QStringList names;
+    for (const TSite& site : all)
+        names << site.name;
+    QCOMPARE(names.mid(0, 3), (QStringList{"Аптека", "АПТЕКА", "Банк"}));
+    for (int limit : {1, 2, 3}) {
+        std::vector<TSite> forward;
+        TSitePageStart start;
+        for (;;) {
+            const std::vector<TSite> page = sites.FindSites({}, limit, start);
+            forward.insert(forward.end(), page.begin(), page.end());
+            if (static_cast<int>(page.size()) < limit)
+                break;
+            start.anchor = page.back();
+        }
+        std::vector<TSite> backward;
+        start = {all.back(), true, 0};
+        for (;;) {
+            const std::vector<TSite> page = sites.FindSites({}, limit, start);
+            backward.insert(backward.begin(), page.begin(), page.end());
+            if (static_cast<int>(page.size()) < limit)
+                break;
+            start.anchor = page.front();
+        }
+        backward.push_back(all.back());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            QCOMPARE(forward.at(i).id, all[i].id);
+            QCOMPARE(backward.at(i).id, all[i].id);
+        }
+        QCOMPARE(forward.size(), all.size());
+        QCOMPARE(backward.size(), all.size());
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        QCOMPARE(sites.SitePosition({}, all[i]), std::optional<int>(static_cast<int>(i)));
+    // A jump: two rows on from the first.
+    QCOMPARE(sites.FindSites({}, 1, {all[0], false, 2}).at(0).id, all[3].id);
+    // Filtered: the same order, its own positions.
+    const std::vector<TSite> stores = sites.FindSites(QStringLiteral("склад"), 100);
+    QCOMPARE(stores.size(), std::size_t{3});
+    QCOMPARE(sites.SiteCount(QStringLiteral("склад")), 3);
+    QCOMPARE(sites.SitePosition(QStringLiteral("склад"), stores[2]), std::optional<int>(2));
+    QCOMPARE(sites.FindSites(QStringLiteral("склад"), 5, {stores[0], false, 0}).size(),
+             std::size_t{2});
+
+    // A site's versions a page at a time, newest first.
+    const qint64 id = all[0].id;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(sites.AddVersion(id, 4, QByteArray(10, char(i)), TVersionSource::Saved));
+    QStringList pages;
+    for (int olderThan = 0;;) {
+        const std::vector<TSiteVersion> page = sites.Versions(id, olderThan, 2);
+        QStringList numbers;
+        for (const TSiteVersion& version : page)
+            numbers << QString::number(version.number);
+        pages << numbers.join(QLatin1Char(','));
+        if (page.size() < 2)
+            break;
+        olderThan = page.back().number;
+    }
+    QCOMPARE(pages, (QStringList{"5,4", "3,2", "1"}));
+}
+
+// A queued version sent again (its first commit never heard of) is there once.
+void TestSiteRegister::queuedVersionIsRecordedOnce() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const qint64 id = *sites.AddSite({0, QStringLiteral("Гараж"), {}, {}, 4, {}});
+    TSiteVersion queued;
+    queued.siteId = id;
+    queued.panelType = 4;
+    queued.source = TVersionSource::Read;
+    queued.when = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    queued.who = QStringLiteral("петров");
+    queued.record = ChildRecord(QStringLiteral("q"), 0);
+    queued.token = QStringLiteral("3f0c7a52-6c1e-4a57-9d2e-0d4f4c1b9a11");
+    const auto first = sites.AddVersion(queued);
+    QVERIFY2(first, qPrintable(sites.ErrorText()));
+    const auto again = sites.AddVersion(queued);
+    QVERIFY2(again, qPrintable(sites.ErrorText()));
+    QCOMPARE(again->number, first->number);
+    QVERIFY(sites.AddVersion(id, 4, queued.record, TVersionSource::Saved));
+    const std::vector<TSiteVersion> versions = sites.Versions(id);
+    QCOMPARE(versions.size(), std::size_t{2});
+    // The queue's time and operator, not the sending's.
+    const TSiteVersion stored = *sites.Version(id, 1);
+    QCOMPARE(stored.when, queued.when);
+    QCOMPARE(stored.who, QStringLiteral("петров"));
+    QCOMPARE(stored.record, queued.record);
 }
 
 void TestSiteRegister::hostileTextStoredExactly() {
@@ -237,11 +367,11 @@ void TestSiteRegister::hostileTextStoredExactly() {
         QCOMPARE(version.record, QByteArray("\0\x01'\";", 5));
     }
     // Wildcards in the search are plain characters.
-    QCOMPARE(sites.FindSites(QStringLiteral("%"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("_"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("!"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 0, 10).size(), std::size_t{1});
-    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 0, 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("%"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("_"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("!"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("ёлка"), 10).size(), std::size_t{1});
+    QCOMPARE(sites.FindSites(QStringLiteral("'); delete"), 10).size(), std::size_t{1});
     // Edited to another hostile name, still one row each.
     TSite site = *sites.SiteById(ids[0]);
     site.name = QStringLiteral("'; UPDATE sites SET name = 'x'; --");
@@ -359,9 +489,10 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
     QVERIFY(!sites.Open(setting));
     QVERIFY2(sites.ErrorText().contains(QStringLiteral("not a database"), Qt::CaseInsensitive),
              qPrintable(sites.ErrorText()));
-    // A file another program holds the write lock of.
+    // A file another program holds the write lock of: read, but not written.
     setting.sqliteFile = folder.filePath(QStringLiteral("locked.sqlite"));
     QVERIFY(sites.Open(setting));
+    QVERIFY(sites.AddSite({0, QStringLiteral("Склад"), {}, {}, 4, {}}));
     sites.Close();
     {
         QSqlDatabase holder =
@@ -370,9 +501,13 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
         QVERIFY(holder.open());
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(!sites.Open(setting));
+        QVERIFY2(sites.Open(setting), qPrintable(sites.ErrorText()));
+        QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
+        QVERIFY(!sites.AddVersion(sites.FindSites({}, 10)[0].id, 4, QByteArray(10, 'x'),
+                                  TVersionSource::Saved));
         QVERIFY2(sites.ErrorText().contains(QStringLiteral("locked")),
                  qPrintable(sites.ErrorText()));
+        sites.Close();
         lock.exec(QStringLiteral("ROLLBACK"));
         lock.finish();
         holder.close();
@@ -401,6 +536,154 @@ void TestSiteRegister::unavailableDatabaseSaysWhy() {
     qputenv("PGPASSWORD", password);
     QVERIFY(!opened);
     QVERIFY2(sites.ErrorText().contains(QStringLiteral("password")), qPrintable(sites.ErrorText()));
+}
+
+void TestSiteRegister::damagedPageIsNeverReadAsEmpty_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("sites page") << QStringLiteral("sites");
+    QTest::newRow("versions page") << QStringLiteral("versions");
+}
+
+// One overwritten page of the file: the list that meets it ends on an error, not as a
+// shorter list; the damage is named, nothing more is written, and the next opening's
+// check refuses the file.
+void TestSiteRegister::damagedPageIsNeverReadAsEmpty() {
+    QFETCH(QString, table);
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    const QString file = db.Setting().sqliteFile;
+    constexpr int kSites = 300;
+    constexpr int kVersions = 60;
+    qint64 site = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+        for (int i = 1; i <= kSites; ++i) {
+            const auto id = sites.AddSite({0,
+                                           QStringLiteral("Объект %1").arg(i, 4, 10, QChar(u'0')),
+                                           QStringLiteral("ул. Заводская, дом %1, корпус 2").arg(i),
+                                           QStringLiteral("Иванов И. И."),
+                                           ptTimbra,
+                                           {}});
+            QVERIFY(id);
+            site = i == 1 ? *id : site;
+        }
+        for (int i = 0; i < kVersions; ++i)
+            QVERIFY(sites.AddVersion(site, ptTimbra, ChildRecord(QStringLiteral("v"), i),
+                                     TVersionSource::Saved));
+    }
+    const QList<int> pages = zorkan::test::LeafPages(file, table);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    // The sites are listed in the table's order, the versions against it: either way the
+    // damaged page comes after rows that read well.
+    QVERIFY(zorkan::test::OverwritePage(file, table == QLatin1String("sites") ? pages.last()
+                                                                              : pages.first()));
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    const QByteArray before = damaged.readAll();
+    damaged.close();
+
+    // Checked whole earlier in this run, so the reads themselves meet the damage.
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const QString prefix = QStringLiteral("База объектов повреждена: ");
+    if (table == QLatin1String("sites")) {
+        const std::vector<TSite> found = sites.FindSites({}, 1000);
+        QVERIFY2(!found.empty() && found.size() < std::size_t{kSites},
+                 qPrintable(QString::number(found.size())));
+    } else {
+        QVERIFY(sites.SiteById(site));
+        const std::vector<TSiteVersion> versions = sites.Versions(site);
+        QVERIFY2(!versions.empty() && versions.size() < std::size_t{kVersions},
+                 qPrintable(QString::number(versions.size())));
+    }
+    QVERIFY(sites.Failed());
+    QVERIFY(sites.Damaged());
+    QVERIFY2(sites.UnavailableMessage().startsWith(prefix) &&
+                 sites.ErrorText().contains(QStringLiteral("malformed")),
+             qPrintable(sites.UnavailableMessage()));
+    // Nothing more goes into it.
+    QVERIFY(!sites.AddVersion(site, ptTimbra, ChildRecord(QStringLiteral("new"), 0),
+                              TVersionSource::Saved));
+    QVERIFY(!sites.AddSite({0, QStringLiteral("Новый"), {}, {}, ptLasta, {}}));
+    QVERIFY(!sites.UpdateSite({site, QStringLiteral("Другое имя"), {}, {}, ptLasta, {}}));
+    QVERIFY(sites.UnavailableMessage().startsWith(prefix));
+    sites.Close();
+    // Opened again, the file is checked again and refused.
+    QVERIFY(!sites.Open(db.Setting()));
+    QVERIFY2(sites.UnavailableMessage().startsWith(prefix), qPrintable(sites.UnavailableMessage()));
+    QVERIFY(!sites.IsOpen());
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    QVERIFY(damaged.readAll() == before);
+}
+
+// A line break or a tab in a name, address or contact would break the lines of a list.
+void TestSiteRegister::controlCharactersAreRefused() {
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+    QVERIFY(id);
+    const QString bad[] = {QStringLiteral("a\nb"),     QStringLiteral("a\tb"),
+                           QStringLiteral("a\rb"),     QStringLiteral("a\x1b[2Jb"),
+                           QStringLiteral("a\u2028b"), QStringLiteral("a\u0085b")};
+    for (const QString& text : bad) {
+        QVERIFY(!sites.AddSite({0, text, {}, {}, ptLasta, {}}));
+        QVERIFY2(
+            sites.ErrorText() ==
+                QStringLiteral("в имени управляющий символ (перевод строки, табуляция и т. п.)"),
+            qPrintable(sites.ErrorText()));
+        QVERIFY(!sites.AddSite({0, QStringLiteral("Имя"), text, {}, ptLasta, {}}));
+        QVERIFY(sites.ErrorText().startsWith(QStringLiteral("в адресе ")));
+        QVERIFY(!sites.UpdateSite({*id, QStringLiteral("Склад"), {}, text, ptLasta, {}}));
+        QVERIFY(sites.ErrorText().startsWith(QStringLiteral("в контакте ")));
+    }
+    QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
+    // The notes keep their lines.
+    QVERIFY(sites.UpdateSite({*id,
+                              QStringLiteral("Склад"),
+                              {},
+                              {},
+                              ptLasta,
+                              QStringLiteral("строка 1\nстрока 2\tконец")}));
+    QCOMPARE(EscapeControlCharacters(QStringLiteral("a\\b\nc\td\re\x1b\u2028")),
+             QStringLiteral("a\\\\b\\nc\\td\\re\\u001b\\u2028"));
+}
+
+// A server stopped dead mid-session (no statement limit of its own can end anything):
+// the watchdog breaks the statement off, the connection counts as lost, and once the
+// server goes on the register opens again.
+void TestSiteRegister::stoppedServerEndsTheStatement() {
+    zorkan::test::TPrivatePostgres server;
+    if (!server.Ready()) {
+        if (!zorkan::test::PostgresRequired())
+            QSKIP(
+                qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
+        QFAIL(qPrintable(server.Error()));
+    }
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+    QVERIFY(sites.AddSite({0, QStringLiteral("Склад"), {}, {}, 4, {}}));
+    QElapsedTimer clock;
+    {
+        const TSiteWatchdog watchdog(sites);
+        QVERIFY(server.Freeze());
+        clock.start();
+        QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{0});
+    }
+    const qint64 waited = clock.elapsed();
+    QVERIFY(server.Resume());
+    QVERIFY(sites.Failed());
+    QVERIFY2(sites.ConnectionLost(), qPrintable(sites.ErrorText()));
+    QVERIFY2(sites.UnavailableMessage().startsWith(QStringLiteral("База объектов недоступна: ")),
+             qPrintable(sites.UnavailableMessage()));
+    // Not before the limit, and not much after it.
+    QVERIFY2(waited >= TSiteService::kAbortMs && waited < TSiteService::kAbortMs + 10000,
+             qPrintable(QString::number(waited)));
+    sites.Close();
+    QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
 }
 
 int main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "platform/uSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -63,14 +64,22 @@ public:
     QString Folder() const { return folder_.path(); }
 
     // The program's settings store pointed at this database.
-    void StoreInSettings() const {
+    void StoreInSettings() const { Store(setting_); }
+    // The program's settings store pointed at that database.
+    static void Store(const TSiteDatabaseSetting& setting) {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorkan"),
                            QStringLiteral("Zorkan Configuration Manager"));
-        settings.setValue(QStringLiteral("Sites/Database"), setting_.postgres
+        settings.setValue(QStringLiteral("Sites/Database"), setting.postgres
                                                                 ? QStringLiteral("postgresql")
                                                                 : QStringLiteral("sqlite"));
-        settings.setValue(QStringLiteral("Sites/SQLite file"), setting_.sqliteFile);
-        settings.setValue(QStringLiteral("Sites/Name"), setting_.database);
+        settings.setValue(QStringLiteral("Sites/SQLite file"), setting.sqliteFile);
+        settings.setValue(QStringLiteral("Sites/Name"), setting.database);
+        settings.setValue(QStringLiteral("Sites/Host"), setting.host);
+        if (setting.port > 0)
+            settings.setValue(QStringLiteral("Sites/Port"), setting.port);
+        else
+            settings.remove(QStringLiteral("Sites/Port"));
+        settings.setValue(QStringLiteral("Sites/User"), setting.user);
         settings.sync();
     }
 
@@ -101,6 +110,38 @@ private:
     QString error_;
     bool ready_ = false;
 };
+
+// The leaf pages of a table of an SQLite file, in file order (table order for a table
+// filled in order); empty when they cannot be read. Every connection to the file must be
+// closed first, so that nothing is left in its write-ahead log.
+inline QList<int> LeafPages(const QString& file, const QString& table) {
+    QList<int> pages;
+    const QString connection = QStringLiteral("zorkan-test-pages");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND "
+                                         "pagetype = 'leaf' ORDER BY pageno"));
+            query.addBindValue(table);
+            if (query.exec())
+                while (query.next())
+                    pages << query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return pages;
+}
+
+// Overwrites one page (numbered from 1, 4096 bytes) of the file with bytes no page holds.
+inline bool OverwritePage(const QString& file, int page) {
+    QFile data(file);
+    if (!data.open(QIODevice::ReadWrite) || !data.seek(qint64(page - 1) * 4096))
+        return false;
+    return data.write(QByteArray(4096, char(0x5A))) == 4096 && data.flush();
+}
 
 // For a data-driven test's "postgres" column: nothing when the case can run.
 #define ZORKAN_REQUIRE_DATABASE(db)                                                                \

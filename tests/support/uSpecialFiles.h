@@ -10,6 +10,7 @@
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,11 +26,13 @@ inline void AddSpecialFileRows() {
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
-// Makes one inside dir (the device is /dev/zero); empty when the system has no such
-// thing. A made socket stays bound while the returned holder is alive.
+// Makes one inside dir (the device is /dev/zero, or for an output a device node made in
+// dir with the null device's numbers, so that no real device is at stake); empty when
+// the system has no such thing. A made socket stays bound while the holder is alive.
 class TSpecialFile {
 public:
-    TSpecialFile(const QString& kind, const QString& dir) {
+    enum TUse { ForInput, ForOutput };
+    TSpecialFile(const QString& kind, const QString& dir, TUse use = ForInput) {
 #ifdef Q_OS_UNIX
         const QString path = dir + QStringLiteral("/special.dat");
         const QByteArray name = QFile::encodeName(path);
@@ -47,6 +50,9 @@ public:
                     ::listen(socket_, 1) == 0)
                     path_ = path;
             }
+        } else if (kind == QLatin1String("device") && use == ForOutput) {
+            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+                path_ = path;
         } else if (kind == QLatin1String("device")) {
             path_ = QStringLiteral("/dev/zero");
         } else if (kind == QLatin1String("folder")) {
@@ -56,6 +62,7 @@ public:
 #else
         Q_UNUSED(kind);
         Q_UNUSED(dir);
+        Q_UNUSED(use);
 #endif
     }
     ~TSpecialFile() {

@@ -26,6 +26,7 @@ public:
         writtenRecords.push_back(record);
         return onWrite ? onWrite() : true;
     }
+    TReportSubject ReportSubject() const override { return subject; }
 
     int code;
     int fileTypeCode;
@@ -34,6 +35,7 @@ public:
     int writeCalls = 0;
     std::vector<std::vector<std::uint8_t>> writtenRecords;
     std::function<bool()> onWrite;
+    TReportSubject subject;
 };
 
 } // namespace zorkan::test

@@ -16,8 +16,10 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: zorkan-transfer-bench [link|window|startup|describe] [options]\n"
+        "usage: zorkan-transfer-bench [link|network|window|startup|describe] [options]\n"
         "  link      the link layer alone, paced at 9600 baud (the default)\n"
+        "  network   one block exchange through a local serial server (ser2net), raw\n"
+        "            and Telnet, against a minimal socket client\n"
         "  window    the Read command and the write button through the real main\n"
         "            and progress windows, on the platform of QT_QPA_PLATFORM\n"
         "  startup   time to the main window shown and resident memory, against a\n"
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (mode == "window" || mode == "describe")
         app = std::make_unique<QApplication>(argc, argv);
-    else if (mode == "link" || mode == "startup")
+    else if (mode == "link" || mode == "startup" || mode == "network")
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         return Usage();
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
         return zorkan::bench::RunWindowBench(args);
     if (mode == "describe")
         return zorkan::bench::RunDescribeBench(args);
+    if (mode == "network")
+        return zorkan::bench::RunNetBench(args);
     if (mode == "startup")
         return zorkan::bench::RunStartupBench(args, QCoreApplication::applicationDirPath());
     return zorkan::bench::RunLinkBench(args);

@@ -64,6 +64,8 @@ struct TArgs {
 };
 
 int RunLinkBench(const TArgs& args);
+// The network port against a minimal socket client, through a local serial server.
+int RunNetBench(const TArgs& args);
 int RunWindowBench(const TArgs& args);
 int RunStartupBench(const TArgs& args, const QString& binDir);
 int RunDescribeBench(const TArgs& args);

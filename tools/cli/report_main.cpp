@@ -1,6 +1,7 @@
 // zorkan-cli-report: the commands of zorkan-cli that read the programming windows, run by
 // zorkan-cli so that the rest of the tool needs no widgets.
-//   zorkan-cli-report report [--changed] FILE.dat OUT.pdf
+//   zorkan-cli-report report [--changed] [--note TEXT] FILE.dat OUT.pdf
+//   zorkan-cli-report report [--changed] [--note TEXT] --site NAME [--version N] OUT.pdf
 //   zorkan-cli-report dump FILE.dat
 //   zorkan-cli-report diff A.dat B.dat
 
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <csignal>
 
 namespace {
 
@@ -17,7 +19,8 @@ const char* const kHelp = "Использование: zorkan-cli-report КОМ�
                           "zorkan-cli, чтобы остальным командам не были нужны виджеты.\n"
                           "\n"
                           "Команды:\n"
-                          "  report  [--changed] FILE.dat OUT.pdf   отчёт о конфигурации (PDF)\n"
+                          "  report  [--changed] [--note ТЕКСТ] [--site ОБЪЕКТ [--version N]]\n"
+                          "          [FILE.dat] OUT.pdf             отчёт о конфигурации (PDF)\n"
                           "  dump    FILE.dat                       все параметры файла\n"
                           "  diff    A.dat B.dat                    различия двух файлов\n";
 
@@ -30,6 +33,10 @@ void KeepFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Beyond the file-size limit the write fails with its error, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     qInstallMessageHandler(KeepFailuresOnly);
     // The windows are read, never shown on a screen. Windows has its own platform on
     // every desktop (and the offscreen one would find none of the system's fonts there).
@@ -53,10 +60,29 @@ int main(int argc, char** argv) {
     if (!arguments.isEmpty())
         arguments.removeFirst();
     const bool changed = arguments.removeAll(QStringLiteral("--changed")) > 0;
+    // zorkan-cli has checked the command line; the options come before the files.
+    zorkan::TReportRequest request;
+    request.changedOnly = changed;
+    while (mode == QLatin1String("report") && arguments.size() > 1 &&
+           arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        const QString value = arguments.takeFirst();
+        if (option == QLatin1String("--note"))
+            request.note = value;
+        else if (option == QLatin1String("--site"))
+            request.siteName = value;
+        else if (option == QLatin1String("--version"))
+            request.versionNumber = value.toInt();
+        else
+            arguments.clear();
+    }
     int status = zorkan::kCliUsage;
-    if (mode == QLatin1String("report") && arguments.size() == 2)
-        status = zorkan::WriteConfigurationReport(arguments.at(0), arguments.at(1), changed, err);
-    else if (mode == QLatin1String("dump") && arguments.size() == 1)
+    const qsizetype files = request.siteName.isEmpty() ? 2 : 1;
+    if (mode == QLatin1String("report") && arguments.size() == files) {
+        request.configPath = files == 2 ? arguments.at(0) : QString();
+        request.pdfPath = arguments.last();
+        status = zorkan::WriteConfigurationReport(request, err);
+    } else if (mode == QLatin1String("dump") && arguments.size() == 1)
         status = zorkan::DumpDescription(arguments.at(0), out, err);
     else if (mode == QLatin1String("diff") && arguments.size() == 2)
         status = zorkan::DiffFileDescriptions(arguments.at(0), arguments.at(1), out, err);

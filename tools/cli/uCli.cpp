@@ -5,9 +5,10 @@
 #include "core/uPanelTypes.h"
 #include "link/uAdapter.h"
 #include "link/uTransfer.h"
-#include "platform/uComPort.h"
 #include "platform/uFileIO.h"
+#include "platform/uPort.h"
 #include "platform/uSettings.h"
+#include "platform/uVersion.h"
 #include "uCliFile.h"
 #include "uCliSites.h"
 #include "uRecordText.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <array>
@@ -68,9 +70,12 @@ const QString kGeneralHelp =
                    "  verify  [--port ПОРТ] FILE.dat              сравнить прибор с файлом\n"
                    "  dump    [--bytes] FILE.dat                  все параметры файла\n"
                    "  diff    [--bytes] A.dat B.dat               различия двух файлов\n"
-                   "  report  [--changed] FILE.dat OUT.pdf        отчёт о конфигурации (PDF)\n"
+                   "  report  [--changed] [--note ТЕКСТ] FILE.dat OUT.pdf\n"
+                   "          [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N] OUT.pdf\n"
+                   "                                              отчёт о конфигурации (PDF)\n"
                    "\n"
-                   "'zorkan-cli КОМАНДА --help' описывает команду. ПОРТ по умолчанию:\n"
+                   "'zorkan-cli КОМАНДА --help' описывает команду, 'zorkan-cli --version'\n"
+                   "называет версию программы. ПОРТ по умолчанию:\n"
                    "настройка \"COM port\" конфигуратора. Код выхода: 0 успех, 1 есть\n"
                    "различия (verify, diff), 2 ошибка вызова, 3 сбой связи или файла.\n");
 
@@ -97,10 +102,16 @@ constexpr TCommandHelp kCommandHelp[] = {
              "Печатает каждый параметр, в котором файлы различаются (A → B);\n"
              "код выхода 1, если различаются.\n"
              "--bytes: области записи и байты (A -> B).\n"},
-    {"report", "Использование: zorkan-cli report [--changed] FILE.dat OUT.pdf\n"
+    {"report", "Использование: zorkan-cli report [--changed] [--note ТЕКСТ] FILE.dat OUT.pdf\n"
+               "       zorkan-cli report [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N]\n"
+               "                         OUT.pdf\n"
                "Пишет отчёт о конфигурации в PDF (A4): все страницы окна\n"
-               "программирования, списки по пунктам, ключи таблицами.\n"
-               "--changed: только параметры, отличные от новой конфигурации.\n"},
+               "программирования, списки по пунктам, ключи таблицами, в конце подписи\n"
+               "монтажника и заказчика.\n"
+               "--changed: только параметры, отличные от новой конфигурации.\n"
+               "--note: примечание в строке под подписями.\n"
+               "--site: версия объекта (последняя или --version N) вместо файла; в отчёте\n"
+               "имя, адрес и контакт объекта, номер и дата версии, примечания объекта.\n"},
 };
 
 QString CommandHelp(const QString& command) {
@@ -191,7 +202,10 @@ public:
     bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
         port_.SetPortName(portName);
         if (!port_.Open()) {
-            err << kPortFailedText << '\n' << portName << '\n';
+            if (port_.OpenRefusedAsBusy())
+                err << QStringLiteral("Порт %1 занят другой программой.").arg(portName) << '\n';
+            else
+                err << kPortFailedText << '\n' << portName << '\n';
             return false;
         }
         const TCheckResult check = link_.CheckAdapter();
@@ -216,7 +230,7 @@ public:
     TAdapterLink& Link() { return link_; }
 
 private:
-    TComPort port_;
+    TLinePort port_;
     TAdapterLink link_{port_};
 };
 
@@ -229,9 +243,11 @@ QString PortOf(const QCommandLineParser& parser) {
     return setting.portValue.value_or(QString());
 }
 
+// The read starts from a purged, quiet line, so that nothing an earlier transfer left
+// on it (a write's late character) is taken for its first block.
 bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& record,
                QTextStream& err, const TCliSettings& settings) {
-    if (!session.Link().SelectDeviceType(code)) {
+    if (!session.Link().SelectDeviceType(code) || !session.Link().SettleLine()) {
         err << kReadSelectFailedText << '\n';
         return false;
     }
@@ -265,13 +281,10 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     std::vector<std::uint8_t> panel;
     if (!ReadPanel(session, file.code, panel, err, settings))
         return kCliFailure;
-    const TBlockMap& map = *FindBlockMap(file.code);
-    const std::vector<TBlockStep> steps = TransferSteps(map);
-    int differing = 0;
-    for (const TBlockStep& step : steps) {
-        if (EncodeBlock(map, step.block, file.record) == EncodeBlock(map, step.block, panel))
-            continue;
-        ++differing;
+    const std::size_t stepCount = TransferSteps(*FindBlockMap(file.code)).size();
+    const std::vector<TBlockStep> differingSteps = DifferingSteps(file.code, file.record, panel);
+    const std::size_t differing = differingSteps.size();
+    for (const TBlockStep& step : differingSteps) {
         if (bytes) {
             out << "block " << step.block;
             if (*step.writePage)
@@ -287,19 +300,16 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     if (differing == 0)
         return kCliOk;
     // Record bytes that never reach the panel are not differences.
-    std::vector<std::uint8_t> memory(kPanelMemorySize, 0);
-    RecordToPanelImage(file.code, file.record, memory);
-    std::vector<std::uint8_t> sent = panel;
-    PanelImageToRecord(file.code, memory, sent);
+    const std::vector<std::uint8_t> sent = RecordAsWritten(file.code, file.record, panel);
     if (bytes) {
         for (const QString& line : DiffRecords(file.code, sent, panel))
             out << "  " << line << '\n';
-        out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
+        out << differing << " of " << stepCount << " blocks differ (file -> panel)\n";
         return kCliDiffers;
     }
     out << QStringLiteral("отличаются блоков: %1 из %2 (файл → прибор)")
                .arg(differing)
-               .arg(steps.size())
+               .arg(stepCount)
         << '\n';
     out.flush();
     if (!DiffInWords(file.code, sent, panel, out, err, settings))
@@ -356,6 +366,10 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
                           QStringLiteral("неизвестный тип прибора '%1' (%2)")
                               .arg(parser.value(QStringLiteral("type")), TypeNameList()),
                           QStringLiteral("read"));
+    // Refused before the panel is read.
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("read"), parser.positionalArguments().first(), err))
+        return *refused;
     TPanelSession session;
     if (!session.Open(PortOf(parser), err, kReadSelectFailedText))
         return kCliFailure;
@@ -486,31 +500,65 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         out << QStringLiteral("параметры совпадают; различаются байты, которых окно не "
                               "показывает (--bytes)")
             << '\n';
+    // Silence would read as a failure to compare.
+    if (status == kCliOk && !differs)
+        out << QStringLiteral("Различий нет.") << '\n';
     return differs ? kCliDiffers : kCliOk;
 }
 
 int ReportCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
                   const TCliSettings& settings) {
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption site(QStringLiteral("site"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption version(QStringLiteral("version"), QString(), QStringLiteral("N"));
+    const bool fromSite =
+        arguments.contains(QStringLiteral("--site")) ||
+        !arguments.filter(QRegularExpression(QStringLiteral("^--site="))).isEmpty();
     TParsed parsed;
     Parse(parsed, QStringLiteral("report"), arguments,
-          {QCommandLineOption(QStringLiteral("changed"))}, 2, out, err);
+          {QCommandLineOption(QStringLiteral("changed")), note, site, version}, fromSite ? 1 : 2,
+          out, err);
     if (parsed.status >= 0)
         return parsed.status;
-    const QStringList paths = parsed.parser.positionalArguments();
-    // The report must never take the place of the configuration it describes.
-    const QFileInfo input(paths.at(0));
-    const QFileInfo output(paths.at(1));
-    if (input.absoluteFilePath() == output.absoluteFilePath() ||
-        (input.exists() && output.exists() &&
-         input.canonicalFilePath() == output.canonicalFilePath()))
-        return UsageError(err,
-                          QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
-                          QStringLiteral("report"));
-    if (!LoadConfigFile(paths.at(0), err))
-        return kCliFailure;
-    QStringList toolArguments{QStringLiteral("report"), paths.at(0), paths.at(1)};
-    if (parsed.parser.isSet(QStringLiteral("changed")))
+    const QCommandLineParser& parser = parsed.parser;
+    const QStringList paths = parser.positionalArguments();
+    QStringList toolArguments{QStringLiteral("report")};
+    if (parser.isSet(QStringLiteral("changed")))
         toolArguments << QStringLiteral("--changed");
+    if (parser.isSet(note))
+        toolArguments << QStringLiteral("--note") << parser.value(note);
+    if (fromSite) {
+        if (parser.value(site).isEmpty())
+            return UsageError(err, QStringLiteral("report: --site ждёт имя объекта"),
+                              QStringLiteral("report"));
+        toolArguments << QStringLiteral("--site") << parser.value(site);
+        if (parser.isSet(version)) {
+            if (!VersionNumberOf(parser.value(version)))
+                return UsageError(err,
+                                  QStringLiteral("report: --version ждёт номер версии (1, 2, ...)"),
+                                  QStringLiteral("report"));
+            toolArguments << QStringLiteral("--version") << parser.value(version);
+        }
+    } else {
+        if (parser.isSet(version))
+            return UsageError(err, QStringLiteral("report: --version только вместе с --site"),
+                              QStringLiteral("report"));
+        // The report must never take the place of the configuration it describes.
+        const QFileInfo input(paths.at(0));
+        const QFileInfo output(paths.at(1));
+        if (input.absoluteFilePath() == output.absoluteFilePath() ||
+            (input.exists() && output.exists() &&
+             input.canonicalFilePath() == output.canonicalFilePath()))
+            return UsageError(err,
+                              QStringLiteral("report: файл отчёта совпадает с файлом конфигурации"),
+                              QStringLiteral("report"));
+        if (!LoadConfigFile(paths.at(0), err))
+            return kCliFailure;
+    }
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("report"), paths.last(), err))
+        return *refused;
+    toolArguments << paths;
     const int status = RunReportTool(settings, toolArguments, out, err);
     return status == kCliUsage ? kCliFailure : status;
 }
@@ -546,6 +594,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
                 return RunCli(line, out, err, settings);
             }))
         return *status;
+    if (command == QLatin1String("--version")) {
+        const QString version = ProductVersion();
+        out << "zorkan-cli " << (version.isEmpty() ? QStringLiteral("(версия не задана)") : version)
+            << '\n';
+        return kCliOk;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         out << (rest.isEmpty() ? kGeneralHelp + SiteCommandsHelp() : CommandHelp(rest.first()));

@@ -1,8 +1,10 @@
 #include "uCliSites.h"
 
 #include "core/uPanelTypes.h"
+#include "platform/uFileIO.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
+#include "sites/uSiteService.h"
 #include "storage/uConfigStore.h"
 #include "uCliFile.h"
 
@@ -60,9 +62,17 @@ bool OpenRegister(TSiteRegister& sites, QTextStream& err) {
     return false;
 }
 
+// A query that failed: the register's message on stderr, never an empty answer.
+bool Failed(TSiteRegister& sites, QTextStream& err) {
+    if (!sites.Failed())
+        return false;
+    err << sites.UnavailableMessage() << '\n';
+    return true;
+}
+
 std::optional<TSite> FindSite(TSiteRegister& sites, const QString& name, QTextStream& err) {
     const std::optional<TSite> site = sites.SiteByName(name);
-    if (!site)
+    if (!site && !Failed(sites, err))
         err << QStringLiteral("Объект \"%1\" не найден.").arg(name) << '\n';
     return site;
 }
@@ -103,16 +113,25 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     const QStringList positional = parsed.parser.positionalArguments();
     const QString filter = positional.isEmpty() ? QString() : positional.first();
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    constexpr int kPage = 500;
-    for (int offset = 0;; offset += kPage) {
-        const std::vector<TSite> page = sites.FindSites(filter, offset, kPage);
+    // Page after page, each from the last row of the one before.
+    constexpr int kPage = 2000;
+    TSitePageStart start;
+    for (;;) {
+        std::vector<TSite> page = sites.FindSites(filter, kPage, start);
+        // The rows read before a damaged page are printed; the status says they are not all.
         for (const TSite& site : page)
-            out << site.name << '\t' << site.address << '\t' << site.contact << '\t'
-                << PanelCaption(site.panelType) << '\n';
+            out << EscapeControlCharacters(site.name) << '\t'
+                << EscapeControlCharacters(site.address) << '\t'
+                << EscapeControlCharacters(site.contact) << '\t' << PanelCaption(site.panelType)
+                << '\n';
+        if (Failed(sites, err))
+            return kCliFailure;
         if (static_cast<int>(page.size()) < kPage)
             break;
+        start.anchor = std::move(page.back());
     }
     return kCliOk;
 }
@@ -123,16 +142,27 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     if (parsed.status)
         return *parsed.status;
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
     if (!site)
         return kCliFailure;
-    for (const TSiteVersion& version : sites.Versions(site->id))
-        out << version.number << '\t'
-            << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-            << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType) << '\t'
-            << version.who << '\t' << version.comment << '\n';
+    constexpr int kPage = 2000;
+    for (int olderThan = 0;;) {
+        const std::vector<TSiteVersion> page = sites.Versions(site->id, olderThan, kPage);
+        for (const TSiteVersion& version : page)
+            out << version.number << '\t'
+                << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+                << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType)
+                << '\t' << EscapeControlCharacters(version.who) << '\t'
+                << EscapeControlCharacters(version.comment) << '\n';
+        if (Failed(sites, err))
+            return kCliFailure;
+        if (static_cast<int>(page.size()) < kPage)
+            break;
+        olderThan = page.back().number;
+    }
     return kCliOk;
 }
 
@@ -145,35 +175,20 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return *parsed.status;
     int number = 0;
     if (parsed.parser.isSet(versionOption)) {
-        bool ok = false;
-        number = parsed.parser.value(versionOption).toInt(&ok);
-        if (!ok || number < 1)
+        const std::optional<int> given = VersionNumberOf(parsed.parser.value(versionOption));
+        if (!given)
             return Usage(err, QStringLiteral("export"),
                          QStringLiteral("--version ждёт номер версии (1, 2, ...)"));
+        number = *given;
     }
     const QStringList positional = parsed.parser.positionalArguments();
-    TSiteRegister sites;
-    if (!OpenRegister(sites, err))
+    if (const std::optional<int> refused =
+            RefuseOutput(QStringLiteral("export"), positional[1], err))
+        return *refused;
+    const std::optional<TSiteVersionOf> found = LoadSiteVersion(positional[0], number, err);
+    if (!found)
         return kCliFailure;
-    const std::optional<TSite> site = FindSite(sites, positional[0], err);
-    if (!site)
-        return kCliFailure;
-    const std::optional<TSiteVersion> version = sites.Version(site->id, number);
-    if (!version) {
-        err << (number > 0
-                    ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
-                    : QStringLiteral("У объекта \"%1\" нет версий.").arg(site->name))
-            << '\n';
-        return kCliFailure;
-    }
-    // A version holds what it held when it was recorded; a damaged one is not exported.
-    if (version->record.size() != RecordSizeOf(version->panelType)) {
-        err << QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
-                   .arg(version->number)
-                   .arg(site->name)
-            << '\n';
-        return kCliFailure;
-    }
+    const TSiteVersion* version = &found->version;
     const QByteArray& bytes = version->record;
     const TConstRecordSpan record(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                   static_cast<std::size_t>(bytes.size()));
@@ -196,29 +211,38 @@ int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     ParseSiteCommand(parsed, QStringLiteral("import"), arguments, {siteOption}, 1, 1, out, err);
     if (parsed.status)
         return *parsed.status;
+    if (parsed.parser.isSet(siteOption) && parsed.parser.value(siteOption).isEmpty())
+        return Usage(err, QStringLiteral("import"), QStringLiteral("--site ждёт имя объекта"));
     const QDir dir(parsed.parser.positionalArguments()[0]);
     if (!dir.exists()) {
         err << QStringLiteral("Папка \"%1\" не найдена.").arg(dir.path()) << '\n';
         return kCliFailure;
     }
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
-    int status = kCliOk;
+    int recorded = 0;
+    int skipped = 0;
     for (const TImportedFile& file :
          ImportConfigFolder(sites, dir.path(), parsed.parser.value(siteOption))) {
+        const QString name = EscapeControlCharacters(file.fileName);
         if (file.number == 0) {
-            err << file.fileName << ": " << file.error << '\n';
-            status = kCliFailure;
+            err << name << ": " << file.error << '\n';
+            ++skipped;
             continue;
         }
-        out << file.fileName << ": "
+        out << name << ": "
             << QStringLiteral("записано в объект \"%1\", версия %2")
-                   .arg(file.siteName)
+                   .arg(EscapeControlCharacters(file.siteName))
                    .arg(file.number)
             << '\n';
+        ++recorded;
     }
-    return status;
+    out << QStringLiteral("записано файлов: %1, пропущено: %2").arg(recorded).arg(skipped) << '\n';
+    if (sites.Damaged())
+        err << sites.UnavailableMessage() << '\n';
+    return skipped > 0 ? kCliFailure : kCliOk;
 }
 
 // read and write with --site: the command runs as without it, then its file becomes a
@@ -233,6 +257,12 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
                        QCommandLineOption(QStringLiteral("port"), QString(), QStringLiteral("P")),
                        QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("T")),
                        QCommandLineOption(QStringLiteral("verify"))});
+    // A missing or empty name would silently record nothing.
+    for (int i = 0; i < arguments.size(); ++i)
+        if ((arguments[i] == QLatin1String("--site") &&
+             (i + 1 == arguments.size() || arguments[i + 1].isEmpty())) ||
+            arguments[i] == QLatin1String("--site="))
+            return Usage(err, command, QStringLiteral("--site ждёт имя объекта"));
     // Usage errors and help are the command's own: it runs without --site and says them.
     if (!parser.parse(QStringList{QStringLiteral("zorkan-cli")} + arguments) ||
         parser.positionalArguments().size() != 1 || parser.value(siteOption).isEmpty() ||
@@ -248,6 +278,7 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
     }
     const QString name = parser.value(siteOption);
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     const std::optional<TSite> site = FindSite(sites, name, err);
@@ -293,6 +324,44 @@ bool HasSiteOption(const QStringList& arguments) {
 
 } // namespace
 
+std::optional<int> VersionNumberOf(const QString& text) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<TSiteVersionOf> LoadSiteVersion(const QString& siteName, int number,
+                                              QTextStream& err) {
+    TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
+    if (!OpenRegister(sites, err))
+        return std::nullopt;
+    const std::optional<TSite> site = FindSite(sites, siteName, err);
+    if (!site)
+        return std::nullopt;
+    const std::optional<TSiteVersion> version = sites.Version(site->id, number);
+    if (!version && Failed(sites, err))
+        return std::nullopt;
+    if (!version) {
+        err << (number > 0
+                    ? QStringLiteral("У объекта \"%1\" нет версии %2.").arg(site->name).arg(number)
+                    : QStringLiteral("У объекта \"%1\" нет версий.").arg(site->name))
+            << '\n';
+        return std::nullopt;
+    }
+    // A version holds what it held when it was recorded; a damaged one is not used.
+    if (version->record.size() != RecordSizeOf(version->panelType)) {
+        err << QStringLiteral("Версия %1 объекта \"%2\" повреждена.")
+                   .arg(version->number)
+                   .arg(site->name)
+            << '\n';
+        return std::nullopt;
+    }
+    return TSiteVersionOf{*site, *version};
+}
+
 std::optional<int> RunSiteCommand(const QString& command, const QStringList& arguments,
                                   QTextStream& out, QTextStream& err, const TCliRun& run) {
     if (command == QLatin1String("help") && arguments.size() == 1)
@@ -312,6 +381,14 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
     if ((command == QLatin1String("read") || command == QLatin1String("write")) &&
         HasSiteOption(arguments))
         return RecordingCommand(command, arguments, out, err, run);
+    return std::nullopt;
+}
+
+std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err) {
+    if (const QString refusal = SiteRegisterFileRefusal(path); !refusal.isEmpty())
+        return Usage(err, command, refusal);
+    if (IsOtherThanRegularFile(path))
+        return Usage(err, command, NotRegularFileText(path));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/uMessages.h"
 #include "uCli.h"
 #include "uCliFile.h"
+#include "uCliSites.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -21,9 +22,21 @@ void SayMessages(QTextStream& err) {
 
 } // namespace
 
-int WriteConfigurationReport(const QString& configPath, const QString& pdfPath, bool changedOnly,
-                             QTextStream& err) {
-    std::optional<TLoadedFile> file = LoadConfigFile(configPath, err);
+int WriteConfigurationReport(const TReportRequest& request, QTextStream& err) {
+    TReportInfo info;
+    std::optional<TLoadedFile> file;
+    if (request.siteName.isEmpty()) {
+        file = LoadConfigFile(request.configPath, err);
+        info.fileName = QFileInfo(request.configPath).fileName();
+    } else if (const std::optional<TSiteVersionOf> found =
+                   LoadSiteVersion(request.siteName, request.versionNumber, err)) {
+        const QByteArray& bytes = found->version.record;
+        file =
+            TLoadedFile{found->version.panelType, FindPanelType(found->version.panelType)->record,
+                        std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+        info.subject = {found->site.name,  found->site.address,   found->site.contact,
+                        found->site.notes, found->version.number, found->version.when};
+    }
     if (!file)
         return kCliFailure;
     SayMessages(err);
@@ -32,19 +45,20 @@ int WriteConfigurationReport(const QString& configPath, const QString& pdfPath, 
         err << QStringLiteral("Редактор для этого типа прибора недоступен.") << '\n';
         return kCliFailure;
     }
-    if (changedOnly)
+    if (request.changedOnly)
         rows = ChangedRows(file->code, rows);
-    TReportInfo info;
     info.panelTypeCode = file->code;
-    info.fileName = QFileInfo(configPath).fileName();
     info.created = QDateTime::currentDateTime();
-    info.changedOnly = changedOnly;
+    info.changedOnly = request.changedOnly;
+    info.note = request.note;
     const std::unique_ptr<QTextDocument> document = BuildReportDocument(info, rows);
     QString error;
     const QString title = QString::fromUtf8(FindPanelType(file->code)->caption) +
-                          QStringLiteral(" — ") + info.fileName;
-    if (!WriteReportPdf(*document, title, pdfPath, error)) {
-        err << QStringLiteral("Ошибка записи отчёта") << ' ' << pdfPath << ": " << error << '\n';
+                          QStringLiteral(" — ") +
+                          (info.subject.siteName.isEmpty() ? info.fileName : info.subject.siteName);
+    if (!WriteReportPdf(*document, title, request.pdfPath, error)) {
+        err << QStringLiteral("Ошибка записи отчёта") << ' ' << request.pdfPath << ": " << error
+            << '\n';
         return kCliFailure;
     }
     return kCliOk;

@@ -9,11 +9,18 @@ class QTextStream;
 
 namespace zorkan {
 
-// 0 on success, 3 when the file or the PDF fails (the system's reason on err; an old
-// file at pdfPath is left as it was). changedOnly: the rows that differ from a new
-// record of the type.
-int WriteConfigurationReport(const QString& configPath, const QString& pdfPath, bool changedOnly,
-                             QTextStream& err);
+struct TReportRequest {
+    QString configPath;    // the configuration file; empty for a site's version
+    QString siteName;      // the site whose version is reported
+    int versionNumber = 0; // 0: the site's newest version
+    QString pdfPath;
+    bool changedOnly = false; // the rows that differ from a new record of the type
+    QString note;             // the sign-off block's note
+};
+
+// 0 on success, 3 when the file, the site's version or the PDF fails (the reason on
+// err; an old file at pdfPath is left as it was).
+int WriteConfigurationReport(const TReportRequest& request, QTextStream& err);
 
 // Every row of the file's description, "page › item › group › setting: value".
 int DumpDescription(const QString& configPath, QTextStream& out, QTextStream& err);

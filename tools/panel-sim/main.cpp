@@ -41,6 +41,9 @@ const char kUsage[] =
     "prints \"PTY <slave path>\" once it serves.\n"
     "\n"
     "  --link PATH          also make the symlink PATH to the slave (removed on exit)\n"
+    "  --tcp HOST:PORT      serve as a raw TCP serial server on HOST:PORT instead of a\n"
+    "                       pseudo-terminal, one client at a time (port 0: any free one;\n"
+    "                       IPv6 in brackets); prints \"TCP <host>:<port>\" once it serves\n"
     "  --sample             start with a sample panel memory for every adapter type\n"
     "  --image TYPE=FILE    load the memory of adapter type TYPE (0-5) from FILE\n"
     "                       (at most 4096 bytes, a shorter file is padded with zeros)\n"
@@ -54,13 +57,18 @@ const char kUsage[] =
     "Faults:\n"
     "  --no-adapter         no answer to the presence probe\n"
     "  --no-panel           the type selection is answered with a byte other than \"O\"\n"
-    "  --short-reply B      reading block B answers 31 characters\n"
+    "  --short-reply B      reading block B answers 31 characters; writing it takes\n"
+    "                       the block but its \"O\" is lost\n"
     "  --garbled-reply B    reading block B answers 32 characters outside the hex digits\n"
     "  --missing-reply B    reading block B gets no answer\n"
     "  --refuse-write B     writing block B is refused, the memory stays as it was\n"
     "  --extra-front B      the reply to reading or writing block B has one character\n"
     "                       too many in front (\"0\" before a read's 32, \"O\" with a write's)\n"
     "  --extra-end B        the same, the character too many at the end\n"
+    "  --duplicate-reply B  the reply to reading or writing block B comes twice\n"
+    "  --late-extra B       the reply to reading or writing block B is followed by one\n"
+    "                       character too many 20 ms later\n"
+    "  --ignore-write B     writing block B is answered \"O\", the memory stays as it was\n"
     "  --drop-after N       after N commands the line goes dead\n"
     "  --late-select-reply  the \"O\" to a type selection comes in front of the next reply\n"
     "  --flood-after N      after N commands the line babbles without end\n"
@@ -71,6 +79,7 @@ const char kUsage[] =
 
 struct TOptions {
     QString linkPath;
+    std::optional<std::pair<QString, int>> tcp;
     bool sample = false;
     std::vector<std::pair<int, QString>> images;
     QString dumpDir;
@@ -141,6 +150,20 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
             if (!value(v))
                 return kExitUsage;
             o.linkPath = QString::fromStdString(v);
+        } else if (a == "--tcp") {
+            if (!value(v))
+                return kExitUsage;
+            const auto colon = v.rfind(':');
+            std::string host = colon == std::string::npos ? std::string() : v.substr(0, colon);
+            if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+                host = host.substr(1, host.size() - 2);
+            const auto port =
+                colon == std::string::npos ? std::nullopt : ParseInt(v.substr(colon + 1), 0, 65535);
+            if (!port || host.empty()) {
+                Fail("--tcp needs HOST:PORT, not \"" + v + "\"");
+                return kExitUsage;
+            }
+            o.tcp = std::make_pair(QString::fromStdString(host), *port);
         } else if (a == "--sample") {
             o.sample = true;
         } else if (a == "--image") {
@@ -204,6 +227,15 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
                 return kExitUsage;
         } else if (a == "--extra-end") {
             if (!block(o.faults.extraEndBlock))
+                return kExitUsage;
+        } else if (a == "--duplicate-reply") {
+            if (!block(o.faults.duplicateReplyBlock))
+                return kExitUsage;
+        } else if (a == "--late-extra") {
+            if (!block(o.faults.lateExtraBlock))
+                return kExitUsage;
+        } else if (a == "--ignore-write") {
+            if (!block(o.faults.ignoreWriteBlock))
                 return kExitUsage;
         } else if (a == "--drop-after") {
             if (!value(v))
@@ -398,6 +430,26 @@ int main(int argc, char** argv) {
     sim.SetBaudRate(options.baud);
     sim.SetReplyDelayMs(options.replyDelayMs);
 
+    if (options.tcp) {
+        if (!options.linkPath.isEmpty()) {
+            Fail("--link names a pseudo-terminal; there is none with --tcp");
+            return kExitUsage;
+        }
+        const QString host = options.tcp->first;
+        if (!sim.StartTcp(host, quint16(options.tcp->second))) {
+            Fail("cannot listen on " + host.toStdString() + ":" +
+                 std::to_string(options.tcp->second));
+            return 1;
+        }
+        const QString shown = host.contains(':') ? "[" + host + "]" : host;
+        std::printf("TCP %s:%u\n", shown.toLocal8Bit().constData(), unsigned(sim.TcpPort()));
+        std::fflush(stdout);
+        Run(sim, signalFd);
+        sim.Stop();
+        DumpAll(sim, options.dumpDir);
+        ::close(signalFd);
+        return 0;
+    }
     if (!sim.Start()) {
         Fail("cannot open a pseudo-terminal");
         return 1;

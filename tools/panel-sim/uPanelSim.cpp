@@ -2,16 +2,23 @@
 
 #include "core/uBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -108,12 +115,14 @@ struct TPanelSimulator::TState {
     int commandCount = 0;
     QByteArray heldReply; // a late "O" waiting for the next reply
     QString slavePath;
+    quint16 tcpPort = 0;
 
     // Owned by the serving thread while it runs.
     int master = -1;
     int slave = -1; // held open so that the master never sees a hang-up between clients
     int wakeRead = -1;
     int wakeWrite = -1;
+    int listener = -1; // TCP mode: master is the client's socket, -1 between clients
     std::thread thread;
     QByteArray pending;         // bytes of an incomplete command
     std::int64_t pendingAt = 0; // when its first byte was read (ns)
@@ -121,6 +130,7 @@ struct TPanelSimulator::TState {
     struct TTimeEntry {
         int clearing = 0;
         qsizetype index = -1;
+        char lateExtra = 0; // sent kLateExtraMs after the reply
     };
     std::int64_t inFree = 0;  // when the inbound line is free again (ns)
     std::int64_t outFree = 0; // when the outbound line is free again (ns)
@@ -131,11 +141,17 @@ struct TPanelSimulator::TState {
     }
 
     void Serve();
+    bool StartThread();
+    void Accept();
+    void DropClient();
+    bool StopAsked() const;
+    ssize_t Put(const char* bytes, std::size_t count, int flags = 0);
     bool Receive(std::int64_t at);
     // The reply; entry names the command's exchange time for the reply's.
     QByteArray Answer(const QByteArray& command, std::int64_t at, TTimeEntry& entry);
     QByteArray Reply(const QByteArray& command);
     QByteArray WithExtra(const QByteArray& reply, int block, char extra) const;
+    QByteArray Doubled(const QByteArray& reply, int block) const;
     bool Flooding() const;
     bool Babble();
     bool SleepUntil(std::int64_t deadline);
@@ -164,7 +180,7 @@ bool TPanelSimulator::TState::WriteAll(const QByteArray& bytes) {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(master, p, size_t(left));
+        const ssize_t n = Put(p, size_t(left));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -188,14 +204,20 @@ bool TPanelSimulator::TState::Send(const QByteArray& reply, std::int64_t start, 
         outFree = t;
         return SleepUntil(t + holdNs) && WriteAll(reply);
     }
-    // Each byte leaves when it would have finished crossing the line.
-    for (char c : reply) {
-        t += byteNs;
-        if (!SleepUntil(t))
+    // Each byte leaves when it would have finished crossing the line. A wake-up late
+    // (the machine is busy) sends every byte due by then in one piece, as a UART sends a
+    // reply and what follows it back to back, so that lateness never opens a gap the
+    // line would not have.
+    qsizetype sent = 0;
+    while (sent < reply.size()) {
+        if (!SleepUntil(t + byteNs))
             return false;
-        while (::write(master, &c, 1) < 0)
-            if (errno != EINTR)
-                return false;
+        const qsizetype due = std::min(
+            reply.size() - sent, qsizetype(std::max<std::int64_t>((NowNs() - t) / byteNs, 1)));
+        if (!WriteAll(reply.mid(sent, due)))
+            return false;
+        sent += due;
+        t += byteNs * due;
     }
     outFree = t;
     return true;
@@ -211,6 +233,9 @@ QByteArray TPanelSimulator::TState::Answer(const QByteArray& command, std::int64
     if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
         return {};
     const QByteArray reply = Reply(command);
+    if ((command[0] == 0x03 || command[0] == 0x04) && !reply.isEmpty() &&
+        ArgByte(command, 1) == faults.lateExtraBlock)
+        entry.lateExtra = command[0] == 0x03 ? '0' : kAck;
     if (faults.lateSelectReply && command[0] == 0x02) {
         heldReply = reply;
         return {};
@@ -232,6 +257,12 @@ bool TPanelSimulator::TState::Babble() {
             bytes[i] = char(i);
         return bytes;
     }();
+    if (listener >= 0) {
+        if (Put(noise.constData(), size_t(noise.size()), MSG_DONTWAIT) < 0 && errno != EAGAIN &&
+            errno != EINTR)
+            DropClient();
+        return true;
+    }
     const int flags = ::fcntl(master, F_GETFL);
     ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
     const ssize_t n = ::write(master, noise.constData(), size_t(noise.size()));
@@ -248,6 +279,11 @@ QByteArray TPanelSimulator::TState::WithExtra(const QByteArray& reply, int block
     if (block == faults.extraEndBlock)
         return reply + extra;
     return reply;
+}
+
+// Caller holds the mutex.
+QByteArray TPanelSimulator::TState::Doubled(const QByteArray& reply, int block) const {
+    return block == faults.duplicateReplyBlock ? reply + reply : reply;
 }
 
 // Caller holds the mutex.
@@ -274,15 +310,19 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
         }
         if (block == faults.shortReplyBlock)
             hex.chop(1);
-        return WithExtra(hex, block, '0');
+        return Doubled(WithExtra(hex, block, '0'), block);
     }
     case 0x04: {
         const int block = ArgByte(command, 1);
         if (block == faults.refuseWriteBlock)
             return QByteArray(1, kNak);
+        if (block == faults.ignoreWriteBlock)
+            return QByteArray(1, kAck);
         for (int i = 0; i < kBlockSize; ++i)
             memory[selected][block * kBlockSize + i] = char(ArgByte(command, 3 + 2 * i));
-        return WithExtra(QByteArray(1, kAck), block, kAck);
+        if (block == faults.shortReplyBlock)
+            return {}; // the block was taken, its "O" is lost
+        return Doubled(WithExtra(QByteArray(1, kAck), block, kAck), block);
     }
     case 0x05:
         return Detached(key);
@@ -294,6 +334,10 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
 bool TPanelSimulator::TState::Receive(std::int64_t at) {
     char chunk[512];
     const ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (listener >= 0 && (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))) {
+        DropClient(); // the client hung up
+        return true;
+    }
     if (n < 0)
         return errno == EINTR || errno == EAGAIN || errno == EIO;
     if (n == 0)
@@ -326,21 +370,66 @@ bool TPanelSimulator::TState::Receive(std::int64_t at) {
         pending.clear();
         if (reply.isEmpty())
             continue;
+        const auto lineLost = [this] {
+            if (listener < 0 || StopAsked())
+                return false;
+            DropClient();
+            return true;
+        };
         if (!Send(reply, byteNs ? inFree : 0, byteNs, holdNs))
-            return false;
+            return lineLost();
         const std::int64_t sent = NowNs();
-        std::lock_guard lock(mutex);
-        if (entry.clearing == clearings && entry.index < times.size())
-            times[entry.index].replyNs = sent;
+        {
+            std::lock_guard lock(mutex);
+            if (entry.clearing == clearings && entry.index < times.size())
+                times[entry.index].replyNs = sent;
+        }
+        if (entry.lateExtra && !(SleepUntil(sent + std::int64_t(kLateExtraMs) * 1'000'000) &&
+                                 WriteAll(QByteArray(1, entry.lateExtra))))
+            return lineLost();
     }
     return true;
+}
+
+ssize_t TPanelSimulator::TState::Put(const char* bytes, std::size_t count, int flags) {
+    if (listener >= 0)
+        return ::send(master, bytes, count, flags | MSG_NOSIGNAL);
+    return ::write(master, bytes, count);
+}
+
+bool TPanelSimulator::TState::StopAsked() const {
+    pollfd wake{wakeRead, POLLIN, 0};
+    return ::poll(&wake, 1, 0) > 0;
+}
+
+void TPanelSimulator::TState::DropClient() {
+    CloseFd(master);
+    pending.clear();
+    inFree = outFree = 0;
+}
+
+// A client while another is served is dropped at once: the line has one end.
+void TPanelSimulator::TState::Accept() {
+    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return;
+    if (master >= 0) {
+        ::close(client);
+        return;
+    }
+    const int on = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    master = client;
+    pending.clear();
+    inFree = outFree = 0;
 }
 
 void TPanelSimulator::TState::Serve() {
     for (;;) {
         const short events = short(POLLIN | (Flooding() ? POLLOUT : 0));
-        pollfd fds[2] = {{master, events, 0}, {wakeRead, POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
+        // Entries with a negative descriptor are passed over by poll.
+        pollfd fds[3] = {{master, events, 0}, {wakeRead, POLLIN, 0}, {listener, POLLIN, 0}};
+        const int r = ::poll(fds, 3, -1);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -348,6 +437,10 @@ void TPanelSimulator::TState::Serve() {
         }
         if (fds[1].revents)
             return;
+        if (fds[2].revents & POLLIN)
+            Accept();
+        if (fds[0].fd < 0 || fds[0].fd != master)
+            continue;
         if (fds[0].revents & POLLOUT) {
             if (!Babble())
                 return;
@@ -355,6 +448,8 @@ void TPanelSimulator::TState::Serve() {
         if (fds[0].revents & POLLIN) {
             if (!Receive(NowNs()))
                 return;
+        } else if (listener >= 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
+            DropClient();
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // Cannot happen while we hold the slave open; avoid spinning if it does.
             if (!SleepUntil(NowNs() + 10'000'000))
@@ -396,6 +491,57 @@ bool TPanelSimulator::Start() {
         ::cfsetspeed(&tio, B9600);
         ::tcsetattr(s.slave, TCSANOW, &tio);
     }
+    {
+        std::lock_guard lock(s.mutex);
+        s.slavePath = QString::fromLocal8Bit(name);
+    }
+    return s.StartThread();
+}
+
+bool TPanelSimulator::StartTcp(const QString& host, quint16 port) {
+    Stop();
+    auto& s = *state_;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.isEmpty() ? nullptr : host.toLocal8Bit().constData(), service.c_str(),
+                      &hints, &found) != 0)
+        return false;
+    for (addrinfo* a = found; a && s.listener < 0; a = a->ai_next) {
+        s.listener = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (s.listener < 0)
+            continue;
+        const int on = 1;
+        ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(s.listener, a->ai_addr, a->ai_addrlen) != 0 || ::listen(s.listener, 4) != 0)
+            CloseFd(s.listener);
+    }
+    ::freeaddrinfo(found);
+    if (s.listener < 0)
+        return false;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    quint16 boundPort = 0;
+    if (::getsockname(s.listener, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
+        boundPort =
+            ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                              : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    {
+        std::lock_guard lock(s.mutex);
+        s.tcpPort = boundPort;
+    }
+    if (!s.StartThread()) {
+        CloseFd(s.listener);
+        return false;
+    }
+    return true;
+}
+
+bool TPanelSimulator::TState::StartThread() {
+    auto& s = *this;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         CloseFd(s.slave);
@@ -408,15 +554,18 @@ bool TPanelSimulator::Start() {
     s.inFree = s.outFree = 0;
     {
         std::lock_guard lock(s.mutex);
-        s.slavePath = QString::fromLocal8Bit(name);
         s.commandCount = 0;
     }
     s.thread = std::thread([&s] {
         // Wake-ups at the byte deadlines, not up to 50 us after them.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        // Hardware answers in time however busy the PC is; where the system allows it,
-        // the stand-in gets ahead of ordinary work too. Refused, it just runs as it is.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
+        // Hardware answers in time however busy the PC is, and a UART sends a reply and
+        // what follows it back to back: where the system allows it, the stand-in runs
+        // ahead of ordinary work (the lowest real-time priority; it only ever sleeps to
+        // its next deadline), else at least before it. Refused, it just runs as it is.
+        const sched_param realTime{1};
+        if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime) != 0)
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
         s.Serve();
     });
     return true;
@@ -434,6 +583,14 @@ void TPanelSimulator::Stop() {
     CloseFd(s.wakeWrite);
     CloseFd(s.slave);
     CloseFd(s.master);
+    CloseFd(s.listener);
+    std::lock_guard lock(s.mutex);
+    s.tcpPort = 0;
+}
+
+quint16 TPanelSimulator::TcpPort() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->tcpPort;
 }
 
 QString TPanelSimulator::SlavePath() const {

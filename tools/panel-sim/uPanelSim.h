@@ -1,5 +1,5 @@
 #pragma once
-// Programming adapter with a plugged-in panel, served on a pseudo-terminal.
+// Programming adapter with a plugged-in panel, served on a pseudo-terminal or over TCP.
 // Runs on its own thread so that the configurator can block on the line in the
 // same process (tests) while the simulator answers.
 
@@ -15,11 +15,14 @@ constexpr int kBlockSize = 16;
 constexpr int kBlockCount = 256;
 constexpr int kMemorySize = kBlockSize * kBlockCount; // 4096
 constexpr int kAdapterTypes = 6;                      // adapter type codes 0..5
+constexpr int kLateExtraMs = 20;
 
 struct TFaults {
-    bool noAdapter = false;     // 0x01 gets no reply
-    bool noPanel = false;       // 0x02 answered with a byte other than "O"
-    int shortReplyBlock = -1;   // 0x03 of this block answers 31 characters
+    bool noAdapter = false; // 0x01 gets no reply
+    bool noPanel = false;   // 0x02 answered with a byte other than "O"
+    // The reply to 0x03 of this block is 31 characters; 0x04 of it is taken into the
+    // memory but its "O" is lost.
+    int shortReplyBlock = -1;
     int garbledReplyBlock = -1; // 0x03 of this block answers 32 characters outside the hex set
     int missingReplyBlock = -1; // 0x03 of this block gets no reply
     int refuseWriteBlock =
@@ -28,6 +31,11 @@ struct TFaults {
     // ("0") in front of a block read's 32, an "O" with a write's; in front or at the end.
     int extraFrontBlock = -1;
     int extraEndBlock = -1;
+    int duplicateReplyBlock = -1; // the reply to 0x03 or 0x04 of this block comes twice
+    // The reply to 0x03 or 0x04 of this block is followed by one character too many
+    // kLateExtraMs after it, long after the line went quiet.
+    int lateExtraBlock = -1;
+    int ignoreWriteBlock = -1;    // 0x04 of this block is answered "O", the memory stays as it was
     int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
     bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
     int floodAfterCommands = -1;  // after this many commands the line babbles without end
@@ -49,6 +57,12 @@ public:
 
     // Opens a pty pair and serves it on a thread of its own. False when no pty.
     bool Start();
+    // Serves as a raw TCP serial server instead: listens on host:port (port 0: any free
+    // one) and answers one client at a time; a second is let in and dropped at once.
+    // False when it cannot listen there.
+    bool StartTcp(const QString& host, quint16 port);
+    // The port listened on, 0 when not serving TCP.
+    quint16 TcpPort() const;
     void Stop();
     QString SlavePath() const;
 

@@ -164,4 +164,17 @@ QByteArray SampleImage(int adapterType) {
     return memory;
 }
 
+std::vector<std::uint8_t> SampleReadRecord(int panelTypeCode) {
+    const int size = RecordSizeOf(panelTypeCode);
+    if (size <= 0)
+        return {};
+    const QByteArray memory = SampleImage(AdapterTypeCode(panelTypeCode));
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(size), 0);
+    PanelImageToRecord(panelTypeCode,
+                       std::span(reinterpret_cast<const std::uint8_t*>(memory.constData()),
+                                 static_cast<std::size_t>(memory.size())),
+                       record);
+    return record;
+}
+
 } // namespace zorkan::sim

@@ -27,7 +27,10 @@ namespace {
 
 const QString kYes = QStringLiteral("да");
 const QString kNo = QStringLiteral("нет");
-const QString kNone = QStringLiteral("(нет)");
+// A setting whose control is disabled or hidden on one side.
+const QString kNone = QStringLiteral("не применяется");
+// A check list with no line ticked.
+const QString kNoneTicked = QStringLiteral("(нет)");
 const QString kEmptyKey = QStringLiteral("(пусто)");
 const QString kPathSeparator = QStringLiteral(" › ");
 
@@ -280,7 +283,7 @@ private:
                     ticked << checks->item(line)->text();
             const QString label = LabelOf(checks, page_);
             AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
-                       ticked.isEmpty() ? kNone : ticked.join(QStringLiteral(", ")));
+                       ticked.isEmpty() ? kNoneTicked : ticked.join(QStringLiteral(", ")));
         } else if (auto* keys = qobject_cast<TKeyList*>(control)) {
             DescribeKeys(*keys);
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {
@@ -301,6 +304,7 @@ private:
             columns << (header ? header->text() : QString());
         }
         int empty = 0;
+        QStringList emptyNames;
         for (int row = 0; row < keys.rowCount(); ++row) {
             TDescriptionRow key;
             key.kind = TRowKind::Key;
@@ -319,6 +323,7 @@ private:
             }
             if (parts.isEmpty()) {
                 ++empty;
+                emptyNames << key.label;
                 continue;
             }
             key.value = parts.join(QStringLiteral(", "));
@@ -328,6 +333,7 @@ private:
         count.kind = TRowKind::EmptyKeys;
         count.label = QStringLiteral("Пустые строки");
         count.value = QString::number(empty);
+        count.cells = emptyNames;
         Add(std::move(count));
     }
 
@@ -438,6 +444,10 @@ std::vector<TRowChange> DiffDescriptions(const TDescription& a, const TDescripti
 QString ChangeLine(const TRowChange& change) {
     return change.path + QStringLiteral(": ") + change.before + QStringLiteral(" → ") +
            change.after;
+}
+
+QString ControlLabel(const QWidget* control, const QWidget* page) {
+    return control && page ? LabelOf(control, page) : QString();
 }
 
 } // namespace zorkan

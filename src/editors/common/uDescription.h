@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+class QWidget;
+
 namespace zorkan {
 
 class TProgramFrame;
@@ -15,7 +17,7 @@ class TProgramFrame;
 enum class TRowKind {
     Setting,   // a control's value
     Key,       // a non-empty row of a key list (cells: code, PIN, ...)
-    EmptyKeys, // how many rows of a key list are empty (value: the count)
+    EmptyKeys, // how many rows of a key list are empty (value: the count, cells: their names)
 };
 
 struct TDescriptionRow {
@@ -42,13 +44,17 @@ struct TRowChange {
 // their items, which stores them into the window's record): give it a copy.
 TDescription DescribeWindow(TProgramFrame& window);
 
+// The label in front of a control on its page, as a row names it; empty when it has none.
+QString ControlLabel(const QWidget* control, const QWidget* page);
+
 // "page › item › group › label" without the empty parts.
 QString RowPath(const TDescriptionRow& row);
 // One line of a dump: "path: value".
 QString RowLine(const TDescriptionRow& row);
 
 // The rows in which b differs from a, in a's order (rows only in b after their
-// predecessor); a row missing on one side reads "(пусто)" for a key, "(нет)" else.
+// predecessor); a row missing on one side reads "(пусто)" for a key, "не применяется"
+// else.
 std::vector<TRowChange> DiffDescriptions(const TDescription& a, const TDescription& b);
 // "path: before → after".
 QString ChangeLine(const TRowChange& change);

@@ -26,10 +26,11 @@ QString ChangeListText(const QStringList& lines) {
     return shown.join(QLatin1Char('\n'));
 }
 
-void TEditGuard::Start(int panelTypeCode, TConstRecordSpan record) {
+void TEditGuard::Start(int panelTypeCode, TConstRecordSpan record, const QString& panelUnknown) {
     panelTypeCode_ = panelTypeCode;
     kept_.assign(record.begin(), record.end());
     inPanel_ = kept_;
+    panelUnknown_ = panelUnknown;
 }
 
 void TEditGuard::Kept(TConstRecordSpan record) {
@@ -39,6 +40,11 @@ void TEditGuard::Kept(TConstRecordSpan record) {
 void TEditGuard::Written(TConstRecordSpan record) {
     Kept(record);
     inPanel_ = kept_;
+    panelUnknown_.clear();
+}
+
+void TEditGuard::PanelUnknown(const QString& why) {
+    panelUnknown_ = why;
 }
 
 QStringList TEditGuard::Changes(const std::vector<std::uint8_t>& before,
@@ -79,25 +85,61 @@ TEditGuard::TCloseAnswer TEditGuard::AskClose(TConstRecordSpan record, QWidget* 
     }
 }
 
-bool TEditGuard::ConfirmWrite(TConstRecordSpan record, QWidget* parent) const {
+bool TEditGuard::ConfirmWrite(TConstRecordSpan record, QWidget* parent,
+                              const TPanelReader& readPanel) {
     // A window without descriptions (made outside the editors' factory) asks nothing.
     if (!lister_ || !AskBeforeWrite())
         return true;
-    const QStringList changes = ChangesForPanel(record);
     TMessage question = MessageOf(
         QStringLiteral("Записать конфигурацию в прибор \"%1\"?").arg(PanelCaption(panelTypeCode_)),
         kQuestionCaption, TMsgIcon::Question);
-    question.informative =
-        changes.isEmpty() ? QStringLiteral("Изменений нет") : ChangeListText(changes);
-    question.buttons = {QStringLiteral("&Записать"), QStringLiteral("&Отмена")};
-    question.defaultButton = 1;
-    question.escapeButton = 1;
     question.checkBox = QStringLiteral("&Не спрашивать перед записью");
-    const bool write = AskMessage(question, parent) == 0;
+    const QString write = QStringLiteral("&Записать");
+    const QString cancel = QStringLiteral("&Отмена");
+    // The rows since the window got the record say nothing of a panel whose content is
+    // unknown: only a read of it can.
+    if (!panelUnknown_.isEmpty()) {
+        question.informative =
+            QStringLiteral("Содержимое прибора неизвестно: %1.").arg(panelUnknown_);
+        question.buttons = {write};
+        if (readPanel)
+            question.buttons << QStringLiteral("&Сравнить с прибором");
+        question.buttons << cancel;
+        question.defaultButton = int(question.buttons.size()) - 1;
+        question.escapeButton = question.defaultButton;
+        const int answer = AskMessage(question, parent);
+        if (answer == question.escapeButton)
+            return false;
+        if (answer == 1) {
+            const std::optional<std::vector<std::uint8_t>> panel = readPanel();
+            if (!panel || panel->size() != record.size())
+                return false;
+            inPanel_ = *panel;
+            panelUnknown_.clear();
+            const QStringList changes = ChangesForPanel(record);
+            question.informative = changes.isEmpty()
+                                       ? QStringLiteral("Прибор уже содержит эту конфигурацию.")
+                                       : ChangeListText(changes);
+            question.buttons = {write, cancel};
+            question.defaultButton = 1;
+            question.escapeButton = 1;
+            if (AskMessage(question, parent) != 0)
+                return false;
+        }
+    } else {
+        const QStringList changes = ChangesForPanel(record);
+        question.informative =
+            changes.isEmpty() ? QStringLiteral("Изменений нет") : ChangeListText(changes);
+        question.buttons = {write, cancel};
+        question.defaultButton = 1;
+        question.escapeButton = 1;
+        if (AskMessage(question, parent) != 0)
+            return false;
+    }
     // A cancel changes nothing, the check box included.
-    if (write && question.checked)
+    if (question.checked)
         StoreAskBeforeWrite(false);
-    return write;
+    return true;
 }
 
 } // namespace zorkan

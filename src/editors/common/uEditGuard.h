@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -24,16 +25,26 @@ using TChangeLister =
 // At most 12 lines, then "… и ещё N".
 QString ChangeListText(const QStringList& lines);
 
+// Reads the panel into a record of its own, with progress and its failure message;
+// nothing when the read failed.
+using TPanelReader = std::function<std::optional<std::vector<std::uint8_t>>()>;
+
 class TEditGuard {
 public:
     void SetChangeLister(TChangeLister lister) { lister_ = std::move(lister); }
     bool HasChangeLister() const { return static_cast<bool>(lister_); }
 
-    // The record as the window got it: what the panel holds after a read, or the file.
-    void Start(int panelTypeCode, TConstRecordSpan record);
+    // The record as the window got it. panelUnknown empty: the panel holds it (a read in
+    // this session); else why what the panel holds is not known ("конфигурация открыта из
+    // файла \"a.dat\"").
+    void Start(int panelTypeCode, TConstRecordSpan record, const QString& panelUnknown = {});
     // The record is in a file (saved, loaded) or in the panel (written).
     void Kept(TConstRecordSpan record);
     void Written(TConstRecordSpan record);
+    // The panel may now hold anything: a write broke off, the line was taken up again.
+    void PanelUnknown(const QString& why);
+    // Empty while the panel's content is known.
+    const QString& PanelUnknownReason() const { return panelUnknown_; }
 
     // The changes since the last keep, and since the window got it (or the last write).
     QStringList UnkeptChanges(TConstRecordSpan record) const;
@@ -43,7 +54,9 @@ public:
     // Close at once when nothing changed; else the question.
     TCloseAnswer AskClose(TConstRecordSpan record, QWidget* parent) const;
     // True when the write may go ahead: the user said "Записать", or asked not to be asked.
-    bool ConfirmWrite(TConstRecordSpan record, QWidget* parent) const;
+    // While the panel's content is unknown the question says so and offers to read the
+    // panel (readPanel) and list what the write changes in it.
+    bool ConfirmWrite(TConstRecordSpan record, QWidget* parent, const TPanelReader& readPanel = {});
 
 private:
     QStringList Changes(const std::vector<std::uint8_t>& before, TConstRecordSpan after) const;
@@ -52,6 +65,7 @@ private:
     int panelTypeCode_ = -1;
     std::vector<std::uint8_t> kept_;
     std::vector<std::uint8_t> inPanel_;
+    QString panelUnknown_;
 };
 
 } // namespace zorkan

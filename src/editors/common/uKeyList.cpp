@@ -296,9 +296,10 @@ void TKeyList::ShowDallasTypeMessage() {
 }
 
 void TKeyList::RefuseRow(int row, int column, const QString& message) {
-    ShowMessageBox(message, kErrorCaption, TMsgIcon::Error, this);
+    // The row first: the box names the row it returns to.
     setCurrentCell(row, column);
     setFocus();
+    ShowMessageBox(message, kErrorCaption, TMsgIcon::Error, this);
 }
 
 void TKeyList::ClearKeyList(TRecordSpan record) {

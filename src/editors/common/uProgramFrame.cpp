@@ -1,5 +1,6 @@
 #include "editors/common/uProgramFrame.h"
 
+#include "editors/common/uDescription.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramHost.h"
 #include "editors/common/uScreenFit.h"
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -109,9 +111,14 @@ TProgramFrame::TProgramFrame(IProgramHost& host, int panelTypeCode, QWidget* par
     connect(btnCleanUp_, &QPushButton::clicked, this, &TProgramFrame::btnCleanUpClick);
     connect(btnPrint_, &QPushButton::clicked, this, &TProgramFrame::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TProgramFrame::reject);
-    // Beside the button's own Alt mnemonic.
+    // Beside the button's own Alt mnemonic: Ctrl+S keeps the window's file, "Сохранить
+    // как…" always asks.
     auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(saveShortcut, &QShortcut::activated, this, &TProgramFrame::btnSaveConfigClick);
+    saveShortcut->setObjectName(QStringLiteral("scSave"));
+    connect(saveShortcut, &QShortcut::activated, this, &TProgramFrame::SaveToWindowFile);
+    auto* saveAsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    saveAsShortcut->setObjectName(QStringLiteral("scSaveAs"));
+    connect(saveAsShortcut, &QShortcut::activated, this, &TProgramFrame::SaveConfiguration);
 
     keyListMenu_ = new QMenu(this);
     keyListMenu_->setObjectName(QStringLiteral("mnuLoadKeyListFromFile"));
@@ -169,7 +176,7 @@ void TProgramFrame::InitFrame(TPageControl* pages, TPageTable table) {
         ShowStatus(opening.isEmpty() ? QString() : TimedText(opening), host_.OpeningNote());
     });
     ShowFileInCaption();
-    guard_.Start(host_.SelectedPanelTypeCode(), Record());
+    guard_.Start(host_.SelectedPanelTypeCode(), Record(), host_.PanelUnknownAtOpening());
     pages_ = pages;
     table_ = std::move(table);
     if (!pages_)
@@ -218,6 +225,14 @@ void TProgramFrame::ShowStatus(const QString& text, const TRecordNote& note) {
         btnSaveConfig_->setDefault(true);
         btnSaveConfig_->setFocus();
     }
+}
+
+void TProgramFrame::ReplaceNote(const QString& pending, const TRecordNote& note) {
+    const QString text = StatusText();
+    if (!text.endsWith(pending))
+        return;
+    const QString head = text.chopped(pending.size());
+    ShowStatus(head.endsWith(QStringLiteral(", ")) ? head.chopped(2) : head, note);
 }
 
 void TProgramFrame::ShowFileInCaption() {
@@ -330,7 +345,7 @@ bool TProgramFrame::SaveConfiguration() {
     const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, filePath_);
     if (path.isEmpty())
         return false;
-    if (pages_ && !LeavePage(pages_->currentIndex()))
+    if (!LeavePageForSave())
         return false;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
@@ -342,12 +357,58 @@ bool TProgramFrame::SaveConfiguration() {
     return true;
 }
 
-void TProgramFrame::ConfigSaved(const QString& path) {
+bool TProgramFrame::SaveToWindowFile() {
+    if (filePath_.isEmpty())
+        return SaveConfiguration();
+    if (!LeavePageForSave())
+        return false;
+    const int code = host_.SelectedPanelTypeCode();
+    host_.SetFileTypeCode(code);
+    if (!SaveConfigFile(filePath_, code, Record())) {
+        ShowError(QStringLiteral("Ошибка в процессе сохранения файла конфигурации."), this);
+        return false;
+    }
+    // The status line says it: a box on every Ctrl+S would be one more to click away.
+    ConfigSaved(filePath_, false);
+    return true;
+}
+
+bool TProgramFrame::LeavePageForSave() {
+    if (!pages_)
+        return true;
+    const TErrorNote note([this] { return SaveRefusalNote(); });
+    return LeavePage(pages_->currentIndex());
+}
+
+QString TProgramFrame::SaveRefusalNote() const {
+    const int index = pages_->currentIndex();
+    const QString page = PlainCaption(pages_->tabText(index));
+    // The refusing check has put the focus on the field it refuses.
+    QWidget* field = focusWidget();
+    QString name;
+    for (QWidget* w = field; w && w != this; w = w->parentWidget()) {
+        if (auto* list = qobject_cast<TKeyList*>(w)) {
+            if (const QTableWidgetItem* item = list->item(list->currentRow(), 0))
+                name = item->text();
+            break;
+        }
+    }
+    if (name.isEmpty() && field && pages_->widget(index) &&
+        pages_->widget(index)->isAncestorOf(field))
+        name = ControlLabel(field, pages_->widget(index));
+    if (name.isEmpty())
+        return QStringLiteral("Конфигурация не сохранена: страница \"%1\".").arg(page);
+    return QStringLiteral("Конфигурация не сохранена: поле \"%1\" на странице \"%2\".")
+        .arg(name, page);
+}
+
+void TProgramFrame::ConfigSaved(const QString& path, bool withMessage) {
     FileKept(path);
     ShowStatus(TimedText(QStringLiteral("Сохранено в %1").arg(QFileInfo(path).fileName())),
                host_.RecordDone(TRecordEvent::Saved));
-    ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
-                   TMsgIcon::Information, this);
+    if (withMessage)
+        ShowMessageBox(QStringLiteral("Конфигурация прибора успешно сохранена."), kInfoCaption,
+                       TMsgIcon::Information, this);
 }
 
 void TProgramFrame::btnLoadConfigClick() {
@@ -366,14 +427,22 @@ void TProgramFrame::btnLoadConfigClick() {
 void TProgramFrame::btnWriteConfigClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
-    if (!guard_.ConfirmWrite(Record(), this))
+    if (!guard_.ConfirmWrite(Record(), this, [this] { return host_.ReadPanel(); }))
         return;
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration()) {
         guard_.Written(Record());
         ShowStatus(TimedText(QStringLiteral("Записано в прибор")),
                    host_.RecordDone(TRecordEvent::Written));
+    } else {
+        // Part of the blocks may have reached the panel.
+        guard_.PanelUnknown(QStringLiteral("после прерванной записи"));
     }
+}
+
+void TProgramFrame::LineTakenUp(const QString& lineText) {
+    guard_.PanelUnknown(QStringLiteral("после переподключения"));
+    ShowStatus(lineText);
 }
 
 void TProgramFrame::btnCleanUpClick() {
@@ -392,7 +461,8 @@ void TProgramFrame::btnPrintClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
     printRoutine_(*this, host_.SelectedPanelTypeCode(), Record(),
-                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName());
+                  filePath_.isEmpty() ? QString() : QFileInfo(filePath_).fileName(),
+                  host_.ReportSubject());
 }
 
 TKeyList* TProgramFrame::PopupTargetList() const {

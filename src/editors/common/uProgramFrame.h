@@ -6,6 +6,7 @@
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uEditGuard.h"
+#include "editors/common/uProgramHost.h"
 #include "editors/common/uProgramPage.h"
 
 #include <QDialog>
@@ -47,16 +48,28 @@ public:
 
     // The line under the pages: what the last read, write, save or load did, and when.
     QString StatusText() const;
+    // The status line's note that said "pending" says what became of it.
+    void ReplaceNote(const QString& pending, const TRecordNote& note);
 
     // The questions on close and before a write; they ask once it has a change lister.
     TEditGuard& EditGuard() { return guard_; }
     // "&Сохранить" as a step of another command: true when the file was written.
     bool SaveConfiguration();
+    // Ctrl+S: straight into the window's file (opened, loaded or saved) with a word in
+    // the status line; "&Сохранить" when the window has none.
+    bool SaveToWindowFile();
+    // The configuration file the window works on; empty when it has none.
+    const QString& FilePath() const { return filePath_; }
+    // The main window took up the line again ("Переподключить"): the panel may be another
+    // one, and the status line says what the line answers.
+    void LineTakenUp(const QString& lineText);
 
     // "Печать…" (Ctrl+P): the routine gets the window's record once the page on screen
-    // is stored, and the configuration file's name (empty when it came from the panel).
-    using TPrintRoutine = std::function<void(TProgramFrame& window, int panelTypeCode,
-                                             TConstRecordSpan record, const QString& fileName)>;
+    // is stored, the configuration file's name (empty when it came from the panel) and
+    // the host's site and version.
+    using TPrintRoutine =
+        std::function<void(TProgramFrame& window, int panelTypeCode, TConstRecordSpan record,
+                           const QString& fileName, const TReportSubject& subject)>;
     void SetPrintRoutine(TPrintRoutine routine) { printRoutine_ = std::move(routine); }
 
 public slots:
@@ -116,8 +129,11 @@ private:
     // A file now holds the record: caption, the host's recent files, the close question.
     void FileKept(const QString& path);
     bool CloseAllowed();
+    // The page check before a save; a refusal's box names the field and the page.
+    bool LeavePageForSave();
+    QString SaveRefusalNote() const;
     // The one place a save of the configuration file succeeded.
-    void ConfigSaved(const QString& path);
+    void ConfigSaved(const QString& path, bool withMessage = true);
     void AttachKeyListMenu(QWidget* widget);
 
     IProgramHost& host_;

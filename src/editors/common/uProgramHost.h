@@ -4,8 +4,12 @@
 
 #include "core/uPanelTypes.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace zorkan {
 
@@ -18,6 +22,17 @@ struct TRecordNote {
 };
 
 enum class TRecordEvent { Written, Saved };
+
+// Whose configuration a printed report shows: the current site and the site's version
+// the record is; empty fields when there is none.
+struct TReportSubject {
+    QString siteName;
+    QString siteAddress;
+    QString siteContact;
+    QString siteNotes;
+    int versionNumber = 0; // 0: the record is no recorded version
+    QDateTime versionWhen;
+};
 
 class IProgramHost {
 public:
@@ -42,12 +57,25 @@ public:
         return path.isEmpty() ? QStringLiteral("Конфигурация считана из прибора")
                               : QStringLiteral("Загружено из %1").arg(QFileInfo(path).fileName());
     }
+    // Why the window cannot know what the panel holds when it opens ("конфигурация
+    // открыта из файла \"a.dat\""); empty when the record was read from the panel.
+    virtual QString PanelUnknownAtOpening() const {
+        const QString path = ConfigFilePath();
+        return path.isEmpty() ? QString()
+                              : QStringLiteral("конфигурация открыта из файла \"%1\"")
+                                    .arg(QFileInfo(path).fileName());
+    }
+    // Reads the panel into a record of its own, the window's record untouched, with
+    // progress and the read's failure message; nothing when the read failed.
+    virtual std::optional<std::vector<std::uint8_t>> ReadPanel() { return std::nullopt; }
     // The window saved the record to a configuration file or loaded one.
     virtual void ConfigFileUsed(const QString& /*path*/) {}
     // A write to the panel or a save to a file succeeded.
     virtual TRecordNote RecordDone(TRecordEvent) { return {}; }
     // The note of the command that opened the window (a read recorded as a version).
     virtual TRecordNote OpeningNote() const { return {}; }
+    // The site and version for the title of a printed report.
+    virtual TReportSubject ReportSubject() const { return {}; }
 };
 
 } // namespace zorkan

@@ -1,5 +1,7 @@
 #include "editors/common/uScreenFit.h"
 
+#include "platform/uDevicePixels.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -13,6 +15,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace zorkan {
 
@@ -76,6 +80,87 @@ void PlaceInside(QWidget* window, const QRect& available, const QMargins& margin
                    std::max(available.top(), available.bottom() - placed.height() + 1)));
     if (topLeft != placed.topLeft())
         MoveFrame(window, topLeft, margins);
+}
+
+// One axis of the screen in its own pixels: the toolkit puts a window's inside at logical
+// position p at round((p - origin) * scale) + origin and gives a logical length of n
+// round(n * scale) pixels, so a window fitted in logical pixels may end a pixel beyond the
+// screen at a fractional scale.
+struct TDeviceAxis {
+    int origin;
+    qreal scale;
+
+    int Device(int logical) const { return qRound((logical - origin) * scale) + origin; }
+    int Length(int logical) const { return qRound(logical * scale); }
+    // The first logical position at or after device.
+    int FirstFrom(int device) const {
+        int logical = origin + static_cast<int>(std::floor((device - origin) / scale));
+        while (Device(logical) < device)
+            ++logical;
+        return logical;
+    }
+    // The last logical position at or before device.
+    int LastTo(int device) const {
+        int logical = origin + static_cast<int>(std::ceil((device - origin) / scale));
+        while (Device(logical) > device)
+            --logical;
+        return logical;
+    }
+    // The longest logical length within room device pixels (rounding down).
+    int LongestIn(int room) const {
+        int logical = static_cast<int>(std::floor(room / scale)) + 1;
+        while (logical > 0 && Length(logical) > room)
+            --logical;
+        return logical;
+    }
+};
+
+// The part of the screen the window manager leaves to windows, in the screen's own
+// pixels; nothing where the window system does not tell it.
+std::optional<QRect> DeviceArea(const QScreen* screen) {
+    const std::optional<QRect> work = DeviceWorkArea();
+    if (!work || !screen)
+        return std::nullopt;
+    const qreal scale = screen->devicePixelRatio();
+    const QRect logical = screen->geometry();
+    // The logical size is rounded: the window manager's area trims what is too much.
+    const QRect whole(logical.topLeft(),
+                      QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
+    const QRect area = work->intersected(whole);
+    return area.isEmpty() ? std::nullopt : std::optional<QRect>(area);
+}
+
+// The sides of window's frame in the screen's own pixels: its own once framed, before that
+// those of another framed window of the program, or the guess scaled up.
+QMargins DeviceSides(const QWidget* window, qreal scale) {
+    if (const auto own = DeviceFrameOf(window->windowHandle()))
+        return own->sides;
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    QMargins seen;
+    bool framed = false;
+    for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (other == window->windowHandle() || !IsFramed(other))
+            continue;
+        const auto frame = DeviceFrameOf(other);
+        if (!frame || frame->sides.isNull() || !IsPlausible(frame->sides))
+            continue;
+        const QMargins& sides = frame->sides;
+        seen = QMargins(std::max(seen.left(), sides.left()), std::max(seen.top(), sides.top()),
+                        std::max(seen.right(), sides.right()),
+                        std::max(seen.bottom(), sides.bottom()));
+        framed = true;
+    }
+    if (framed)
+        return seen;
+    const auto up = [scale](int side) { return static_cast<int>(std::ceil(side * scale)); };
+    return {up(kGuessedFrame.left()), up(kGuessedFrame.top()), up(kGuessedFrame.right()),
+            up(kGuessedFrame.bottom())};
+}
+
+// Where the inside of window lies in logical pixels, margins being its frame.
+QPoint InsidePos(const QWidget* window, const QMargins& margins) {
+    return FrameRect(window, margins).topLeft() + QPoint(margins.left(), margins.top());
 }
 
 // The size that shows as much of window as the limit allows: where the pages are cut one
@@ -144,6 +229,10 @@ private:
             sized_ = true;
             wanted_ = WantedSize(window_, scroll_, tabs_).expandedTo(window_->size());
             Fit(wanted_);
+            // Pages larger than the screen get all of it, as the window manager fits it
+            // (without one the fit above has given the window the whole area).
+            if (cut_ && PlatformHasDecorations())
+                window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
         } else {
             Fit();
         }
@@ -163,8 +252,7 @@ private:
         }
         if (settled_)
             return;
-        const QScreen* where = ScreenOf(window_);
-        if (where && !where->availableGeometry().contains(FrameRect(window_, margins))) {
+        if (!Maximized() && !LiesInside()) {
             Fit(wanted_.expandedTo(window_->size()));
             return;
         }
@@ -184,20 +272,97 @@ private:
                window_->windowFlags().testFlag(Qt::FramelessWindowHint);
     }
 
+    bool Maximized() const {
+        return (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    }
+
+    // Inside the available area, frame included: in the screen's own pixels where the
+    // window system tells them.
+    bool LiesInside() const {
+        const QScreen* where = ScreenOf(window_);
+        if (!where)
+            return true;
+        const std::optional<QRect> area = DeviceArea(where);
+        const std::optional<TDeviceFrame> frame = DeviceFrameOf(window_->windowHandle());
+        if (area && frame)
+            return area->contains(frame->Outside());
+        return where->availableGeometry().contains(FrameRect(window_, FrameMargins(window_)));
+    }
+
     void Fit(QSize size) {
+        // The window manager keeps a maximized window inside the screen.
+        if (Maximized())
+            return;
         const QScreen* where = ScreenOf(window_);
         if (!where)
             return;
-        const QRect available = where->availableGeometry();
         fittedTo_ = FrameMargins(window_);
+        if (const std::optional<QRect> area = DeviceArea(where)) {
+            FitInDevicePixels(size, *where, *area);
+            return;
+        }
+        const QRect available = where->availableGeometry();
         const QSize room = available.size().shrunkBy(fittedTo_);
         // A frame the window system reports half-way through framing is no guide.
         if (room.isEmpty())
             return;
+        cut_ = size.width() > room.width() || size.height() > room.height();
         size = FittedSize(size, room, scroll_).expandedTo(window_->minimumSize());
         if (size != window_->size())
             window_->resize(size);
         PlaceInside(window_, available, fittedTo_);
+    }
+
+    // The same in the screen's own pixels, rounding down, so that the frame lies inside
+    // area at every scale.
+    void FitInDevicePixels(QSize size, const QScreen& where, const QRect& area) {
+        const qreal scale = where.devicePixelRatio();
+        const TDeviceAxis across{where.geometry().left(), scale};
+        const TDeviceAxis down{where.geometry().top(), scale};
+        const QMargins sides = DeviceSides(window_, scale);
+        if (!IsPlausible(sides))
+            return;
+        const int right = area.left() + area.width() - sides.right();
+        const int bottom = area.top() + area.height() - sides.bottom();
+        const int firstX = across.FirstFrom(area.left() + sides.left());
+        const int firstY = down.FirstFrom(area.top() + sides.top());
+        const QSize room(across.LongestIn(right - across.Device(firstX)),
+                         down.LongestIn(bottom - down.Device(firstY)));
+        if (room.isEmpty())
+            return;
+        cut_ = size.width() > room.width() || size.height() > room.height();
+        size = FittedSize(size, room, scroll_).expandedTo(window_->minimumSize());
+        if (size != window_->size())
+            window_->resize(size);
+
+        const QPoint inside = InsidePos(window_, fittedTo_);
+        const std::optional<TDeviceFrame> frame = DeviceFrameOf(window_->windowHandle());
+        const QPoint at = frame ? frame->inside.topLeft()
+                                : QPoint(across.Device(inside.x()), down.Device(inside.y()));
+        const int width = across.Length(size.width());
+        const int height = down.Length(size.height());
+        QPoint target = inside;
+        const bool outsideAcross = at.x() - sides.left() < area.left() || at.x() + width > right;
+        const bool outsideDown = at.y() - sides.top() < area.top() || at.y() + height > bottom;
+        if (!outsideAcross && !outsideDown)
+            return;
+        if (outsideAcross)
+            target.setX(at.x() - sides.left() < area.left()
+                            ? firstX
+                            : std::max(firstX, across.LastTo(right - width)));
+        if (outsideDown)
+            target.setY(at.y() - sides.top() < area.top()
+                            ? firstY
+                            : std::max(firstY, down.LastTo(bottom - height)));
+        // Where the window manager put the window between two logical pixels, the toolkit
+        // takes a move to where it believes the window is for no move at all.
+        if (target == inside && frame)
+            MoveInside(target + QPoint(1, 0));
+        MoveInside(target);
+    }
+
+    void MoveInside(const QPoint& target) {
+        window_->move(window_->pos() + (target - InsidePos(window_, fittedTo_)));
     }
 
     QWidget* window_;
@@ -210,6 +375,8 @@ private:
     QSize wanted_;
     bool sized_ = false;
     bool settled_ = false;
+    // The last fit cut the window to the screen.
+    bool cut_ = false;
 };
 
 } // namespace

@@ -30,9 +30,11 @@ void MoveFrame(QWidget* window, const QPoint& topLeft, const QMargins& margins);
 
 // Keeps window, frame included, inside the available area of its screen from now on: it
 // is fitted at once and on every show. A window with a scroll area takes on its first
-// show the size its pages and tab bar ask for (at most the available area; the scroll
-// area takes the rest). It is fitted again until the window manager has framed it inside
-// that area, and whenever its frame changes.
+// show the size its pages and tab bar ask for; where that is more than the available
+// area, it opens maximized (the scroll area takes the rest). It is fitted again until the
+// window manager has framed it inside that area, and whenever its frame changes. Where
+// the window system tells the window manager's numbers in the screen's own pixels, the
+// fit works in those, rounding down, so that no scale puts the frame a pixel beyond.
 void KeepOnScreen(QWidget* window, QScrollArea* scroll = nullptr, QTabWidget* tabs = nullptr);
 
 } // namespace zorkan

@@ -1,10 +1,12 @@
 #pragma once
-// The printed configuration: a text document of a record's description (title block,
-// a section per page, a table per list item, key lists as tables of their non-empty
-// rows), paged on A4 with "стр. N из M", as a PDF file or in the print preview.
+// The printed configuration: a text document of a record's description (title block
+// with the site, a section per page, a table per list item, key lists as tables of their
+// non-empty rows, one line for the list items that hold nothing, a sign-off block),
+// paged on A4 with "стр. N из M", as a PDF file or in the print preview.
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uDescription.h"
+#include "editors/common/uProgramHost.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,10 +23,16 @@ struct TReportInfo {
     QString fileName;         // shown in the title block; empty for a record not from a file
     QDateTime created;        // date and time in the title block
     bool changedOnly = false; // the rows are those that differ from a new record
+    TReportSubject subject;   // the site and its version, when the record is one
+    QString note;             // the installer's note in the sign-off block
 };
 
 std::unique_ptr<QTextDocument> BuildReportDocument(const TReportInfo& info,
                                                    const TDescription& rows);
+
+// Lays the document out on pages of its page size so that no heading ends a page, a
+// table no taller than a page stays on one, and a taller one repeats its header row.
+void PaginateReport(QTextDocument& document);
 
 // Paints the document page by page with the page numbers; false when the device
 // cannot be painted on.
@@ -37,6 +45,6 @@ bool WriteReportPdf(QTextDocument& document, const QString& title, const QString
 
 // The print preview of the record as a report, over `parent`.
 void ShowReportPreview(QWidget* parent, int panelTypeCode, TConstRecordSpan record,
-                       const QString& fileName);
+                       const QString& fileName, const TReportSubject& subject = {});
 
 } // namespace zorkan

@@ -162,8 +162,9 @@ private:
 
     bool CheckAlesyaBoxes() const {
         const auto refuse = [this](TumValidEdit* box, const QString& text) {
-            ShowMessageBox(text, QStringLiteral("Внимание"), TMsgIcon::Error, Window());
+            // Focused first: the box names the field it returns to.
             box->setFocus();
+            ShowMessageBox(text, QStringLiteral("Внимание"), TMsgIcon::Error, Window());
             return false;
         };
         for (TumValidEdit* box : AlesyaBoxes())

@@ -72,9 +72,10 @@ public:
         if (wrong == nullptr)
             wrong = FirstOutOfRange();
         if (wrong != nullptr) {
+            // Focused first: the box names the field it returns to.
+            wrong->setFocus();
             ShowMessageBox(QStringLiteral("Необходимо ввести число в диапазоне 0...255."),
                            QStringLiteral("Внимание"), TMsgIcon::Error, Window());
-            wrong->setFocus();
             return false;
         }
         StoreTimePage();

@@ -12,7 +12,12 @@
 #include "uTestUtil.h"
 #include "uUserActions.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +167,8 @@ private slots:
     void loadRefused();
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
+    void savesRefuseWhatIsNoRegularFile_data();
+    void savesRefuseWhatIsNoRegularFile();
     void writeConfiguration();
     void statusLine();
     void cleanUp();
@@ -505,6 +512,43 @@ void TFrameTest::specialFilesAreRefused() {
     QVERIFY(window_->loadedFromFile.isEmpty());
 }
 
+void TFrameTest::savesRefuseWhatIsNoRegularFile_data() {
+    test::AddSpecialFileRows();
+}
+
+// The save dialogs refuse a folder, a device, a FIFO or a socket with a message; the node
+// stays as it was (a rename would have put a file in its place).
+void TFrameTest::savesRefuseWhatIsNoRegularFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("nodes of these kinds are made on Unix");
+#else
+    QFETCH(QString, kind);
+    const test::TSpecialFile special(kind, dir_->path(), test::TSpecialFile::ForOutput);
+    if (special.Path().isEmpty())
+        QSKIP("no such node can be made here");
+    const QByteArray name = QFile::encodeName(special.Path());
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    dialogs_->answers << special.Path();
+    window_->btnSaveConfigClick();
+    QVERIFY(window_->pages->SetActivePage(3));
+    dialogs_->answers << special.Path();
+    window_->findChild<QAction*>(QStringLiteral("SaveKeyListInFile"))->trigger();
+    const QString refused =
+        QStringLiteral("\"%1\" не обычный файл (папка, устройство, канал или сокет): записать в "
+                       "него нельзя.")
+            .arg(special.Path());
+    QCOMPARE(messages_->Texts(), (QStringList{refused, refused}));
+    QCOMPARE(messages_->messages.at(0).caption, QStringLiteral("Ошибка"));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{"special.dat"});
+#endif
+}
+
 void TFrameTest::writeConfiguration() {
     window_->edit->setText(QStringLiteral("200"));
     QTest::mouseClick(Button("btnWriteConfig"), Qt::LeftButton);
@@ -548,14 +592,14 @@ void TFrameTest::statusLine() {
     QCOMPARE(status->text(), afterWrite);
     QCOMPARE(window_->windowTitle(), caption);
 
-    // Save and load name their file, and so does the caption; the save dialog then
+    // Save and load name their file, and so does the caption; "Сохранить как…" then
     // proposes it.
     dialogs_->answers << Path("a.dat");
     window_->btnSaveConfigClick();
     QVERIFY2(timed("Сохранено в a.dat"), qPrintable(status->text()));
     QCOMPARE(window_->windowTitle(), caption + " — a.dat");
     dialogs_->answers << Path("b.dat");
-    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(dialogs_->specs.at(1).startPath, Path("a.dat"));
     QVERIFY2(timed("Сохранено в b.dat"), qPrintable(status->text()));
     QCOMPARE(window_->windowTitle(), caption + " — b.dat");
