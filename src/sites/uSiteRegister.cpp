@@ -18,10 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <libpq-fe.h>
 #include <mutex>
 #include <set>
+
+// The Windows build keeps the register in SQLite only: it has no PostgreSQL client.
+#ifndef Q_OS_WIN
+#include <libpq-fe.h>
 #include <sys/socket.h>
+#endif
 
 namespace zorkan {
 
@@ -339,17 +343,23 @@ void TSiteRegister::NoteConnection() {
     const QVariant handle = QSqlDatabase::database(connection_, false).driver()->handle();
     if (!handle.isValid() || !IsConnectionHandle(handle))
         return;
+#ifndef Q_OS_WIN
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     if (!connection || PQstatus(connection) == CONNECTION_BAD) {
         lost_ = true;
         QuietUntilClosed();
     }
+#endif
 }
 
 bool TSiteRegister::Abort() {
     const std::lock_guard hold(socketLock_);
     // The waiting read ends at once; libpq then reports the connection as lost.
+#ifdef Q_OS_WIN
+    aborted_ = false;
+#else
     aborted_ = socket_ >= 0 && ::shutdown(socket_, SHUT_RDWR) == 0;
+#endif
     return aborted_;
 }
 
@@ -497,10 +507,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
     QSqlQuery setup(db);
     if (postgres_) {
         const QVariant handle = db.driver()->handle();
+#ifndef Q_OS_WIN
         if (handle.isValid() && IsConnectionHandle(handle)) {
             const std::lock_guard hold(socketLock_);
             socket_ = PQsocket(*static_cast<PGconn* const*>(handle.constData()));
         }
+#endif
     } else {
         // Checked before anything is written into the file, the journal mode included.
         if (!Run(setup, QStringLiteral("PRAGMA foreign_keys = ON")) || !CheckFile(file_) ||

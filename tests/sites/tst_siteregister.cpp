@@ -4,7 +4,9 @@
 #include "core/uPanelTypes.h"
 #include "sites/uSiteRegister.h"
 #include "sites/uSiteService.h"
+#ifndef Q_OS_WIN
 #include "uPrivatePostgres.h"
+#endif
 #include "uSiteTestDb.h"
 
 #include <QCoreApplication>
@@ -655,6 +657,9 @@ void TestSiteRegister::controlCharactersAreRefused() {
 // the watchdog breaks the statement off, the connection counts as lost, and once the
 // server goes on the register opens again.
 void TestSiteRegister::stoppedServerEndsTheStatement() {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows build has no PostgreSQL client");
+#else
     zorkan::test::TPrivatePostgres server;
     if (!server.Ready()) {
         if (!zorkan::test::PostgresRequired())
@@ -684,6 +689,7 @@ void TestSiteRegister::stoppedServerEndsTheStatement() {
     sites.Close();
     QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
     QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
+#endif
 }
 
 int main(int argc, char** argv) {
