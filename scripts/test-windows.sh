@@ -280,22 +280,17 @@ editor=$(wait_for_window "^Режим программирования - Тим�
 [[ $(xdotool search --onlyvisible --name "^Зоркан Конфигуратор v" | wc -l) == 1 ]] ||
     fail "opening the file started a second instance"
 
-step "setup: saving the configuration under another name"
+step "setup: saving the configuration (Ctrl+S: into the file the window has open)"
+opened="$documents/Объект №1.dat"
+touch -d '2001-01-01 00:00' "$opened"
 xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+s
-dialog=$(wait_for_window "^Сохранить конфигурацию\$" 60)
-[[ -n $dialog ]] || fail "Ctrl+S showed no save dialog"
-sleep 1
-# The dialog opens in the file's folder with its name: the name is replaced.
-xdotool windowactivate --sync "$dialog" key --clearmodifiers End shift+Home BackSpace
-xdotool type --delay 20 'saved.dat'
-xdotool key --clearmodifiers Return
-for _ in $(seq 100); do
-    [[ -s $documents/saved.dat ]] && break
+for _ in $(seq 150); do
+    [[ $(stat -c %Y "$opened") -gt 1000000000 ]] && break
     sleep 0.2
 done
-cmp "$documents/saved.dat" "$documents/Объект №1.dat" ||
+[[ $(stat -c %Y "$opened") -gt 1000000000 ]] || fail "Ctrl+S did not save the file"
+cmp "$opened" "$cli_dir/win-timbra.dat" ||
     fail "the saved file does not hold the configuration that was opened"
-[[ -n $(wait_for_window "^Информация\$" 30) ]] || fail "the save was not confirmed"
 WINEPREFIX=$setup_prefix timeout 30 wineserver -k || true
 wait "$first_pid" 2>/dev/null || true
 stop_sim

@@ -575,6 +575,10 @@ void TestSiteRegister::damagedPageIsNeverReadAsEmpty() {
                                      TVersionSource::Saved));
     }
     const QList<int> pages = zorkan::test::LeafPages(file, table);
+#ifdef Q_OS_WIN
+    if (pages.isEmpty())
+        QSKIP("the Windows build's SQLite has no dbstat table to find the pages with");
+#endif
     QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
     // The sites are listed in the table's order, the versions against it: either way the
     // damaged page comes after rows that read well.
