@@ -36,6 +36,15 @@ packages=(
     pkg-config          # ... found through pkg-config
     ser2net             # the network port tests put a real serial server before the simulator
     fonts-dejavu-core   # the one font family the tests measure text with (tests/support/fonts.conf.in)
+    # The Windows build and its tests (scripts/build-windows.sh, scripts/test-windows.sh)
+    g++-mingw-w64-x86-64-posix  # the compiler for Windows
+    qt6-l10n-tools      # lrelease for the toolkit's Russian texts
+    tcl                 # SQLite's amalgamation is made with tclsh
+    nsis                # the setup program
+    zip                 # the portable zip
+    wine                # the Windows programs run under Wine in the tests
+    wine64
+    xdotool             # ... the installed configurator is driven on the X server
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #   2. the setup program, silently; the installed Windows CLI against the Linux simulator
 #      on a pseudo-terminal: every panel type read and written, what reached the
 #      simulator's memory read back by the Linux CLI;
+#      the same through the network serial port (the simulator serving TCP);
 #   3. the Windows CLI's dump, diff and report give the Linux CLI's text;
 #   4. the installed configurator: first start (the port value), a second start that
 #      raises the first, a file opened through the association; the site register on
@@ -179,6 +180,40 @@ for adapter_type in 0 2 3 4 5; do
     memory=$work/sim-memory/type$adapter_type.bin
     [[ -f $memory && $(tr -d '\0' <"$memory" | wc -c) -gt 0 ]] || fail "type$adapter_type.bin stayed blank"
 done
+
+# The same over the network serial port: the simulator serving TCP itself.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+start_tcp_sim() { # ARGS...; sets sim_pid and tcp_port
+    tcp_port=$(free_port)
+    "$linux_build/bin/zorkan-panel-sim" --tcp "127.0.0.1:$tcp_port" "$@" >"$work/sim-tcp.out" 2>&1 &
+    sim_pid=$!
+    pids+=("$sim_pid")
+    for _ in $(seq 100); do
+        grep -q '^TCP ' "$work/sim-tcp.out" && break
+        sleep 0.1
+    done
+    grep -q '^TCP ' "$work/sim-tcp.out" || fail "the TCP simulator did not start: $(cat "$work/sim-tcp.out")"
+}
+step "Windows CLI: every panel type over the network serial port"
+start_tcp_sim --sample
+for type in "${types[@]}"; do
+    wcli read --type "$type" --port "tcp://127.0.0.1:$tcp_port" "net-$type.dat" ||
+        fail "Windows CLI read $type over TCP"
+    cmp "$cli_dir/net-$type.dat" "$cli_dir/win-$type.dat" ||
+        fail "$type: read over TCP other bytes than over the serial line"
+done
+stop_sim
+start_tcp_sim --dump-dir "$work/sim-memory-tcp"
+mkdir -p "$work/sim-memory-tcp"
+for type in "${types[@]}"; do
+    wcli write --verify --port "tcp://127.0.0.1:$tcp_port" "win-$type.dat" ||
+        fail "Windows CLI write $type over TCP"
+    lcli read --type "$type" --port "tcp://127.0.0.1:$tcp_port" "netback-$type.dat" ||
+        fail "Linux CLI read back $type over TCP"
+    cmp "$cli_dir/win-$type.dat" "$cli_dir/netback-$type.dat" ||
+        fail "$type: the simulator's memory does not hold what the Windows CLI wrote over TCP"
+done
+stop_sim
 
 # 3. dump, diff and report: the Linux CLI's text, line ends aside.
 step "Windows CLI: dump, diff and report against the Linux CLI"

@@ -33,3 +33,8 @@ with_postgres ctest --test-dir "$release_build" --output-on-failure -j "$(nproc)
 # The .deb, from a Release build without sanitizers (an existing one is reused), passes
 # lintian with no error and no warning; its metainfo and manual pages are checked too.
 "$root/scripts/package.sh" "${release_build:-}"
+
+# The Windows build: the toolkit for Windows (built once per machine into the user's
+# cache, about 8 minutes cold), the cross-built programs and tests, the setup program and
+# the zip, and their tests under Wine on a private X server (scripts/test-windows.sh).
+"$root/scripts/test-windows.sh" "$release_build"
