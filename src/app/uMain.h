@@ -165,7 +165,7 @@ private:
     // Records the record as a version of the current site (nothing without one).
     TRecordNote RecordForSite(TVersionSource source);
     void ShowCurrentSite();
-    void OpenSiteVersion(const TSiteVersion& version);
+    void OpenSiteVersion(const TSite& site, const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
     TLinePort port_;
