@@ -110,7 +110,7 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& prop
     const TFileKind fileKind = FileKindOf(kind);
     // A proposed file keeps its own folder when that still exists.
     const QFileInfo proposed(proposedFile);
-    if (spec.save && !proposedFile.isEmpty() && proposed.absoluteDir().exists())
+    if (!proposedFile.isEmpty() && !spec.folder && proposed.absoluteDir().exists())
         spec.startPath = proposed.absoluteFilePath();
     else
         spec.startPath = LastFileFolder(fileKind);

@@ -33,6 +33,9 @@ struct TSite {
     int panelType = -1; // PanelTypeCode, -1 when not chosen
     QString notes;
     QString searchKey{}; // as stored: the list's order is (searchKey, id)
+    // The port the site's panel is reached on (a network serial server, tcp://HOST:PORT),
+    // empty when none is kept.
+    QString port{};
 };
 
 // Where a page of the site list starts: after (or, backward, before) the anchor row in
@@ -66,7 +69,8 @@ bool HasControlCharacter(const QString& text);
 // on its line and in its column: \n, \t, \r, \\, \u001b.
 QString EscapeControlCharacters(const QString& text);
 
-// The default SQLite file: the program's folder in the user's data location.
+// The default SQLite file: the program's folder in the user's data location, found at
+// the first call (make it on the GUI thread before the register's thread starts).
 QString DefaultSiteDatabaseFile();
 
 // True when path is the SQLite file of the register that the settings name, or its -wal,
@@ -78,7 +82,7 @@ QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:
-    static constexpr int kLatestSchema = 3;
+    static constexpr int kLatestSchema = 4;
     // The longest a server statement may run, and when a silent server counts as gone.
     static constexpr int kStatementTimeoutMs = 10000;
 

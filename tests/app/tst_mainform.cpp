@@ -550,13 +550,13 @@ private slots:
             QCOMPARE(CommandsStartingWith(commands, '\x04'), 16);
             QVERIFY(messages.messages.isEmpty());
 
-            // A refused block: the transfer's message, with an empty caption.
+            // A refused block: the transfer's message, with the read failure's caption.
             sim::TFaults refuse;
             refuse.refuseWriteBlock = 5;
             fixture.sim.SetFaults(refuse);
             QVERIFY(!main.WriteConfiguration());
             QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
-            QCOMPARE(messages.messages[0].caption, QString());
+            QCOMPARE(messages.messages[0].caption, QString("Ошибка"));
             QCOMPARE(messages.messages[0].icon, TMsgIcon::Error);
             fixture.sim.SetFaults({});
             messages.messages.clear();

@@ -6,7 +6,9 @@
 #include "core/uDefaultRecords.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
+#include "platform/uComPort.h"
 #include "platform/uSettings.h"
+#include "platform/uVersion.h"
 #include "uCliRun.h"
 #include "uPanelSim.h"
 
@@ -372,6 +374,28 @@ private slots:
     }
 #endif
 
+    // A port that another program holds open (a configurator, a terminal) is named as
+    // busy, and the panel is not touched.
+    void portHeldByAnotherProgram() {
+        TComPort held;
+        held.SetPortName(Port());
+        QVERIFY(held.Open());
+        sim_->ClearCommands();
+        const TRun run = Cli({"read", "--port", Port(), "--type", "lasta", Path("l.dat")});
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.err, QStringLiteral("Порт %1 занят другой программой.\n").arg(Port()));
+        QVERIFY(sim_->Commands().isEmpty());
+        QVERIFY(!QFileInfo::exists(Path("l.dat")));
+    }
+
+    void version() {
+        const TRun run = Cli({"--version"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("zorkan-cli %1\n").arg(ProductVersion()));
+        QVERIFY(!ProductVersion().isEmpty());
+        QCOMPARE(run.err, QString());
+    }
+
     void portThatCannotBeOpened() {
         const QString port = Path("no-such-port");
         const TRun run = Cli({"read", "--port", port, "--type", "lasta", Path("l.dat")});
@@ -384,16 +408,19 @@ private slots:
     void badFiles_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << QByteArray() << "the file is empty";
+        QTest::newRow("empty") << QByteArray() << "файл пуст";
         QTest::newRow("unknown type")
-            << QByteArray(246, '\x01') << "no panel type has the type byte 1";
-        QTest::newRow("short") << QByteArray(100, '\x03')
-                               << "the file holds 99 of the 404 record bytes";
+            << QByteArray(246, '\x01') << "байт типа 1 не принадлежит ни одному типу прибора";
+        QTest::newRow("short") << QByteArray(100, '\x03') << "в файле 99 из 404 байт записи";
+        QTest::newRow("unreadable") << QByteArray("folder") << "файл не удаётся прочитать";
     }
     void badFiles() {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        QVERIFY(WriteFile(Path("bad.dat"), content));
+        if (content == "folder")
+            QVERIFY(QDir().mkpath(Path("bad.dat")));
+        else
+            QVERIFY(WriteFile(Path("bad.dat"), content));
         for (const QStringList& arguments :
              {QStringList{"write", "--port", Path("unused"), Path("bad.dat")},
               QStringList{"dump", Path("bad.dat")},
@@ -523,7 +550,7 @@ private slots:
 
         const TRun same = Cli({"diff", Path("a.dat"), Path("a.dat")});
         QCOMPARE(same.status, 0);
-        QCOMPARE(same.out, QString());
+        QCOMPARE(same.out, QString("Различий нет.\n"));
 
         const TRun words = Cli({"diff", Path("a.dat"), Path("b.dat")});
         QCOMPARE(words.err, QString());

@@ -8,6 +8,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uPort.h"
 #include "platform/uSettings.h"
+#include "platform/uVersion.h"
 #include "uCliFile.h"
 #include "uCliSites.h"
 #include "uRecordText.h"
@@ -73,7 +74,8 @@ const QString kGeneralHelp =
                    "          [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N] OUT.pdf\n"
                    "                                              отчёт о конфигурации (PDF)\n"
                    "\n"
-                   "'zorkan-cli КОМАНДА --help' описывает команду. ПОРТ по умолчанию:\n"
+                   "'zorkan-cli КОМАНДА --help' описывает команду, 'zorkan-cli --version'\n"
+                   "называет версию программы. ПОРТ по умолчанию:\n"
                    "настройка \"COM port\" конфигуратора. Код выхода: 0 успех, 1 есть\n"
                    "различия (verify, diff), 2 ошибка вызова, 3 сбой связи или файла.\n");
 
@@ -200,7 +202,10 @@ public:
     bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
         port_.SetPortName(portName);
         if (!port_.Open()) {
-            err << kPortFailedText << '\n' << portName << '\n';
+            if (port_.OpenRefusedAsBusy())
+                err << QStringLiteral("Порт %1 занят другой программой.").arg(portName) << '\n';
+            else
+                err << kPortFailedText << '\n' << portName << '\n';
             return false;
         }
         const TCheckResult check = link_.CheckAdapter();
@@ -493,6 +498,9 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         out << QStringLiteral("параметры совпадают; различаются байты, которых окно не "
                               "показывает (--bytes)")
             << '\n';
+    // Silence would read as a failure to compare.
+    if (status == kCliOk && !differs)
+        out << QStringLiteral("Различий нет.") << '\n';
     return differs ? kCliDiffers : kCliOk;
 }
 
@@ -584,6 +592,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
                 return RunCli(line, out, err, settings);
             }))
         return *status;
+    if (command == QLatin1String("--version")) {
+        const QString version = ProductVersion();
+        out << "zorkan-cli " << (version.isEmpty() ? QStringLiteral("(версия не задана)") : version)
+            << '\n';
+        return kCliOk;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         out << (rest.isEmpty() ? kGeneralHelp + SiteCommandsHelp() : CommandHelp(rest.first()));
