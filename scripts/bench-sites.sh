@@ -1,9 +1,12 @@
 #!/bin/sh
-# Builds the sites benchmark (Release, no sanitizers), fills a register of 10 000 sites
-# and 100 000 versions and times the real sites window on it: opened and painted (goal
-# 200 ms), a search keystroke to its painted result (goal 50 ms). Once on an SQLite file,
-# once on a throwaway PostgreSQL cluster (pg_virtualenv). Arguments go to the benchmark
-# (--runs N, --sites N, --versions N); the exit status is 1 when a goal is missed.
+# Builds the sites benchmark (Release, no sanitizers) and runs it once on an SQLite file
+# and once on a PostgreSQL server of its own (a private cluster in a temporary folder,
+# which it stops, cuts off and restarts): 100 000 sites and about 1 000 000 versions made
+# by SQL, then zorkan-cli sites/history against a plain query (goal 1.5 x), the sites
+# window's opening, a keystroke, a site's 10 000 versions and "Новый объект" (goal 100 ms
+# busy on the GUI thread each), and the GUI thread's longest busy period through each
+# fault (goal 100 ms). Prints figures and ratios; arguments go to the benchmark
+# (--runs N, --sites N, --versions N).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
@@ -20,5 +23,5 @@ status=0
 # The toolkit's own notes on the offscreen platform are no figures.
 QT_QPA_PLATFORM=offscreen "$bench" "$@" 2>/dev/null || status=1
 echo
-QT_QPA_PLATFORM=offscreen pg_virtualenv -t "$bench" --postgres "$@" 2>/dev/null || status=1
+QT_QPA_PLATFORM=offscreen "$bench" --postgres "$@" 2>/dev/null || status=1
 exit "$status"

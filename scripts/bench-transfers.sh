@@ -6,8 +6,9 @@
 # at 9600 baud and answered at once; the start-up against a bare Qt window. The window
 # figures are taken on the offscreen platform and on xcb under Xvfb (installed when
 # missing), the start-up on xcb (the offscreen platform has no window system to wait
-# for). Arguments go to every benchmark (--runs N, --check); the exit status is 1 when
-# one fails.
+# for). The link and window figures are taken with the quiet-line check after every reply
+# and without it, and say what it costs against the wire time. Arguments go to every
+# benchmark (--runs N, --check); the exit status is 1 when one fails.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"

@@ -8,12 +8,14 @@
 #include "app/uSetPortForm.h"
 #include "app/uSites.h"
 #include "app/uWindowPlace.h"
+#include "app/uWriteCheck.h"
 #include "core/uPanelTypes.h"
 #include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "link/uTransfer.h"
+#include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uSettings.h"
 #include "platform/uVersion.h"
@@ -104,6 +106,10 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
 }
 
 void TfrmMainForm::BuildWindow() {
+    // No save of the windows may write over the site register. The register's default
+    // place is found here, before its thread runs.
+    DefaultSiteDatabaseFile();
+    SetProtectedFileCheck(SiteRegisterFileRefusal);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -180,7 +186,8 @@ void TfrmMainForm::BuildMenuAdditions() {
     lineStatus_ = new QLabel(this);
     lineStatus_->setObjectName(QStringLiteral("lblLineStatus"));
     lineStatus_->setTextFormat(Qt::PlainText);
-    ui->sbStatus->addWidget(lineStatus_, 1);
+    // Permanent: a hint shown on hover takes the rest of the bar and hides no line state.
+    ui->sbStatus->addPermanentWidget(lineStatus_);
 
     QMenu* menu = ui->mnuMainMenu_Action;
     auto* recent = new QMenu(QStringLiteral("Последние &файлы"), menu);
@@ -200,6 +207,16 @@ void TfrmMainForm::BuildMenuAdditions() {
     menu->insertAction(ui->mnuMainMenu_Action_Exit, askBeforeWrite_);
     menu->insertSeparator(ui->mnuMainMenu_Action_Exit);
     connect(askBeforeWrite_, &QAction::triggered, this, [](bool on) { StoreAskBeforeWrite(on); });
+    checkWrite_ = new QAction(QStringLiteral("Проверять запись &чтением"), this);
+    checkWrite_->setObjectName(QStringLiteral("mnuMainMenu_Action_CheckWrite"));
+    checkWrite_->setCheckable(true);
+    checkWrite_->setChecked(CheckWriteByReading());
+    const QString checkHint =
+        QStringLiteral("После записи считывать записанные блоки и сравнивать с записанным");
+    checkWrite_->setToolTip(checkHint);
+    checkWrite_->setStatusTip(checkHint);
+    menu->insertAction(askBeforeWrite_, checkWrite_);
+    connect(checkWrite_, &QAction::triggered, this, [](bool on) { StoreCheckWriteByReading(on); });
     // The write question's check box turns it off from inside a programming window.
     connect(menu, &QMenu::aboutToShow, this,
             [this] { askBeforeWrite_->setChecked(AskBeforeWrite()); });
@@ -407,7 +424,11 @@ bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8
         ShowLineState(*state);
     if (IsReportedFailure(engine.LastFailure()))
         ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
-                            QString::fromUtf8(kReadFailedCaption), kCheckLineText,
+                            QString::fromUtf8(kReadFailedCaption),
+                            QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+                                .arg(engine.LastFailedStep())
+                                .arg(engine.LastStepCount())
+                                .arg(kCheckLineText),
                             IsLineFailure(engine.LastFailure()));
     return read;
 }
@@ -524,11 +545,14 @@ bool TfrmMainForm::WriteConfiguration() {
                 const TFlagHold transfer(&transferRunning_);
                 written = engine.WriteImage(*code, record_);
             }
+            if (written && CheckWriteByReading())
+                written = CheckWrittenByReading(*code);
             if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
                 ShowLineState(*state);
             if (IsReportedFailure(engine.LastFailure()))
+                // The read's caption: both failures look alike.
                 ShowTransferFailure(
-                    QString::fromUtf8(kWriteFailedMessage), QString(),
+                    QString::fromUtf8(kWriteFailedMessage), QString::fromUtf8(kReadFailedCaption),
                     QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
                                    "часть новой конфигурации: проверьте подключение и повторите "
                                    "запись.")
@@ -540,6 +564,44 @@ bool TfrmMainForm::WriteConfiguration() {
     if (polling)
         keyCheckTimer_->start();
     return written;
+}
+
+bool TfrmMainForm::CheckWrittenByReading(int panelTypeCode) {
+    PrepareProgress(QStringLiteral("Проверка записи"));
+    TTransferEngine engine(link_, Progress());
+    std::vector<std::uint8_t> panel(record_.size(), 0);
+    bool read = false;
+    // From a purged, quiet line: nothing the write left on it is taken for a block.
+    if (link_.SelectDeviceType(
+            panelTypeCode,
+            [this, &engine, panelTypeCode] { ShowProgressAhead(engine, panelTypeCode); }) &&
+        link_.SettleLine()) {
+        const TFlagHold transfer(&transferRunning_);
+        read = engine.ReadImage(panelTypeCode, panel);
+    }
+    engine.HideProgress();
+    if (!read) {
+        const bool line =
+            engine.LastFailure() == TTransferFailure::None || IsLineFailure(engine.LastFailure());
+        if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
+            ShowLineState(*state);
+        ShowTransferFailure(QString::fromUtf8(kWriteFailedMessage), QString(),
+                            QStringLiteral("Запись прошла, но проверка чтением не удалась: "
+                                           "проверьте подключение и повторите запись."),
+                            line);
+        return false;
+    }
+    const QString difference = FirstWriteDifference(panelTypeCode, record_, panel);
+    if (difference.isEmpty())
+        return true;
+    // Not the line's fault: one OK, and what differs.
+    TMessage message =
+        MessageOf(QString::fromUtf8(kWriteFailedMessage), QString(), TMsgIcon::Error);
+    message.informative = QStringLiteral("Проверка чтением: прибор хранит не то, что записано. "
+                                         "Первое различие (записано → в приборе): %1")
+                              .arg(difference);
+    AskMessage(message);
+    return false;
 }
 
 void TfrmMainForm::mnuMainMenu_Action_EditConfigClick() {

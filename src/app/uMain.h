@@ -139,6 +139,9 @@ private:
     TfrmMainForm(QWidget* parent, TCheckAtStart* check);
     void BuildWindow();
     void ShowProgressAhead(TTransferEngine& engine, int panelTypeCode);
+    // After a write with "Проверять запись чтением" on: false (with its message) when the
+    // panel does not give back what was written.
+    bool CheckWrittenByReading(int panelTypeCode);
     void FormCreate();
     void FillDeviceTypeList();
     void KeepOneEntrySelected();
@@ -179,6 +182,7 @@ private:
     QLabel* lineStatus_ = nullptr;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QAction* askBeforeWrite_ = nullptr;
+    QAction* checkWrite_ = nullptr;
     bool transferRunning_ = false;
     int lastSelectedRow_ = 0;
     bool placed_ = false;

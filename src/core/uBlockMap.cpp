@@ -267,4 +267,24 @@ void PanelImageToRecord(int panelTypeCode, std::span<const std::uint8_t> memory4
     }
 }
 
+std::vector<TBlockStep> DifferingSteps(int panelTypeCode, TConstRecordSpan a, TConstRecordSpan b) {
+    std::vector<TBlockStep> differing;
+    const TBlockMap* map = FindBlockMap(panelTypeCode);
+    if (!map)
+        return differing;
+    for (const TBlockStep& step : TransferSteps(*map))
+        if (EncodeBlock(*map, step.block, a) != EncodeBlock(*map, step.block, b))
+            differing.push_back(step);
+    return differing;
+}
+
+std::vector<std::uint8_t> RecordAsWritten(int panelTypeCode, TConstRecordSpan written,
+                                          TConstRecordSpan panel) {
+    std::vector<std::uint8_t> memory(kPanelMemorySize, 0);
+    RecordToPanelImage(panelTypeCode, written, memory);
+    std::vector<std::uint8_t> record(panel.begin(), panel.end());
+    PanelImageToRecord(panelTypeCode, memory, record);
+    return record;
+}
+
 } // namespace zorkan

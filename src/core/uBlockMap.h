@@ -92,4 +92,13 @@ void RecordToPanelImage(int panelTypeCode, TConstRecordSpan record,
 void PanelImageToRecord(int panelTypeCode, std::span<const std::uint8_t> memory4096,
                         TRecordSpan record);
 
+// The steps of the panel type's transfer whose blocks a write of `a` and a write of `b`
+// would send differently, in transfer order.
+std::vector<TBlockStep> DifferingSteps(int panelTypeCode, TConstRecordSpan a, TConstRecordSpan b);
+// What a read gives after a complete write of `written` over a panel that a read gave as
+// `panel`: the bytes the write sends from `written`, the others (bytes without a place in
+// the map) from `panel`. Compared with `panel` in words, it names only what the panel keeps.
+std::vector<std::uint8_t> RecordAsWritten(int panelTypeCode, TConstRecordSpan written,
+                                          TConstRecordSpan panel);
+
 } // namespace zorkan

@@ -144,6 +144,18 @@ bool TAdapterLink::WriteBlock(std::uint8_t index, const QByteArray& data,
            !overlong_ && reply_.size() == 1 && reply_[0] == kAck;
 }
 
+bool TAdapterLink::SettleLine() {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (!port_.Purge())
+            return false;
+        if (!port_.WaitReadable(kQuietUs))
+            return true;
+    } while (clock.elapsed() < TPort::kReadTotalTimeoutMs);
+    return false;
+}
+
 QString TAdapterLink::ReadKeyCode() {
     if (!port_.IsOpen())
         return {};

@@ -55,6 +55,11 @@ public:
     // How long the line must stay quiet behind a block's reply: two character times, in
     // which a character sent back to back with the reply would have arrived.
     static constexpr int kQuietUs = 2 * TPort::kCharTimeUs;
+    // Purges and waits until the line has stayed quiet for kQuietUs, purging what comes
+    // meanwhile, for at most the read time-out: what a transfer that must inherit nothing
+    // of an earlier one (the check read after a write) starts from. False when the line
+    // never went quiet or the port failed.
+    bool SettleLine();
     // 0 leaves out the wait (only what is in already counts): for the benchmark that
     // weighs what the wait costs, never for a transfer that matters.
     void SetQuietUs(int us) { quietUs_ = us; }

@@ -14,8 +14,8 @@ class TAdapterLink;
 struct TBlockMap;
 struct TBlockStep;
 
-// What the user is shown after a failed transfer, whatever block failed: a read with
-// the caption "Ошибка", a write with an empty caption, both with the error icon.
+// What the user is shown after a failed transfer, whatever block failed: the caption
+// "Ошибка" and the error icon for a read and a write alike.
 inline constexpr char kReadFailedMessage[] = "Внимание! Ошибка в процессе считывания конфигурации.";
 inline constexpr char kReadFailedCaption[] = "Ошибка";
 inline constexpr char kWriteFailedMessage[] = "Ошибка в процессе записи конфигурации.";

@@ -1,6 +1,7 @@
 #include "platform/uComPort.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -74,8 +75,21 @@ bool TComPort::Open() {
     port_->setFlowControl(QSerialPort::NoFlowControl);
     // Once full, the port stops taking bytes off the line until they are read or purged.
     port_->setReadBufferSize(kReadBufferBytes);
+    openRefusedAsBusy_ = false;
     if (name_.isEmpty() || !port_->open(QIODevice::ReadWrite)) {
         lastCallFailed_ = true;
+        // The toolkit reports a lock held by another process and a device in exclusive
+        // use as a permission error; a device this user may open is then busy.
+        if (port_->error() == QSerialPort::PermissionError) {
+#ifdef Q_OS_WIN
+            // Windows denies access to a COM port only while another program has it.
+            openRefusedAsBusy_ = true;
+#else
+            const QFileInfo info(
+                name_.contains(QLatin1Char('/')) ? name_ : QStringLiteral("/dev/") + name_);
+            openRefusedAsBusy_ = info.exists() && info.isReadable() && info.isWritable();
+#endif
+        }
         return false;
     }
     // Pseudo-terminals refuse the modem lines although they carry data; that is no failure.

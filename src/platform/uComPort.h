@@ -21,6 +21,7 @@ public:
     bool Open() override;
     void Close() override;
     bool IsOpen() const override;
+    bool OpenRefusedAsBusy() const override { return openRefusedAsBusy_; }
     bool LowLatency() const override { return lowLatency_; }
 
     void SetReadIntervalTimeout(int ms) override;
@@ -41,6 +42,7 @@ private:
     int readIntervalTimeout_ = -1;
     bool lastCallFailed_ = false;
     bool lowLatency_ = false;
+    bool openRefusedAsBusy_ = false;
 };
 
 } // namespace zorkan

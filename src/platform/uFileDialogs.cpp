@@ -110,17 +110,20 @@ QString RunFileDialog(TFileDialogKind kind, QWidget* parent, const QString& prop
     const TFileKind fileKind = FileKindOf(kind);
     // A proposed file keeps its own folder when that still exists.
     const QFileInfo proposed(proposedFile);
-    if (spec.save && !proposedFile.isEmpty() && proposed.absoluteDir().exists())
+    if (!proposedFile.isEmpty() && !spec.folder && proposed.absoluteDir().exists())
         spec.startPath = proposed.absoluteFilePath();
     else
         spec.startPath = LastFileFolder(fileKind);
     const QString chosen = Hook() ? Hook()(kind, spec) : AskUser(spec, parent);
     // Every save of the windows goes through here: a folder, device, FIFO or socket is
     // refused before anything is written.
-    if (spec.save && !chosen.isEmpty() && IsOtherThanRegularFile(chosen)) {
-        ShowMessageBox(NotRegularFileText(chosen), QStringLiteral("Ошибка"), TMsgIcon::Error,
-                       parent);
-        return {};
+    if (spec.save && !chosen.isEmpty()) {
+        const QString refusal = IsOtherThanRegularFile(chosen) ? NotRegularFileText(chosen)
+                                                               : ProtectedFileRefusal(chosen);
+        if (!refusal.isEmpty()) {
+            ShowMessageBox(refusal, QStringLiteral("Ошибка"), TMsgIcon::Error, parent);
+            return {};
+        }
     }
     if (!chosen.isEmpty())
         StoreLastFileFolder(fileKind, spec.folder ? QFileInfo(chosen).absoluteFilePath()

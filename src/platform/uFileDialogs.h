@@ -32,7 +32,7 @@ struct TFileDialogSpec {
 TFileDialogSpec FileDialogSpec(TFileDialogKind kind);
 
 // Chosen path, or empty text when the user cancelled. Without a parent the dialog
-// belongs to the active window. A save dialog proposes proposedFile when given. The
+// belongs to the active window. A file dialog proposes proposedFile when given. The
 // chosen file's folder becomes the start of the next dialog of its kind.
 QString RunFileDialog(TFileDialogKind kind, QWidget* parent = nullptr,
                       const QString& proposedFile = {});

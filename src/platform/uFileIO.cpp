@@ -205,6 +205,21 @@ bool IsSameFile(const QString& a, const QString& b) {
 
 #endif
 
+namespace {
+TProtectedFileCheck& ProtectedFileCheck() {
+    static TProtectedFileCheck check;
+    return check;
+}
+} // namespace
+
+void SetProtectedFileCheck(TProtectedFileCheck check) {
+    ProtectedFileCheck() = std::move(check);
+}
+
+QString ProtectedFileRefusal(const QString& path) {
+    return ProtectedFileCheck() ? ProtectedFileCheck()(path) : QString();
+}
+
 QString NotRegularFileText(const QString& path) {
     return QStringLiteral("\"%1\" не обычный файл (папка, устройство, канал или сокет): "
                           "записать в него нельзя.")
@@ -213,7 +228,7 @@ QString NotRegularFileText(const QString& path) {
 
 bool SaveFileAtomically(const QString& path, const QByteArray& data) {
     // The rename would put a file in the place of a device or a FIFO.
-    if (IsOtherThanRegularFile(path))
+    if (IsOtherThanRegularFile(path) || !ProtectedFileRefusal(path).isEmpty())
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

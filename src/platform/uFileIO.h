@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,13 +50,19 @@ bool IsOtherThanRegularFile(const QString& path);
 // The refusal of such a path as an output.
 QString NotRegularFileText(const QString& path);
 
+// Files that no save may write over (the site register's), set by the program: the
+// refusal's text for such a path, empty for any other.
+using TProtectedFileCheck = std::function<QString(const QString& path)>;
+void SetProtectedFileCheck(TProtectedFileCheck check);
+QString ProtectedFileRefusal(const QString& path);
+
 // True when the two paths name one file: the same file (links followed) when both
 // exist, else the same place once links, "." and ".." are resolved.
 bool IsSameFile(const QString& a, const QString& b);
 
 // Writes a temporary file beside the target and renames it into place, so a failed
 // save never leaves a damaged file nor destroys the one it replaces. Refuses a target
-// that IsOtherThanRegularFile.
+// that IsOtherThanRegularFile or that is protected.
 bool SaveFileAtomically(const QString& path, const QByteArray& data);
 
 // Creates a new regular file at exactly that name and writes data into it. Fails when

@@ -58,6 +58,9 @@ public:
 
     // True when the last call failed at the system level (device gone, cannot configure).
     virtual bool LastCallFailed() const = 0;
+    // True when the last Open failed because another program holds the port (its lock
+    // or exclusive use), not for want of the device or of permission.
+    virtual bool OpenRefusedAsBusy() const { return false; }
 
     static constexpr int kReadTotalTimeoutMs = 200;
     // One character on the line: ten bits at 9600 baud, rounded up.
@@ -99,6 +102,7 @@ public:
     }
     bool WaitReadable(int timeoutUs) override { return port_->WaitReadable(timeoutUs); }
     bool LastCallFailed() const override { return port_->LastCallFailed(); }
+    bool OpenRefusedAsBusy() const override { return port_->OpenRefusedAsBusy(); }
     void SetReadTotalTimeout(int ms) override;
 
 private:

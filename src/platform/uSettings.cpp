@@ -16,6 +16,7 @@ const QString kConfigFolderValue = QStringLiteral("Last folder/Configuration");
 const QString kKeyListFolderValue = QStringLiteral("Last folder/Key lists");
 const QString kAskBeforeWriteValue = QStringLiteral("Ask before write");
 const QString kRecentFilesValue = QStringLiteral("Recent files");
+const QString kCheckWriteValue = QStringLiteral("Check write by reading");
 const QString kNetworkPortsValue = QStringLiteral("Network ports");
 
 // Defaults of the implementation's settings; the store may override them.
@@ -84,6 +85,16 @@ bool AskBeforeWrite() {
 void StoreAskBeforeWrite(bool ask) {
     QSettings settings = UserSettings();
     settings.setValue(kAskBeforeWriteValue, ask);
+    settings.sync();
+}
+
+bool CheckWriteByReading() {
+    return UserSettings().value(kCheckWriteValue, false).toBool();
+}
+
+void StoreCheckWriteByReading(bool check) {
+    QSettings settings = UserSettings();
+    settings.setValue(kCheckWriteValue, check);
     settings.sync();
 }
 

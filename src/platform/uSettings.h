@@ -28,6 +28,10 @@ void StoreLastFileFolder(TFileKind kind, const QString& folder);
 // Whether "За&писать" shows what it changes and asks first (on unless the user said no).
 bool AskBeforeWrite();
 void StoreAskBeforeWrite(bool ask);
+// Whether a write is followed by reading the written blocks back and comparing them
+// (off unless the user turned it on).
+bool CheckWriteByReading();
+void StoreCheckWriteByReading(bool check);
 
 // The configuration files last used, newest first, as "<type code>|<path>" entries kept
 // by the recent-files list.

@@ -16,8 +16,12 @@ QString VersionTextOf(const QString& productVersion) {
 }
 
 // The same value is the ProductVersion of the Windows version resource.
+QString ProductVersion() {
+    return QString::fromUtf8(ZORKAN_PRODUCT_VERSION);
+}
+
 QString ProductVersionText() {
-    return VersionTextOf(QString::fromUtf8(ZORKAN_PRODUCT_VERSION));
+    return VersionTextOf(ProductVersion());
 }
 
 QString MainCaption(const QString& versionText) {

@@ -9,6 +9,8 @@ namespace zorkan {
 QString ApplicationTitle();
 // "v." followed by a product version, empty when the version is empty.
 QString VersionTextOf(const QString& productVersion);
+// The product version of this build ("1.14"), empty when it carries none.
+QString ProductVersion();
 // The version text of this build ("v.1.0"), empty when the build carries no version.
 QString ProductVersionText();
 // "Зоркан Конфигуратор " followed by the version text.

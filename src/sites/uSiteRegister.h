@@ -66,12 +66,16 @@ bool HasControlCharacter(const QString& text);
 // on its line and in its column: \n, \t, \r, \\, \u001b.
 QString EscapeControlCharacters(const QString& text);
 
-// The default SQLite file: the program's folder in the user's data location.
+// The default SQLite file: the program's folder in the user's data location, found at
+// the first call (make it on the GUI thread before the register's thread starts).
 QString DefaultSiteDatabaseFile();
 
 // True when path is the SQLite file of the register that the settings name, or its -wal,
 // -shm or -journal file, also through a link: an output there would destroy it.
 bool IsSiteRegisterFile(const QString& path);
+// The refusal of such an output: "\"<path>\" это файл базы объектов: записать в него
+// нельзя"; empty for any other path.
+QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:

@@ -131,6 +131,23 @@ void TSiteService::Watch() {
         register_->Abort();
 }
 
+TSiteWatchdog::TSiteWatchdog(TSiteRegister& sites)
+    : thread_([this, &sites] {
+          std::unique_lock hold(lock_);
+          while (!wake_.wait_for(hold, std::chrono::milliseconds(200), [this] { return stop_; }))
+              if (sites.WaitingMs() >= TSiteService::kAbortMs)
+                  sites.Abort();
+      }) {}
+
+TSiteWatchdog::~TSiteWatchdog() {
+    {
+        const std::lock_guard hold(lock_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
 void TSiteService::Probe() {
     if (pending_ > 0 || probing_)
         return;

@@ -11,8 +11,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QThread;
 
@@ -105,6 +108,23 @@ private:
     QString unavailable_;
     QTimer watch_;
     QTimer retry_;
+};
+
+// For a program that works the register on its own thread (the command line): a thread
+// that breaks off a statement still waiting kAbortMs, so that a silent server ends the
+// command with the register's message instead of holding it for ever.
+class TSiteWatchdog {
+public:
+    explicit TSiteWatchdog(TSiteRegister& sites);
+    ~TSiteWatchdog();
+    TSiteWatchdog(const TSiteWatchdog&) = delete;
+    TSiteWatchdog& operator=(const TSiteWatchdog&) = delete;
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 } // namespace zorkan

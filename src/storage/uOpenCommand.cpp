@@ -72,13 +72,16 @@ void RunOpenCommand(int selectedPanelTypeCode, std::vector<std::uint8_t>& record
     const int recordSize = RecordSizeOf(selectedPanelTypeCode);
     if (recordSize <= 0)
         return;
-    const QString path =
-        chosenPath.isEmpty() ? RunFileDialog(TFileDialogKind::OpenConfig) : chosenPath;
+    const bool fromDialog = chosenPath.isEmpty();
+    QString path = fromDialog ? RunFileDialog(TFileDialogKind::OpenConfig) : chosenPath;
+    // "Отмена" on the question about a new file goes back to the dialog with the typed
+    // name, so that a typo can be mended.
+    while (!path.isEmpty() && !QFileInfo::exists(path) &&
+           !ConfirmNewFile(path, selectedPanelTypeCode))
+        path = fromDialog ? RunFileDialog(TFileDialogKind::OpenConfig, nullptr, path) : QString();
     if (path.isEmpty())
         return;
     const bool exists = QFileInfo::exists(path);
-    if (!exists && !ConfirmNewFile(path, selectedPanelTypeCode))
-        return;
 
     TRecordRelease release(record);
     try {

@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 using namespace zorkan;
@@ -69,6 +71,15 @@ void EditTimbra(const test::TWidgetDriver& w) {
 
 int WriteSteps(int code) {
     return int(TransferSteps(*FindBlockMap(code)).size());
+}
+
+// The place (from 1) of a block in the panel type's transfer.
+int TransferStepOf(int code, int block) {
+    const auto steps = TransferSteps(*FindBlockMap(code));
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].block == block)
+            return int(i) + 1;
+    return 0;
 }
 
 QString LineText(const TfrmMainForm& main) {
@@ -142,6 +153,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(typo));
         QVERIFY(!main.HasRecord());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        // "Отмена" went back to the dialog with the typed name; cancelling it ends the Open.
+        QCOMPARE(dialogs.asked, (QList<TFileDialogKind>{TFileDialogKind::OpenConfig,
+                                                        TFileDialogKind::OpenConfig}));
+        QCOMPARE(dialogs.specs[1].startPath, QFileInfo(typo).absoluteFilePath());
 
         dialogs.answers << typo;
         bool opened = false;
@@ -184,6 +199,15 @@ private slots:
         TfrmMainForm main(check);
         QVERIFY(check.portOpened);
         QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
+        // A hint on hover goes beside the line's state, not over it.
+        main.show();
+        auto* line = test::Find<QLabel>(&main, "lblLineStatus");
+        QVERIFY(line->isVisible());
+        QStatusTipEvent hover(QString("Считать конфигурацию из прибора"));
+        QApplication::sendEvent(test::Find<QPushButton>(&main, "btnLoadConfig"), &hover);
+        QCOMPARE(main.statusBar()->currentMessage(), QString("Считать конфигурацию из прибора"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(LineText(main), rig.Line(state.toUtf8()));
         rig.sim.SetFaults({});
         test::Find<QAction>(&main, "mnuMainMenu_Action_Reconnect")->trigger();
         QCOMPARE(LineText(main), rig.Line("адаптер и прибор отвечают"));
@@ -200,19 +224,26 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("lineAfterFailure");
+        QTest::addColumn<QString>("informative");
         const QString broken = "Внимание! Ошибка в процессе считывания конфигурации.";
         const QString closed = "Ошибка в процессе считывания конфигурации.";
-        QTest::newRow("no reply, OK") << true << "OK" << broken << "прибор не отвечает";
+        const QString check = "Проверьте подключение адаптера и питание прибора.";
+        const QString stopped = QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+                                    .arg(TransferStepOf(ptTimbra, 7))
+                                    .arg(WriteSteps(ptTimbra))
+                                    .arg(check);
+        QTest::newRow("no reply, OK") << true << "OK" << broken << "прибор не отвечает" << stopped;
         QTest::newRow("no reply, reconnect")
-            << true << "Переподключить" << broken << "прибор не отвечает";
+            << true << "Переподключить" << broken << "прибор не отвечает" << stopped;
         QTest::newRow("port closed, reconnect")
-            << false << "Переподключить" << closed << "порт не открыт";
+            << false << "Переподключить" << closed << "порт не открыт" << check;
     }
     void readFailureOffersReconnect() {
         QFETCH(bool, portOpen);
         QFETCH(QString, answer);
         QFETCH(QString, text);
         QFETCH(QString, lineAfterFailure);
+        QFETCH(QString, informative);
         TRig rig;
         QVERIFY(rig.Start(portOpen));
         test::SelectPanelType(*rig.main, ptTimbra);
@@ -227,7 +258,8 @@ private slots:
         test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
         QCOMPARE(messages.Texts(), QStringList{text});
         const TMessage& box = messages.messages[0];
-        QCOMPARE(box.informative, QString("Проверьте подключение адаптера и питание прибора."));
+        QCOMPARE(box.caption, QString("Ошибка"));
+        QCOMPARE(box.informative, informative);
         QCOMPARE(box.buttons, (QStringList{"OK", "&Переподключить"}));
         QCOMPARE(box.defaultButton, 0);
         QCOMPARE(box.escapeButton, 0);
@@ -299,6 +331,7 @@ private slots:
                 QCOMPARE(messages.messages.size(), 1);
                 const TMessage& failure = messages.messages[0];
                 QVERIFY(failure.text.contains("Ошибка в процессе записи конфигурации."));
+                QCOMPARE(failure.caption, QString("Ошибка"));
                 QCOMPARE(failure.buttons, (QStringList{"OK", "&Переподключить"}));
                 if (!stopSimulator)
                     QCOMPARE(failure.informative,

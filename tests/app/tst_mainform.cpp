@@ -192,17 +192,21 @@ private slots:
         auto* menu = main.findChild<QMenu*>("mnuMainMenu_Action");
         QCOMPARE(menu->title(), QString("&Конфигуратор"));
         // Between the commands and the port: the recent files; before "Выход" the
-        // write question's switch.
-        QCOMPARE(menu->actions().size(), 12);
+        // switches of the check read and the write question.
+        QCOMPARE(menu->actions().size(), 13);
         QVERIFY(menu->actions()[3]->isSeparator() && menu->actions()[5]->isSeparator() &&
-                menu->actions()[8]->isSeparator() && menu->actions()[10]->isSeparator());
+                menu->actions()[8]->isSeparator() && menu->actions()[11]->isSeparator());
         auto* recent = main.findChild<QMenu*>("mnuMainMenu_Action_RecentFiles");
         QCOMPARE(menu->actions()[4], recent->menuAction());
         QCOMPARE(recent->title(), QString("Последние &файлы"));
         auto* ask = main.findChild<QAction*>("mnuMainMenu_Action_AskBeforeWrite");
-        QCOMPARE(menu->actions()[9], ask);
+        QCOMPARE(menu->actions()[10], ask);
         QCOMPARE(ask->text(), QString("Спрашивать перед &записью"));
         QVERIFY(ask->isCheckable() && ask->isChecked());
+        auto* check = main.findChild<QAction*>("mnuMainMenu_Action_CheckWrite");
+        QCOMPARE(menu->actions()[9], check);
+        QCOMPARE(check->text(), QString("Проверять запись &чтением"));
+        QVERIFY(check->isCheckable() && !check->isChecked());
         QVERIFY(main.menuBar()->actions().contains(main.findChild<QAction*>("mnuMainMenu_About")));
 
         auto* timer = main.findChild<QTimer*>("tmrKeyCheckTimer");
@@ -427,12 +431,15 @@ private slots:
 
     // A reply with a character too many, in front or at the end, at the first, a middle
     // and the last block of every block map: the transfer ends there with its message;
-    // a read opens no window.
+    // a read opens no window. At the line's pace, the probe's cases: an "O" too many at
+    // Ласта block 14 and block 15 refused (once "Записано в прибор"), a "0" too many at
+    // Тимбра block 7 and block 21 short, an Орвел read reply twice.
     void characterTooMany_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("write");
         QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position");
+        QTest::addColumn<int>("baud");
         const QList<QPair<const char*, int>> maps{
             {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
         for (const auto& [mapName, code] : maps) {
@@ -447,15 +454,30 @@ private slots:
                         QTest::addRow("%s, %s, one too many %s, %s block", mapName,
                                       write ? "write" : "read", front ? "in front" : "at the end",
                                       where)
-                            << code << write << faults << position;
+                            << code << write << faults << position << 0;
                     }
         }
+        sim::TFaults refused;
+        refused.extraEndBlock = 14;
+        refused.refuseWriteBlock = 15;
+        QTest::newRow("Ласта, write at 9600 baud, one too many, then refused")
+            << int(ptLasta) << true << refused << 14 << 9600;
+        sim::TFaults shortLater;
+        shortLater.extraEndBlock = 7;
+        shortLater.shortReplyBlock = 21;
+        QTest::newRow("Тимбра, read at 9600 baud, one too many, then one missing")
+            << int(ptTimbra) << false << shortLater << 2 << 9600;
+        sim::TFaults twice;
+        twice.duplicateReplyBlock = 20;
+        QTest::newRow("Орвел, read at 9600 baud, reply twice")
+            << int(ptOrvel) << false << twice << 7 << 9600;
     }
     void characterTooMany() {
         QFETCH(int, code);
         QFETCH(bool, write);
         QFETCH(sim::TFaults, faults);
         QFETCH(int, position);
+        QFETCH(int, baud);
         TMainWithSim fixture;
         fixture.sim.SetMemory(AdapterTypeCode(code), sim::SampleImage(AdapterTypeCode(code)));
         QVERIFY(fixture.Start());
@@ -485,11 +507,14 @@ private slots:
         test::TMessageCapture messages;
         const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame* frame) {
             fixture.sim.SetFaults(faults);
+            fixture.sim.SetBaudRate(baud);
             fixture.sim.ClearCommands();
             frame->findChild<QPushButton*>("btnWriteConfig")->click();
         });
-        if (!write)
+        if (!write) {
             fixture.sim.SetFaults(faults);
+            fixture.sim.SetBaudRate(baud);
+        }
         main.findChild<QPushButton*>("btnLoadConfig")->click();
 
         QCOMPARE(windows, write ? 1 : 0);
@@ -525,13 +550,13 @@ private slots:
             QCOMPARE(CommandsStartingWith(commands, '\x04'), 16);
             QVERIFY(messages.messages.isEmpty());
 
-            // A refused block: the transfer's message, with an empty caption.
+            // A refused block: the transfer's message, with the read failure's caption.
             sim::TFaults refuse;
             refuse.refuseWriteBlock = 5;
             fixture.sim.SetFaults(refuse);
             QVERIFY(!main.WriteConfiguration());
             QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
-            QCOMPARE(messages.messages[0].caption, QString());
+            QCOMPARE(messages.messages[0].caption, QString("Ошибка"));
             QCOMPARE(messages.messages[0].icon, TMsgIcon::Error);
             fixture.sim.SetFaults({});
             messages.messages.clear();
@@ -547,6 +572,66 @@ private slots:
         main.findChild<QPushButton*>("btnLoadConfig")->click();
         QVERIFY(done);
         QVERIFY(!main.KeyCheckTimer()->isActive());
+    }
+
+    // "Проверять запись чтением" (off unless turned on, kept in the settings): a write is
+    // read back block by block; a block the panel answered "O" to but did not keep fails
+    // the write, naming the first setting that differs.
+    void checkWriteByReading() {
+        TMainWithSim fixture;
+        const QByteArray sample = sim::SampleImage(0);
+        fixture.sim.SetMemory(0, sample);
+        QVERIFY(fixture.Start());
+        TfrmMainForm& main = fixture.main;
+        main.SetProgramWindowFactory([](int, IProgramHost& host, QWidget* parent) {
+            return std::make_unique<TStubWindow>(host, parent, 0);
+        });
+        auto* item = main.findChild<QAction*>("mnuMainMenu_Action_CheckWrite");
+        QVERIFY(!CheckWriteByReading());
+        const auto blocks = [&fixture](char command) {
+            QList<int> sent;
+            for (const QByteArray& c : fixture.sim.Commands())
+                if (c.startsWith(command))
+                    sent << std::uint8_t(QByteArray::fromHex(c.mid(1, 2)).at(0));
+            return sent;
+        };
+        QList<int> steps;
+        for (int b = 0; b < 16; ++b)
+            steps << b;
+        test::TMessageCapture messages;
+        bool done = false;
+        const auto waiter = test::WhenModal<TProgramFrame>([&](TProgramFrame*) {
+            fixture.sim.ClearCommands();
+            QVERIFY(main.WriteConfiguration());
+            QCOMPARE(blocks('\x03'), QList<int>{});
+
+            item->trigger();
+            QVERIFY(CheckWriteByReading());
+            fixture.sim.ClearCommands();
+            QVERIFY(main.WriteConfiguration());
+            QCOMPARE(blocks('\x04'), steps);
+            QCOMPARE(blocks('\x03'), steps);
+            QVERIFY(messages.messages.isEmpty());
+
+            // Block 12 holds loop 2's type (record byte 1); the panel keeps another one.
+            QByteArray kept = sample;
+            kept[12 * 16 + 2] = char(kept[12 * 16 + 2] ^ 0x03);
+            fixture.sim.SetMemory(0, kept);
+            sim::TFaults faults;
+            faults.ignoreWriteBlock = 12;
+            fixture.sim.SetFaults(faults);
+            QVERIFY(!main.WriteConfiguration());
+            QCOMPARE(messages.Texts(), QStringList{"Ошибка в процессе записи конфигурации."});
+            QCOMPARE(messages.messages[0].caption, QString());
+            QCOMPARE(messages.messages[0].informative,
+                     QString("Проверка чтением: прибор хранит не то, что записано. Первое "
+                             "различие (записано → в приборе): Шлейфы › Шлейф № 2 › Тип "
+                             "шлейфа: Тревожный → Охранный"));
+            QCOMPARE(messages.messages[0].buttons, QStringList{});
+            done = true;
+        });
+        main.findChild<QPushButton*>("btnLoadConfig")->click();
+        QVERIFY(done);
     }
 
     void keyReader_data() {

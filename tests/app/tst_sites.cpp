@@ -120,6 +120,8 @@ public:
         timer_.start();
     }
     qint64 LongestMs() const { return std::max(longest_, clock_.elapsed()); }
+    // After the test's own blocking step: that wait is not the window's.
+    void Skip() { clock_.restart(); }
 
 private:
     QElapsedTimer clock_;
@@ -147,6 +149,7 @@ private slots:
     void windowAnswersWhateverTheServerDoes();
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
+    void saveOntoTheRegisterIsRefused();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -315,6 +318,9 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
         QVERIFY(sites.AddSite({0, kHostileName, QStringLiteral("пр. Ленина, 1"), {}, 4, {}}));
         QVERIFY(sites.AddSite(
             {0, QStringLiteral("100% _скидка_"), QStringLiteral("Рынок"), {}, 4, {}}));
+        const qint64 many = sites.SiteByName(QStringLiteral("Объект 024"))->id;
+        for (int i = 0; i < 230; ++i)
+            QVERIFY(sites.AddVersion(many, 4, QByteArray(8, char(i)), TVersionSource::Saved));
     }
     TfrmMainForm main;
     main.show();
@@ -345,10 +351,17 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     search->selectAll();
     TypeText(search, QStringLiteral("садовая, 24"));
     QTRY_COMPARE(model->rowCount(), 11); // 24, 240..249
-    // Down goes into the list; the site chosen there becomes current.
+    // Down goes into the list; the site chosen there becomes current, its versions shown
+    // a page at a time as the list is scrolled.
     QTest::keyClick(search, Qt::Key_Down);
     QVERIFY(view->hasFocus());
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
+    auto* versions = Find<QTreeWidget>(sites, "lvVersions");
+    QTRY_COMPARE(versions->topLevelItemCount(), 200);
+    QCOMPARE(versions->topLevelItem(0)->text(0), QStringLiteral("230"));
+    versions->scrollToBottom();
+    QTRY_COMPARE(versions->topLevelItemCount(), 230);
+    QCOMPARE(versions->topLevelItem(229)->text(0), QStringLiteral("1"));
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
              QStringLiteral("Объект: Объект 024"));
     Click(Find<QPushButton>(sites, "btnNoSite"));
@@ -524,6 +537,52 @@ void TestSites::controlCharactersInANameAreRefused() {
     QCOMPARE(sites->SiteList()->rowCount(), 0);
 }
 
+// "Сохранить в файл…" onto the register's own file, or a link to it: refused with a
+// message, the register as it was.
+void TestSites::saveOntoTheRegisterIsRefused() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const QString file = db.Setting().sqliteFile;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        const auto id = sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+        QVERIFY(id);
+        QVERIFY(sites.AddVersion(*id, ptLasta, QByteArray(kLastaRecordSize, '\x05'),
+                                 TVersionSource::Saved));
+    }
+    const QString link = db.Folder() + QStringLiteral("/link.dat");
+    QVERIFY(QFile::link(file, link));
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    Find<QTableView>(sites, "lvSites")->setCurrentIndex(sites->SiteList()->index(0, 0));
+    QTRY_COMPARE(VersionRows(sites), QStringList{"1 сохранена"});
+    ChooseVersion(sites, 1);
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    TDialogScript dialogs;
+    TMessageCapture messages;
+    for (const QString& target : {file, link}) {
+        dialogs.answers << target;
+        Click(Find<QPushButton>(sites, "btnExportVersion"));
+    }
+    QCOMPARE(
+        messages.Texts(),
+        (QStringList{
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(file),
+            QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя").arg(link)}));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QVERIFY(after.readAll() == bytes);
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
 // Another program holds the register's write lock through a read and a write: each says
 // the version will be recorded, the window goes on answering, and once the lock goes
 // each version is recorded once and the line says so.
@@ -638,12 +697,14 @@ void TestSites::windowAnswersWhateverTheServerDoes() {
     QTRY_COMPARE(model->rowCount(), 4);
 
     TLoopWatch watch;
+    // The server's own stop and start block this thread; they are not the window's wait.
     if (fault == QLatin1String("restarted"))
         QVERIFY2(server.Stop(), qPrintable(server.Error()));
     else if (fault == QLatin1String("frozen"))
         QVERIFY(server.Freeze());
     else
         proxy.Hold();
+    watch.Skip();
     TypeText(Find<QLineEdit>(sites, "ebxSearch"), QStringLiteral("склад"));
     QTRY_VERIFY_WITH_TIMEOUT(
         sites->StatusText().startsWith(QStringLiteral("База объектов недоступна: ")), 20000);
@@ -656,6 +717,7 @@ void TestSites::windowAnswersWhateverTheServerDoes() {
         QVERIFY(server.Resume());
     else
         proxy.Carry();
+    watch.Skip();
     QTRY_VERIFY_WITH_TIMEOUT(sites->StatusText().isEmpty() && model->rowCount() == 1, 30000);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Склад №1"));
     QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));

@@ -3,9 +3,12 @@
 
 #include "core/uPanelTypes.h"
 #include "sites/uSiteRegister.h"
+#include "sites/uSiteService.h"
+#include "uPrivatePostgres.h"
 #include "uSiteTestDb.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -106,6 +109,7 @@ private slots:
     void twoProgramsRecordingAtOnceLoseNothing_data() { migrationsFromEmpty_data(); }
     void twoProgramsRecordingAtOnceLoseNothing();
     void unavailableDatabaseSaysWhy();
+    void stoppedServerEndsTheStatement();
     void damagedPageIsNeverReadAsEmpty_data();
     void damagedPageIsNeverReadAsEmpty();
     void controlCharactersAreRefused();
@@ -628,6 +632,41 @@ void TestSiteRegister::controlCharactersAreRefused() {
                               QStringLiteral("строка 1\nстрока 2\tконец")}));
     QCOMPARE(EscapeControlCharacters(QStringLiteral("a\\b\nc\td\re\x1b\u2028")),
              QStringLiteral("a\\\\b\\nc\\td\\re\\u001b\\u2028"));
+}
+
+// A server stopped dead mid-session (no statement limit of its own can end anything):
+// the watchdog breaks the statement off, the connection counts as lost, and once the
+// server goes on the register opens again.
+void TestSiteRegister::stoppedServerEndsTheStatement() {
+    zorkan::test::TPrivatePostgres server;
+    if (!server.Ready()) {
+        if (!zorkan::test::PostgresRequired())
+            QSKIP(
+                qPrintable(QStringLiteral("*** no private PostgreSQL server: ") + server.Error()));
+        QFAIL(qPrintable(server.Error()));
+    }
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+    QVERIFY(sites.AddSite({0, QStringLiteral("Склад"), {}, {}, 4, {}}));
+    QElapsedTimer clock;
+    {
+        const TSiteWatchdog watchdog(sites);
+        QVERIFY(server.Freeze());
+        clock.start();
+        QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{0});
+    }
+    const qint64 waited = clock.elapsed();
+    QVERIFY(server.Resume());
+    QVERIFY(sites.Failed());
+    QVERIFY2(sites.ConnectionLost(), qPrintable(sites.ErrorText()));
+    QVERIFY2(sites.UnavailableMessage().startsWith(QStringLiteral("База объектов недоступна: ")),
+             qPrintable(sites.UnavailableMessage()));
+    // Not before the limit, and not much after it.
+    QVERIFY2(waited >= TSiteService::kAbortMs && waited < TSiteService::kAbortMs + 10000,
+             qPrintable(QString::number(waited)));
+    sites.Close();
+    QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites({}, 10).size(), std::size_t{1});
 }
 
 int main(int argc, char** argv) {

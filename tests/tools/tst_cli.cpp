@@ -6,7 +6,9 @@
 #include "core/uDefaultRecords.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
+#include "platform/uComPort.h"
 #include "platform/uSettings.h"
+#include "platform/uVersion.h"
 #include "uCliRun.h"
 #include "uPanelSim.h"
 
@@ -27,6 +29,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+
+Q_DECLARE_METATYPE(zorkan::sim::TFaults)
 
 using namespace zorkan;
 using zorkan::test::Cli;
@@ -157,6 +161,25 @@ private slots:
         QCOMPARE(sim_->Memory(AdapterTypeCode(ptMelorn)), MemoryOf(ptMelorn, record, before));
     }
 
+    // A character too many that comes long after the last block's "O" (the write went
+    // through whole): the check read starts from a purged, quiet line and finds the
+    // panel as written, instead of taking that character for its first block.
+    void verifyAfterALateCharacter() {
+        const QByteArray before = PatternMemory(9);
+        sim_->SetMemory(AdapterTypeCode(ptMelorn), before);
+        std::vector<std::uint8_t> record = RecordOf(ptMelorn, PatternMemory(41));
+        QVERIFY(WriteFile(Path("m.dat"), BuildConfigFile(ptMelorn, record)));
+        sim::TFaults faults;
+        faults.lateExtraBlock = TransferSteps(*FindBlockMap(ptMelorn)).back().block;
+        sim_->SetFaults(faults);
+
+        const TRun run = Cli({"write", "--port", Port(), "--verify", Path("m.dat")});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(sim_->Memory(AdapterTypeCode(ptMelorn)), MemoryOf(ptMelorn, record, before));
+    }
+
     // A write that fails in the middle: status 3 with the system's texts; verify then
     // names the blocks the panel did not get.
     void failedWriteThenVerifyNamesTheBlocks() {
@@ -253,38 +276,60 @@ private slots:
     // A reply with a character too many, in front or at the end, at the first, a middle
     // and the last block of every block map: status 3, the transfer's texts with the
     // page of that block, nothing sent after it and no file from a read.
+    // At the line's pace, the probe's cases: an "O" too many at Ласта block 14 and block 15
+    // refused, a "0" too many at Тимбра block 7 and block 21 short, an Орвел reply twice.
     void characterTooMany_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("write");
-        QTest::addColumn<bool>("front");
+        QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position");
+        QTest::addColumn<int>("baud");
         const QList<QPair<const char*, int>> maps{
             {"lasta", ptLasta}, {"orvel", ptOrvel}, {"melorn", ptMelorn}, {"timbra", ptTimbra}};
         for (const auto& [type, code] : maps) {
-            const int last = int(TransferSteps(*FindBlockMap(code)).size()) - 1;
+            const std::vector<TBlockStep> steps = TransferSteps(*FindBlockMap(code));
+            const int last = int(steps.size()) - 1;
             for (const bool write : {false, true})
                 for (const bool front : {true, false})
                     for (const auto& [where, position] : QList<QPair<const char*, int>>{
-                             {"first", 0}, {"middle", last / 2}, {"last", last}})
+                             {"first", 0}, {"middle", last / 2}, {"last", last}}) {
+                        sim::TFaults faults;
+                        (front ? faults.extraFrontBlock : faults.extraEndBlock) =
+                            steps[std::size_t(position)].block;
                         QTest::addRow("%s, %s, one too many %s, %s block", type,
                                       write ? "write" : "read", front ? "in front" : "at the end",
                                       where)
-                            << type << code << write << front << position;
+                            << type << code << write << faults << position << 0;
+                    }
         }
+        sim::TFaults refused;
+        refused.extraEndBlock = 14;
+        refused.refuseWriteBlock = 15;
+        QTest::newRow("lasta, write at 9600 baud, one too many, then refused")
+            << "lasta" << int(ptLasta) << true << refused << 14 << 9600;
+        sim::TFaults shortLater;
+        shortLater.extraEndBlock = 7;
+        shortLater.shortReplyBlock = 21;
+        QTest::newRow("timbra, read at 9600 baud, one too many, then one missing")
+            << "timbra" << int(ptTimbra) << false << shortLater << 2 << 9600;
+        sim::TFaults twice;
+        twice.duplicateReplyBlock = 20;
+        QTest::newRow("orvel, write at 9600 baud, reply twice")
+            << "orvel" << int(ptOrvel) << true << twice << 7 << 9600;
     }
     void characterTooMany() {
         QFETCH(QString, type);
         QFETCH(int, code);
         QFETCH(bool, write);
-        QFETCH(bool, front);
+        QFETCH(sim::TFaults, faults);
         QFETCH(int, position);
+        QFETCH(int, baud);
         const TBlockMap& map = *FindBlockMap(code);
         const std::vector<TBlockStep> steps = TransferSteps(map);
         const TBlockStep& failing = steps[std::size_t(position)];
         sim_->SetMemory(AdapterTypeCode(code), PatternMemory(3));
-        sim::TFaults faults;
-        (front ? faults.extraFrontBlock : faults.extraEndBlock) = failing.block;
+        sim_->SetBaudRate(baud);
         sim_->SetFaults(faults);
         QVERIFY(WriteFile(Path("in.dat"), BuildConfigFile(code, RecordOf(code, PatternMemory(8)))));
 
@@ -329,6 +374,28 @@ private slots:
     }
 #endif
 
+    // A port that another program holds open (a configurator, a terminal) is named as
+    // busy, and the panel is not touched.
+    void portHeldByAnotherProgram() {
+        TComPort held;
+        held.SetPortName(Port());
+        QVERIFY(held.Open());
+        sim_->ClearCommands();
+        const TRun run = Cli({"read", "--port", Port(), "--type", "lasta", Path("l.dat")});
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.err, QStringLiteral("Порт %1 занят другой программой.\n").arg(Port()));
+        QVERIFY(sim_->Commands().isEmpty());
+        QVERIFY(!QFileInfo::exists(Path("l.dat")));
+    }
+
+    void version() {
+        const TRun run = Cli({"--version"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("zorkan-cli %1\n").arg(ProductVersion()));
+        QVERIFY(!ProductVersion().isEmpty());
+        QCOMPARE(run.err, QString());
+    }
+
     void portThatCannotBeOpened() {
         const QString port = Path("no-such-port");
         const TRun run = Cli({"read", "--port", port, "--type", "lasta", Path("l.dat")});
@@ -341,16 +408,19 @@ private slots:
     void badFiles_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << QByteArray() << "the file is empty";
+        QTest::newRow("empty") << QByteArray() << "файл пуст";
         QTest::newRow("unknown type")
-            << QByteArray(246, '\x01') << "no panel type has the type byte 1";
-        QTest::newRow("short") << QByteArray(100, '\x03')
-                               << "the file holds 99 of the 404 record bytes";
+            << QByteArray(246, '\x01') << "байт типа 1 не принадлежит ни одному типу прибора";
+        QTest::newRow("short") << QByteArray(100, '\x03') << "в файле 99 из 404 байт записи";
+        QTest::newRow("unreadable") << QByteArray("folder") << "файл не удаётся прочитать";
     }
     void badFiles() {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        QVERIFY(WriteFile(Path("bad.dat"), content));
+        if (content == "folder")
+            QVERIFY(QDir().mkpath(Path("bad.dat")));
+        else
+            QVERIFY(WriteFile(Path("bad.dat"), content));
         for (const QStringList& arguments :
              {QStringList{"write", "--port", Path("unused"), Path("bad.dat")},
               QStringList{"dump", Path("bad.dat")},
@@ -480,7 +550,7 @@ private slots:
 
         const TRun same = Cli({"diff", Path("a.dat"), Path("a.dat")});
         QCOMPARE(same.status, 0);
-        QCOMPARE(same.out, QString());
+        QCOMPARE(same.out, QString("Различий нет.\n"));
 
         const TRun words = Cli({"diff", Path("a.dat"), Path("b.dat")});
         QCOMPARE(words.err, QString());

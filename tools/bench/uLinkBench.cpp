@@ -1,5 +1,6 @@
 // The link layer alone: select and transfer against the simulator pacing at 9600 baud,
-// the time taken against the time the bytes need on the line.
+// the time taken against the time the bytes need on the line, with the quiet-line check
+// after every reply and without it (its cost against the wire time).
 
 #include "uBench.h"
 
@@ -53,10 +54,11 @@ int RunLinkBench(const TArgs& args) {
     else
         std::printf("link layer\n");
     // The turnaround columns: the link layer without the windows around it.
-    std::printf("%-11s %-5s %6s %11s %11s %7s %13s %10s %9s\n", "record", "dir", "blocks",
-                "measured s", "wire s", "ratio", "", "median ms", "worst ms");
+    std::printf("%-11s %-5s %6s %11s %11s %7s %13s %10s %9s %9s %8s\n", "record", "dir", "blocks",
+                "measured s", "wire s", "ratio", "", "median ms", "worst ms", "checked", "cost");
     bool allMet = true;
     bool allCorrect = true;
+    double checkCostMax = 0;
     for (const TKind& kind : kKinds) {
         const int steps = StepCount(kind.code);
         const int adapterType = AdapterTypeCode(kind.code);
@@ -65,9 +67,14 @@ int RunLinkBench(const TArgs& args) {
             const double wire = kSelectWaitSeconds + kSelectBytes * kByteSeconds +
                                 BlockWireSeconds(kind.code, write);
             std::vector<double> ratios;
+            std::vector<double> checkedRatios;
             TTransferTimes times;
             TTransferTimes unused;
-            for (int run = 0; run < args.runs; ++run) {
+            for (int pass = 0; pass < 2 * args.runs; ++pass) {
+                // Alternately with the check (as the program runs) and without it.
+                const bool checked = pass % 2 == 0;
+                const int run = pass / 2;
+                link.SetQuietUs(checked ? TAdapterLink::kQuietUs : 0);
                 const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
                 const TConstRecordSpan image{
                     reinterpret_cast<const std::uint8_t*>(memory.constData()),
@@ -83,9 +90,11 @@ int RunLinkBench(const TArgs& args) {
                 bool ok = link.SelectDeviceType(kind.code);
                 ok = ok && (write ? engine.WriteImage(kind.code, record)
                                   : engine.ReadImage(kind.code, record));
-                ratios.push_back(double(clock.nsecsElapsed()) / 1e9 / wire);
-                CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, write ? unused : times,
-                             write ? times : unused);
+                (checked ? checkedRatios : ratios)
+                    .push_back(double(clock.nsecsElapsed()) / 1e9 / wire);
+                if (!checked)
+                    CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code,
+                                 write ? unused : times, write ? times : unused);
                 if (!ok) {
                     std::fprintf(stderr, "%s %s failed: %s\n", kind.name, write ? "write" : "read",
                                  qPrintable(engine.LastFailureText()));
@@ -101,15 +110,20 @@ int RunLinkBench(const TArgs& args) {
                 }
             }
             const double ratio = Median(ratios);
+            const double checked = Median(checkedRatios);
             allMet = allMet && Max(ratios) <= kGoal;
-            std::printf("%s %-5s %6d %11.3f %11.3f %7.3f  (worst %.3f) %10.3f %9.3f\n",
+            checkCostMax = std::max(checkCostMax, checked - ratio);
+            std::printf("%s %-5s %6d %11.3f %11.3f %7.3f  (worst %.3f) %10.3f %9.3f %9.3f %+8.3f\n",
                         Padded(kind.name, 11).constData(), write ? "write" : "read", steps,
                         ratio * wire, wire, ratio, Max(ratios), Median(times.turnaroundsMs),
-                        Max(times.turnaroundsMs));
+                        Max(times.turnaroundsMs), checked, checked - ratio);
         }
     }
+    std::printf("the quiet-line check (%.3f ms after every reply) costs up to %.3f of the wire "
+                "time\n",
+                TAdapterLink::kQuietUs / 1000.0, checkCostMax);
     if (args.replyDelayMs == 0)
-        std::printf("goal: ratio <= %.2f for every transfer: %s\n", kGoal,
+        std::printf("goal: ratio <= %.2f for every transfer, the check aside: %s\n", kGoal,
                     allMet ? "met" : "NOT met");
     port.Close();
     sim.Stop();

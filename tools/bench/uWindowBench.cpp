@@ -2,7 +2,9 @@
 // programming window's write button, against the simulator pacing at 9600 baud. The
 // simulator's exchange times give the program's own turnaround between a block's
 // reply and the next block's command. A minimal client run on the same line between
-// the window's runs shows what the line and the machine allow at all.
+// the window's runs shows what the line and the machine allow at all. Each run is made
+// twice, with the quiet-line check after every reply and without it, so that the check's
+// cost is read against the wire time in one run.
 
 #include "uBench.h"
 
@@ -11,6 +13,7 @@
 #include "core/uBytes.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
+#include "link/uAdapter.h"
 #include "platform/uMessages.h"
 #include "uMinimalClient.h"
 #include "uPanelSim.h"
@@ -127,13 +130,15 @@ int RunWindowBench(const TArgs& args) {
     std::printf("window path, platform %s, %s, %d runs each\n",
                 qPrintable(QGuiApplication::platformName()),
                 args.atOnce ? "replies at once" : "replies paced at 9600 baud", args.runs);
-    std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s   %-17s\n", "record", "dir", "blocks",
-                "median ms", "worst ms", "start ms", "ratio", "worst", "floor: median ratio");
+    std::printf("%-11s %-5s %6s %10s %9s %8s %7s %7s   %-17s   %-26s\n", "record", "dir", "blocks",
+                "median ms", "worst ms", "start ms", "ratio", "worst", "floor: median ratio",
+                "checked: median ratio cost");
     bool allMet = true;
     double floorMedianMax = 0;
     double floorRatioMax = 0;
     double overMedianMax = -1e9;
     double overRatioMax = -1e9;
+    double checkCostMax = 0;
     bool allCorrect = true;
     for (const TKind& kind : kKinds) {
         const int row = RowOf(list, kind.code);
@@ -144,23 +149,31 @@ int RunWindowBench(const TArgs& args) {
             steps << step.block;
         TTransferTimes read;
         TTransferTimes write;
+        TTransferTimes readUnchecked;
+        TTransferTimes writeUnchecked;
         TTransferTimes floorRead;
         TTransferTimes floorWrite;
         for (int run = 0; run < args.runs; ++run) {
             const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
-            sim.SetMemory(AdapterTypeCode(kind.code), memory);
-            sim.ClearCommands();
-            messages.clear();
-            bool wrote = false;
-            WriteAndCloseWhenShown(wrote);
-            QTest::mouseClick(readButton, Qt::LeftButton);
-            if (!wrote || !messages.isEmpty() || BlocksOf(sim.Commands(), kReadCommand) != steps ||
-                BlocksOf(sim.Commands(), kWriteCommand) != steps) {
-                std::fprintf(stderr, "%s: the read and write did not go through: %s\n", kind.name,
-                             qPrintable(messages.join(' ')));
-                allCorrect = false;
+            for (const bool checked : {true, false}) {
+                mainForm.Link().SetQuietUs(checked ? TAdapterLink::kQuietUs : 0);
+                sim.SetMemory(AdapterTypeCode(kind.code), memory);
+                sim.ClearCommands();
+                messages.clear();
+                bool wrote = false;
+                WriteAndCloseWhenShown(wrote);
+                QTest::mouseClick(readButton, Qt::LeftButton);
+                if (!wrote || !messages.isEmpty() ||
+                    BlocksOf(sim.Commands(), kReadCommand) != steps ||
+                    BlocksOf(sim.Commands(), kWriteCommand) != steps) {
+                    std::fprintf(stderr, "%s: the read and write did not go through: %s\n",
+                                 kind.name, qPrintable(messages.join(' ')));
+                    allCorrect = false;
+                }
+                CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code,
+                             checked ? read : readUnchecked, checked ? write : writeUnchecked);
             }
-            CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code, read, write);
+            mainForm.Link().SetQuietUs(TAdapterLink::kQuietUs);
 
             // The floor, with the program's port closed so that the client alone reads.
             mainForm.ComPort().Close();
@@ -181,9 +194,13 @@ int RunWindowBench(const TArgs& args) {
         }
         for (const bool isWrite : {false, true}) {
             const TTransferTimes& t = isWrite ? write : read;
+            const TTransferTimes& u = isWrite ? writeUnchecked : readUnchecked;
             const TTransferTimes& f = isWrite ? floorWrite : floorRead;
-            const double median = Median(t.turnaroundsMs);
-            const double ratio = Median(t.ratios);
+            // The figures without the check compare with the minimal client, which does
+            // not wait for a quiet line either.
+            const double median = Median(u.turnaroundsMs);
+            const double ratio = Median(u.ratios);
+            const double checkedRatio = Median(t.ratios);
             const double floorMedian = Median(f.turnaroundsMs);
             const double floorRatio = Median(f.ratios);
             allMet = allMet && median <= kTurnaroundGoalMs && ratio <= kRatioGoal;
@@ -191,18 +208,25 @@ int RunWindowBench(const TArgs& args) {
             floorRatioMax = std::max(floorRatioMax, floorRatio);
             overMedianMax = std::max(overMedianMax, median - floorMedian);
             overRatioMax = std::max(overRatioMax, ratio - floorRatio);
-            std::printf("%s %-5s %6d %10.3f %9.3f %8.2f %7.4f %7.4f   %6.3f  %7.4f\n",
+            checkCostMax = std::max(checkCostMax, checkedRatio - ratio);
+            std::printf("%s %-5s %6d %10.3f %9.3f %8.2f %7.4f %7.4f   %6.3f  %7.4f   %10.3f %7.4f "
+                        "%+7.4f\n",
                         Padded(kind.name, 11).constData(), isWrite ? "write" : "read",
-                        StepCount(kind.code), median, Max(t.turnaroundsMs), Median(t.startsMs),
-                        ratio, Max(t.ratios), floorMedian, floorRatio);
+                        StepCount(kind.code), median, Max(u.turnaroundsMs), Median(u.startsMs),
+                        ratio, Max(u.ratios), floorMedian, floorRatio, Median(t.turnaroundsMs),
+                        checkedRatio, checkedRatio - ratio);
         }
     }
     standIns.removeDuplicates();
     if (!standIns.isEmpty())
         std::printf("(no programming window yet for %s: written through the bare frame)\n",
                     qPrintable(standIns.join(", ")));
-    std::printf("goal: median turnaround <= %.2f ms and ratio <= %.2f for every transfer: %s\n",
+    std::printf("goal: median turnaround <= %.2f ms and ratio <= %.2f for every transfer, "
+                "the quiet-line check aside: %s\n",
                 kTurnaroundGoalMs, kRatioGoal, allMet ? "met" : "NOT met");
+    std::printf("the quiet-line check (%.3f ms after every reply) costs up to %.4f of the wire "
+                "time (ratio with it minus ratio without)\n",
+                TAdapterLink::kQuietUs / 1000.0, checkCostMax);
     std::printf("the minimal client on the same line: median turnaround up to %.3f ms, ratio up "
                 "to %.4f; the program over it: median %+.3f ms, ratio %+.4f at most\n",
                 floorMedianMax, floorRatioMax, overMedianMax, overRatioMax);

@@ -8,6 +8,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uPort.h"
 #include "platform/uSettings.h"
+#include "platform/uVersion.h"
 #include "uCliFile.h"
 #include "uCliSites.h"
 #include "uRecordText.h"
@@ -73,7 +74,8 @@ const QString kGeneralHelp =
                    "          [--changed] [--note ТЕКСТ] --site ОБЪЕКТ [--version N] OUT.pdf\n"
                    "                                              отчёт о конфигурации (PDF)\n"
                    "\n"
-                   "'zorkan-cli КОМАНДА --help' описывает команду. ПОРТ по умолчанию:\n"
+                   "'zorkan-cli КОМАНДА --help' описывает команду, 'zorkan-cli --version'\n"
+                   "называет версию программы. ПОРТ по умолчанию:\n"
                    "настройка \"COM port\" конфигуратора. Код выхода: 0 успех, 1 есть\n"
                    "различия (verify, diff), 2 ошибка вызова, 3 сбой связи или файла.\n");
 
@@ -200,7 +202,10 @@ public:
     bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
         port_.SetPortName(portName);
         if (!port_.Open()) {
-            err << kPortFailedText << '\n' << portName << '\n';
+            if (port_.OpenRefusedAsBusy())
+                err << QStringLiteral("Порт %1 занят другой программой.").arg(portName) << '\n';
+            else
+                err << kPortFailedText << '\n' << portName << '\n';
             return false;
         }
         const TCheckResult check = link_.CheckAdapter();
@@ -238,9 +243,11 @@ QString PortOf(const QCommandLineParser& parser) {
     return setting.portValue.value_or(QString());
 }
 
+// The read starts from a purged, quiet line, so that nothing an earlier transfer left
+// on it (a write's late character) is taken for its first block.
 bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& record,
                QTextStream& err, const TCliSettings& settings) {
-    if (!session.Link().SelectDeviceType(code)) {
+    if (!session.Link().SelectDeviceType(code) || !session.Link().SettleLine()) {
         err << kReadSelectFailedText << '\n';
         return false;
     }
@@ -274,13 +281,10 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     std::vector<std::uint8_t> panel;
     if (!ReadPanel(session, file.code, panel, err, settings))
         return kCliFailure;
-    const TBlockMap& map = *FindBlockMap(file.code);
-    const std::vector<TBlockStep> steps = TransferSteps(map);
-    int differing = 0;
-    for (const TBlockStep& step : steps) {
-        if (EncodeBlock(map, step.block, file.record) == EncodeBlock(map, step.block, panel))
-            continue;
-        ++differing;
+    const std::size_t stepCount = TransferSteps(*FindBlockMap(file.code)).size();
+    const std::vector<TBlockStep> differingSteps = DifferingSteps(file.code, file.record, panel);
+    const std::size_t differing = differingSteps.size();
+    for (const TBlockStep& step : differingSteps) {
         if (bytes) {
             out << "block " << step.block;
             if (*step.writePage)
@@ -296,19 +300,16 @@ int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTe
     if (differing == 0)
         return kCliOk;
     // Record bytes that never reach the panel are not differences.
-    std::vector<std::uint8_t> memory(kPanelMemorySize, 0);
-    RecordToPanelImage(file.code, file.record, memory);
-    std::vector<std::uint8_t> sent = panel;
-    PanelImageToRecord(file.code, memory, sent);
+    const std::vector<std::uint8_t> sent = RecordAsWritten(file.code, file.record, panel);
     if (bytes) {
         for (const QString& line : DiffRecords(file.code, sent, panel))
             out << "  " << line << '\n';
-        out << differing << " of " << steps.size() << " blocks differ (file -> panel)\n";
+        out << differing << " of " << stepCount << " blocks differ (file -> panel)\n";
         return kCliDiffers;
     }
     out << QStringLiteral("отличаются блоков: %1 из %2 (файл → прибор)")
                .arg(differing)
-               .arg(steps.size())
+               .arg(stepCount)
         << '\n';
     out.flush();
     if (!DiffInWords(file.code, sent, panel, out, err, settings))
@@ -499,6 +500,9 @@ int DiffCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
         out << QStringLiteral("параметры совпадают; различаются байты, которых окно не "
                               "показывает (--bytes)")
             << '\n';
+    // Silence would read as a failure to compare.
+    if (status == kCliOk && !differs)
+        out << QStringLiteral("Различий нет.") << '\n';
     return differs ? kCliDiffers : kCliOk;
 }
 
@@ -590,6 +594,12 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
                 return RunCli(line, out, err, settings);
             }))
         return *status;
+    if (command == QLatin1String("--version")) {
+        const QString version = ProductVersion();
+        out << "zorkan-cli " << (version.isEmpty() ? QStringLiteral("(версия не задана)") : version)
+            << '\n';
+        return kCliOk;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         out << (rest.isEmpty() ? kGeneralHelp + SiteCommandsHelp() : CommandHelp(rest.first()));

@@ -17,16 +17,17 @@ std::optional<TLoadedFile> LoadConfigFile(const QString& path, QTextStream& err)
     case TConfigLoadStatus::Loaded:
         break;
     case TConfigLoadStatus::Empty:
-        return fail(QStringLiteral("the file is empty"));
+        return fail(QStringLiteral("файл пуст"));
     case TConfigLoadStatus::UnknownType:
-        return fail(QStringLiteral("no panel type has the type byte %1").arg(load.typeCode));
+        return fail(QStringLiteral("байт типа %1 не принадлежит ни одному типу прибора")
+                        .arg(load.typeCode));
     case TConfigLoadStatus::Short:
         // A short file is refused rather than padded: a panel must not get a guessed tail.
-        return fail(QStringLiteral("the file holds %1 of the %2 record bytes")
+        return fail(QStringLiteral("в файле %1 из %2 байт записи")
                         .arg(load.image.RecordBytesPresent())
                         .arg(load.recordSize));
     default:
-        return fail(QStringLiteral("cannot be read"));
+        return fail(QStringLiteral("файл не удаётся прочитать"));
     }
     const auto info = FindPanelType(load.typeCode);
     TLoadedFile file;

@@ -4,6 +4,7 @@
 #include "platform/uFileIO.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
+#include "sites/uSiteService.h"
 #include "storage/uConfigStore.h"
 #include "uCliFile.h"
 
@@ -112,6 +113,7 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     const QStringList positional = parsed.parser.positionalArguments();
     const QString filter = positional.isEmpty() ? QString() : positional.first();
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     // Page after page, each from the last row of the one before.
@@ -140,6 +142,7 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     if (parsed.status)
         return *parsed.status;
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
@@ -216,6 +219,7 @@ int ImportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return kCliFailure;
     }
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     int recorded = 0;
@@ -274,6 +278,7 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
     }
     const QString name = parser.value(siteOption);
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return kCliFailure;
     const std::optional<TSite> site = FindSite(sites, name, err);
@@ -330,6 +335,7 @@ std::optional<int> VersionNumberOf(const QString& text) {
 std::optional<TSiteVersionOf> LoadSiteVersion(const QString& siteName, int number,
                                               QTextStream& err) {
     TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
         return std::nullopt;
     const std::optional<TSite> site = FindSite(sites, siteName, err);
@@ -379,10 +385,8 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
 }
 
 std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err) {
-    if (IsSiteRegisterFile(path))
-        return Usage(err, command,
-                     QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
-                         .arg(QDir::toNativeSeparators(path)));
+    if (const QString refusal = SiteRegisterFileRefusal(path); !refusal.isEmpty())
+        return Usage(err, command, refusal);
     if (IsOtherThanRegularFile(path))
         return Usage(err, command, NotRegularFileText(path));
     return std::nullopt;

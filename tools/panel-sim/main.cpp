@@ -66,6 +66,9 @@ const char kUsage[] =
     "                       too many in front (\"0\" before a read's 32, \"O\" with a write's)\n"
     "  --extra-end B        the same, the character too many at the end\n"
     "  --duplicate-reply B  the reply to reading or writing block B comes twice\n"
+    "  --late-extra B       the reply to reading or writing block B is followed by one\n"
+    "                       character too many 20 ms later\n"
+    "  --ignore-write B     writing block B is answered \"O\", the memory stays as it was\n"
     "  --drop-after N       after N commands the line goes dead\n"
     "  --late-select-reply  the \"O\" to a type selection comes in front of the next reply\n"
     "  --flood-after N      after N commands the line babbles without end\n"
@@ -227,6 +230,12 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& o) {
                 return kExitUsage;
         } else if (a == "--duplicate-reply") {
             if (!block(o.faults.duplicateReplyBlock))
+                return kExitUsage;
+        } else if (a == "--late-extra") {
+            if (!block(o.faults.lateExtraBlock))
+                return kExitUsage;
+        } else if (a == "--ignore-write") {
+            if (!block(o.faults.ignoreWriteBlock))
                 return kExitUsage;
         } else if (a == "--drop-after") {
             if (!value(v))

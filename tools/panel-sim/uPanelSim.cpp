@@ -130,6 +130,7 @@ struct TPanelSimulator::TState {
     struct TTimeEntry {
         int clearing = 0;
         qsizetype index = -1;
+        char lateExtra = 0; // sent kLateExtraMs after the reply
     };
     std::int64_t inFree = 0;  // when the inbound line is free again (ns)
     std::int64_t outFree = 0; // when the outbound line is free again (ns)
@@ -232,6 +233,9 @@ QByteArray TPanelSimulator::TState::Answer(const QByteArray& command, std::int64
     if (faults.dropAfterCommands >= 0 && commandCount > faults.dropAfterCommands)
         return {};
     const QByteArray reply = Reply(command);
+    if ((command[0] == 0x03 || command[0] == 0x04) && !reply.isEmpty() &&
+        ArgByte(command, 1) == faults.lateExtraBlock)
+        entry.lateExtra = command[0] == 0x03 ? '0' : kAck;
     if (faults.lateSelectReply && command[0] == 0x02) {
         heldReply = reply;
         return {};
@@ -312,6 +316,8 @@ QByteArray TPanelSimulator::TState::Reply(const QByteArray& command) {
         const int block = ArgByte(command, 1);
         if (block == faults.refuseWriteBlock)
             return QByteArray(1, kNak);
+        if (block == faults.ignoreWriteBlock)
+            return QByteArray(1, kAck);
         for (int i = 0; i < kBlockSize; ++i)
             memory[selected][block * kBlockSize + i] = char(ArgByte(command, 3 + 2 * i));
         if (block == faults.shortReplyBlock)
@@ -364,16 +370,23 @@ bool TPanelSimulator::TState::Receive(std::int64_t at) {
         pending.clear();
         if (reply.isEmpty())
             continue;
-        if (!Send(reply, byteNs ? inFree : 0, byteNs, holdNs)) {
+        const auto lineLost = [this] {
             if (listener < 0 || StopAsked())
                 return false;
             DropClient();
             return true;
-        }
+        };
+        if (!Send(reply, byteNs ? inFree : 0, byteNs, holdNs))
+            return lineLost();
         const std::int64_t sent = NowNs();
-        std::lock_guard lock(mutex);
-        if (entry.clearing == clearings && entry.index < times.size())
-            times[entry.index].replyNs = sent;
+        {
+            std::lock_guard lock(mutex);
+            if (entry.clearing == clearings && entry.index < times.size())
+                times[entry.index].replyNs = sent;
+        }
+        if (entry.lateExtra && !(SleepUntil(sent + std::int64_t(kLateExtraMs) * 1'000'000) &&
+                                 WriteAll(QByteArray(1, entry.lateExtra))))
+            return lineLost();
     }
     return true;
 }

@@ -15,6 +15,7 @@ constexpr int kBlockSize = 16;
 constexpr int kBlockCount = 256;
 constexpr int kMemorySize = kBlockSize * kBlockCount; // 4096
 constexpr int kAdapterTypes = 6;                      // adapter type codes 0..5
+constexpr int kLateExtraMs = 20;
 
 struct TFaults {
     bool noAdapter = false; // 0x01 gets no reply
@@ -31,6 +32,10 @@ struct TFaults {
     int extraFrontBlock = -1;
     int extraEndBlock = -1;
     int duplicateReplyBlock = -1; // the reply to 0x03 or 0x04 of this block comes twice
+    // The reply to 0x03 or 0x04 of this block is followed by one character too many
+    // kLateExtraMs after it, long after the line went quiet.
+    int lateExtraBlock = -1;
+    int ignoreWriteBlock = -1;    // 0x04 of this block is answered "O", the memory stays as it was
     int dropAfterCommands = -1;   // after this many commands the line goes dead (no replies at all)
     bool lateSelectReply = false; // the "O" to 0x02 comes only in front of the next reply
     int floodAfterCommands = -1;  // after this many commands the line babbles without end

@@ -27,7 +27,10 @@ namespace {
 
 const QString kYes = QStringLiteral("да");
 const QString kNo = QStringLiteral("нет");
-const QString kNone = QStringLiteral("(нет)");
+// A setting whose control is disabled or hidden on one side.
+const QString kNone = QStringLiteral("не применяется");
+// A check list with no line ticked.
+const QString kNoneTicked = QStringLiteral("(нет)");
 const QString kEmptyKey = QStringLiteral("(пусто)");
 const QString kPathSeparator = QStringLiteral(" › ");
 
@@ -280,7 +283,7 @@ private:
                     ticked << checks->item(line)->text();
             const QString label = LabelOf(checks, page_);
             AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
-                       ticked.isEmpty() ? kNone : ticked.join(QStringLiteral(", ")));
+                       ticked.isEmpty() ? kNoneTicked : ticked.join(QStringLiteral(", ")));
         } else if (auto* keys = qobject_cast<TKeyList*>(control)) {
             DescribeKeys(*keys);
         } else if (auto* list = qobject_cast<QListWidget*>(control)) {

@@ -53,7 +53,8 @@ QString RowPath(const TDescriptionRow& row);
 QString RowLine(const TDescriptionRow& row);
 
 // The rows in which b differs from a, in a's order (rows only in b after their
-// predecessor); a row missing on one side reads "(пусто)" for a key, "(нет)" else.
+// predecessor); a row missing on one side reads "(пусто)" for a key, "не применяется"
+// else.
 std::vector<TRowChange> DiffDescriptions(const TDescription& a, const TDescription& b);
 // "path: before → after".
 QString ChangeLine(const TRowChange& change);

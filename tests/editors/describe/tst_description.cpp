@@ -160,6 +160,26 @@ private slots:
         QVERIFY(ChangeLines(freshRows, DescribeRecord(test.code, fresh)).isEmpty());
     }
 
+    // A setting that applies on one side only reads "не применяется" on the other; a key
+    // row on one side only reads "(пусто)".
+    void rowOnOneSideOnly() {
+        TDescriptionRow link;
+        link.page = "Шлейфы";
+        link.item = "Шлейф № 2";
+        link.label = "Связанный +1";
+        link.value = "нет";
+        TDescriptionRow key;
+        key.kind = TRowKind::Key;
+        key.page = "Ключи \"Хозяин\"";
+        key.label = "Ключ \"Хозяин\" №1";
+        key.value = "0000A1B2C3D401";
+        QCOMPARE(ChangeLines({}, {link, key}),
+                 (QStringList{"Шлейфы › Шлейф № 2 › Связанный +1: не применяется → нет",
+                              "Ключи \"Хозяин\" › Ключ \"Хозяин\" №1: (пусто) → 0000A1B2C3D401"}));
+        QCOMPARE(ChangeLines({link}, {}),
+                 QStringList{"Шлейфы › Шлейф № 2 › Связанный +1: нет → не применяется"});
+    }
+
     // "Печать…" and Ctrl+P open the print preview of what the window shows, the page on
     // screen stored first; the button stands beside "Зак&рыть".
     void printOpensThePreview() {
