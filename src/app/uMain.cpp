@@ -482,12 +482,34 @@ void TfrmMainForm::ShowCurrentSite() {
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
 }
 
+void TfrmMainForm::OfferSitePort() {
+    const auto& site = sites_.Current();
+    if (!site || site->port.isEmpty() || programWindow_ || transferRunning_ ||
+        (site->port == portName_ && port_.IsOpen()))
+        return;
+    TMessage question =
+        MessageOf(QStringLiteral("Подключиться через порт объекта \"%1\"?").arg(site->name),
+                  QStringLiteral("Подтверждение"), TMsgIcon::Question);
+    question.informative = QStringLiteral("Порт: %1").arg(site->port);
+    question.buttons = {QStringLiteral("&Подключиться"), QStringLiteral("&Не подключаться")};
+    question.defaultButton = 0;
+    question.escapeButton = 1;
+    if (AskMessage(question, sitesWindow_ ? static_cast<QWidget*>(sitesWindow_) : this) != 0)
+        return;
+    // As if chosen in the port window, then reconnected.
+    StoreChosenPort(site->port);
+    mnuMainMenu_Action_ReconnectClick();
+}
+
 void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
     // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
         sitesWindow_ =
             new TfrmSites(sites_,
-                          {[this] { ShowCurrentSite(); },
+                          {[this] {
+                               ShowCurrentSite();
+                               OfferSitePort();
+                           },
                            [this](const TSiteVersion& version) { OpenSiteVersion(version); }},
                           this);
     }

@@ -165,6 +165,8 @@ private:
     // Records the record as a version of the current site (nothing without one).
     TRecordNote RecordForSite(TVersionSource source);
     void ShowCurrentSite();
+    // A chosen site that keeps its port offers to take up the line there.
+    void OfferSitePort();
     void OpenSiteVersion(const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;

@@ -10,6 +10,7 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
+#include "platform/uSettings.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
 #include "uPrivatePostgres.h"
@@ -150,6 +151,7 @@ private slots:
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
     void saveOntoTheRegisterIsRefused();
+    void siteKeepsItsNetworkPort();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -261,14 +263,19 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(window->StatusText(),
                      QStringLiteral("версия 1 объекта \"%1\"").arg(kHostileName));
             QCOMPARE(Bytes(main.Record()), RecordOf(ptOrvel, memory));
+            // A report printed now names the site and the version the record is.
+            QCOMPARE(main.ReportSubject().siteName, kHostileName);
+            QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             QTRY_VERIFY(window->StatusText().endsWith(recorded));
+            QCOMPARE(main.ReportSubject().versionNumber, 4);
         },
         ran);
     Click(Find<QPushButton>(sites, "btnOpenVersion"));
     QVERIFY(ran);
+    QCOMPARE(main.ReportSubject().versionNumber, 0);
     QTRY_COMPARE(VersionRows(sites).value(0), QStringLiteral("4 записана в прибор"));
     QCOMPARE(RecordOf(ptOrvel, sim.Memory(AdapterTypeCode(ptOrvel))), check.Version(id, 4)->record);
 
@@ -581,6 +588,65 @@ void TestSites::saveOntoTheRegisterIsRefused() {
     QVERIFY(after.open(QIODevice::ReadOnly));
     QVERIFY(after.readAll() == bytes);
     QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A site keeps the network server its panel is reached on: an address that cannot be used
+// is refused, and choosing the site offers to take up the line there.
+void TestSites::siteKeepsItsNetworkPort() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.StartTcp(QStringLiteral("127.0.0.1"), 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.TcpPort());
+    const QString port = "tcp://" + address;
+    WritePortSetting(QStringLiteral("/dev/zorkan-no-such-port"));
+    TfrmMainForm main;
+    main.show();
+    main.LoadPortSetting();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    messages.answers << "Подключиться";
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад"));
+        auto* portEdit = Find<QLineEdit>(form, "ebxPort");
+        portEdit->setText(QStringLiteral("tcp://10.0.0.5"));
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.Texts(), QStringList{"Неверный адрес сервера: tcp://10.0.0.5"});
+        QCOMPARE(form->focusWidget(), portEdit);
+        messages.messages.clear();
+        portEdit->setText(port);
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(main.Sites().Current()->port, port);
+    QCOMPARE(messages.Questions().size(), 1);
+    QCOMPARE(messages.Questions()[0].text,
+             QStringLiteral("Подключиться через порт объекта \"Склад\"?"));
+    QCOMPARE(messages.Questions()[0].informative, "Порт: " + port);
+    QCOMPARE(main.PortName(), port);
+    QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+    QVERIFY(main.ComPort().IsOpen());
+    QCOMPARE(Find<QLabel>(&main, "lblLineStatus")->text(),
+             "Сервер " + address + ": адаптер и прибор отвечают");
+
+    // Chosen again while its port is in use: nothing to offer.
+    messages.messages.clear();
+    Click(Find<QPushButton>(sites, "btnNoSite"));
+    auto* view = Find<QTableView>(sites, "lvSites");
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(sites->SiteList()->index(0, 0)).center());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Склад"));
+    QCOMPARE(messages.Questions().size(), 0);
 }
 
 // Another program holds the register's write lock through a read and a write: each says
