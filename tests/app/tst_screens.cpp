@@ -437,12 +437,21 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QString, scale);
         QTemporaryDir dir;
-        TDesktop desktop;
-        const QString failure = desktop.Start(screen, dir.filePath("wm"));
+        // On a shared machine a window manager sometimes ends at once on a fresh server
+        // (another program taking the display it found free): a second server then.
+        std::unique_ptr<TDesktop> desktop;
+        QString failure;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            desktop = std::make_unique<TDesktop>();
+            failure = desktop->Start(screen, dir.filePath("wm"));
+            if (failure.isEmpty())
+                break;
+            qInfo("%s; starting another", qPrintable(failure));
+        }
         QVERIFY2(failure.isEmpty(), qPrintable("no X server with a window manager: " + failure));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", desktop.Display());
+        env.insert("DISPLAY", desktop->Display());
         env.insert(screen.width() < 1920 ? "QT_SCALE_FACTOR" : "QT_SCREEN_SCALE_FACTORS", scale);
         RunChild(env, dir);
     }
