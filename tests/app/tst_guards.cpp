@@ -716,6 +716,44 @@ private slots:
         QVERIFY(ran);
     }
 
+    // A programming window opens centred over the main window, at the size it had when it
+    // was last closed for its panel type; a size more than the screen opens maximized.
+    void windowPlaceAndSize() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        const QPoint mainCentre = rig.main->frameGeometry().center();
+        QSize sizes[2];
+        QPoint centres[2];
+        for (int run = 0; run < 2; ++run) {
+            bool ran = false;
+            test::InProgramWindow<TProgramFrame>(
+                [&](TProgramFrame* window) {
+                    sizes[run] = window->size();
+                    centres[run] = window->frameGeometry().center();
+                    QVERIFY(!window->isMaximized());
+                    if (run == 0)
+                        window->resize(window->size() - QSize(40, 30));
+                },
+                ran);
+            test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+            QVERIFY(ran);
+        }
+        QCOMPARE(sizes[1], sizes[0] - QSize(40, 30));
+        for (const QPoint& centre : centres) {
+            QVERIFY2((centre - mainCentre).manhattanLength() <= 2,
+                     qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+        }
+        StoreWindowGeometry(QString("Program window %1").arg(int(ptTimbra)), "5000x5000");
+        bool maximized = false;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) { maximized = window->isMaximized(); }, ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QVERIFY(maximized);
+    }
+
     // Closing a window whose configuration differs in words from the one last read, opened,
     // saved or written asks; "Отмена" (also Esc) keeps it, "Сохранить" saves and closes
     // only when the save went through, "Не сохранять" closes. The close button, the close

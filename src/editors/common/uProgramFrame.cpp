@@ -9,6 +9,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
+#include "platform/uSettings.h"
 #include "storage/uConfigStore.h"
 #include "storage/uFileCommands.h"
 
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
@@ -555,7 +557,49 @@ void TProgramFrame::closeEvent(QCloseEvent* event) {
 
 void TProgramFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        PlaceOnFirstShow();
+    }
     FormActivate();
+}
+
+QString TProgramFrame::SizeSettingName() const {
+    return QStringLiteral("Program window %1").arg(context_.panelTypeCode);
+}
+
+void TProgramFrame::PlaceOnFirstShow() {
+    // Pages larger than the screen have been given all of it already.
+    if (isMaximized())
+        return;
+    const QList<QByteArray> stored = StoredWindowGeometry(SizeSettingName()).split('x');
+    const QSize size = stored.size() == 2 ? QSize(stored[0].toInt(), stored[1].toInt()) : QSize();
+    const QMargins margins = FrameMargins(this);
+    if (size.isValid() && !size.isEmpty()) {
+        const QRect available = screen() ? screen()->availableGeometry() : QRect();
+        if (available.isValid() &&
+            (size.width() > available.width() - margins.left() - margins.right() ||
+             size.height() > available.height() - margins.top() - margins.bottom())) {
+            setWindowState(windowState() | Qt::WindowMaximized);
+            return;
+        }
+        resize(size.expandedTo(minimumSizeHint()));
+    }
+    if (const QWidget* owner = parentWidget(); owner && owner->isVisible()) {
+        QRect frame = FrameRect(this, margins);
+        frame.moveCenter(owner->frameGeometry().center());
+        MoveFrame(this, frame.topLeft(), margins);
+    }
+    // Back inside the screen where the centre or the size put it beyond.
+    KeepOnScreen(this, scroll_, pages_);
+}
+
+void TProgramFrame::done(int result) {
+    // A maximized window's size says nothing of the size wanted next time.
+    if (!isMaximized() && !isFullScreen())
+        StoreWindowGeometry(SizeSettingName(),
+                            QByteArray::number(width()) + 'x' + QByteArray::number(height()));
+    QDialog::done(result);
 }
 
 void TProgramFrame::changeEvent(QEvent* event) {
