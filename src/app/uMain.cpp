@@ -106,7 +106,9 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
 }
 
 void TfrmMainForm::BuildWindow() {
-    // No save of the windows may write over the site register.
+    // No save of the windows may write over the site register. The register's default
+    // place is found here, before its thread runs.
+    DefaultSiteDatabaseFile();
     SetProtectedFileCheck(SiteRegisterFileRefusal);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

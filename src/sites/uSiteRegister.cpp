@@ -204,14 +204,19 @@ QString VersionSourceText(TVersionSource source) {
 
 QString DefaultSiteDatabaseFile() {
     // The program's own data folder, named as its settings are, whatever the executable.
-    const QString organisation = QCoreApplication::organizationName();
-    const QString application = QCoreApplication::applicationName();
-    QCoreApplication::setOrganizationName(QStringLiteral("Zorkan"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zorkan Configuration Manager"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCoreApplication::setOrganizationName(organisation);
-    QCoreApplication::setApplicationName(application);
-    return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+    // Found once: the names are set for the look, and the register's thread and the
+    // windows' saves must not see them change under them.
+    static const QString file = [] {
+        const QString organisation = QCoreApplication::organizationName();
+        const QString application = QCoreApplication::applicationName();
+        QCoreApplication::setOrganizationName(QStringLiteral("Zorkan"));
+        QCoreApplication::setApplicationName(QStringLiteral("Zorkan Configuration Manager"));
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCoreApplication::setOrganizationName(organisation);
+        QCoreApplication::setApplicationName(application);
+        return QDir(folder).filePath(QStringLiteral("sites.sqlite"));
+    }();
+    return file;
 }
 
 bool IsSiteRegisterFile(const QString& path) {

@@ -66,7 +66,8 @@ bool HasControlCharacter(const QString& text);
 // on its line and in its column: \n, \t, \r, \\, \u001b.
 QString EscapeControlCharacters(const QString& text);
 
-// The default SQLite file: the program's folder in the user's data location.
+// The default SQLite file: the program's folder in the user's data location, found at
+// the first call (make it on the GUI thread before the register's thread starts).
 QString DefaultSiteDatabaseFile();
 
 // True when path is the SQLite file of the register that the settings name, or its -wal,
