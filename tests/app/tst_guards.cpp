@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -717,7 +718,7 @@ private slots:
     }
 
     // A programming window opens centred over the main window, at the size it had when it
-    // was last closed for its panel type; a size more than the screen opens maximized.
+    // was last closed for its panel type, and inside the screen whatever that size was.
     void windowPlaceAndSize() {
         TRig rig;
         QVERIFY(rig.Start());
@@ -744,14 +745,17 @@ private slots:
             QVERIFY2((centre - mainCentre).manhattanLength() <= 2,
                      qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
         }
+        // A size kept on a larger screen is cut to this one.
         StoreWindowGeometry(QString("Program window %1").arg(int(ptTimbra)), "5000x5000");
-        bool maximized = false;
+        QRect frame;
         bool ran = false;
         test::InProgramWindow<TProgramFrame>(
-            [&](TProgramFrame* window) { maximized = window->isMaximized(); }, ran);
+            [&](TProgramFrame* window) { frame = window->frameGeometry(); }, ran);
         test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
         QVERIFY(ran);
-        QVERIFY(maximized);
+        QVERIFY2(rig.main->screen()->availableGeometry().contains(frame),
+                 qPrintable(QString("%1x%2").arg(frame.width()).arg(frame.height())));
+        QVERIFY(frame.width() > sizes[0].width());
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,

@@ -575,15 +575,20 @@ void TProgramFrame::PlaceOnFirstShow() {
     const QList<QByteArray> stored = StoredWindowGeometry(SizeSettingName()).split('x');
     const QSize size = stored.size() == 2 ? QSize(stored[0].toInt(), stored[1].toInt()) : QSize();
     const QMargins margins = FrameMargins(this);
+    // A size kept on a larger screen is cut to this one.
     if (size.isValid() && !size.isEmpty()) {
-        const QRect available = screen() ? screen()->availableGeometry() : QRect();
-        if (available.isValid() &&
-            (size.width() > available.width() - margins.left() - margins.right() ||
-             size.height() > available.height() - margins.top() - margins.bottom())) {
-            setWindowState(windowState() | Qt::WindowMaximized);
-            return;
-        }
-        resize(size.expandedTo(minimumSizeHint()));
+        // The frame the window has now it is shown, where the guess knows of none.
+        const QRect inside = geometry();
+        const QRect outside = frameGeometry();
+        const QMargins shown(inside.left() - outside.left(), inside.top() - outside.top(),
+                             outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        QSize room = size;
+        if (screen())
+            room = screen()->availableGeometry().size().shrunkBy(QMargins(
+                std::max(margins.left(), shown.left()), std::max(margins.top(), shown.top()),
+                std::max(margins.right(), shown.right()),
+                std::max(margins.bottom(), shown.bottom())));
+        resize(size.boundedTo(room).expandedTo(minimumSizeHint()));
     }
     if (const QWidget* owner = parentWidget(); owner && owner->isVisible()) {
         QRect frame = FrameRect(this, margins);

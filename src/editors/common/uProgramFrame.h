@@ -137,7 +137,7 @@ private:
     void ConfigSaved(const QString& path, bool withMessage = true);
     void AttachKeyListMenu(QWidget* widget);
     // First show: the size the window last had for its panel type, centred over the main
-    // window, inside the screen; maximized when that size is more than the screen.
+    // window, inside the screen (pages larger than the screen have opened it maximized).
     void PlaceOnFirstShow();
     QString SizeSettingName() const;
 
