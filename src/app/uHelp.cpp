@@ -8,6 +8,7 @@
 #include "app/uSites.h"
 #include "app/uVersionCompare.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/common/uScreenFit.h"
 #include "editors/eightloop/uEightLoopWindow.h"
 #include "editors/fourloop/uProgrammMelorn.h"
 #include "editors/fourloop/uProgrammOrvel.h"
@@ -109,8 +110,9 @@ QString HelpPageText(const QString& file) {
 }
 
 THelpTopic HelpTopicOf(const QWidget* widget) {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        const QWidget* window = at->window();
+    // A message box or a file dialog has no page: the window it stands over has.
+    for (const QWidget* window = widget ? widget->window() : nullptr; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
         if (const auto* frame = dynamic_cast<const TProgramFrame*>(window)) {
             QString file = QStringLiteral("lasta.md");
             if (dynamic_cast<const TEightLoopWindow*>(frame))
@@ -138,11 +140,6 @@ THelpTopic HelpTopicOf(const QWidget* widget) {
             return {QStringLiteral("report.md"), QStringLiteral("Печать из окна программирования")};
         if (dynamic_cast<const TfrmAboutBox*>(window))
             return {QStringLiteral("index.md"), {}};
-        // A message box or a file dialog: the page of the window it stands over.
-        if (window == at)
-            at = window->parentWidget() ? window->parentWidget() : nullptr;
-        if (!at)
-            break;
     }
     return {QStringLiteral("faults.md"), {}};
 }
@@ -236,6 +233,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
             }
     });
     resize(900, 640);
+    KeepOnScreen(this);
 }
 
 void THelpWindow::ShowTopic(const THelpTopic& topic) {

@@ -482,21 +482,44 @@ void TfrmMainForm::ShowCurrentSite() {
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
 }
 
+void TfrmMainForm::OfferSitePort() {
+    const auto& site = sites_.Current();
+    if (!site || site->port.isEmpty() || programWindow_ || transferRunning_ ||
+        (site->port == portName_ && port_.IsOpen()))
+        return;
+    TMessage question =
+        MessageOf(QStringLiteral("Подключиться через порт объекта \"%1\"?").arg(site->name),
+                  QStringLiteral("Подтверждение"), TMsgIcon::Question);
+    question.informative = QStringLiteral("Порт: %1").arg(site->port);
+    question.buttons = {QStringLiteral("&Подключиться"), QStringLiteral("&Не подключаться")};
+    question.defaultButton = 0;
+    question.escapeButton = 1;
+    if (AskMessage(question, sitesWindow_ ? static_cast<QWidget*>(sitesWindow_) : this) != 0)
+        return;
+    // As if chosen in the port window, then reconnected.
+    StoreChosenPort(site->port);
+    mnuMainMenu_Action_ReconnectClick();
+}
+
 void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
     // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
-        sitesWindow_ =
-            new TfrmSites(sites_,
-                          {[this] { ShowCurrentSite(); },
-                           [this](const TSiteVersion& version) { OpenSiteVersion(version); }},
-                          this);
+        sitesWindow_ = new TfrmSites(sites_,
+                                     {[this] {
+                                          ShowCurrentSite();
+                                          OfferSitePort();
+                                      },
+                                      [this](const TSite& site, const TSiteVersion& version) {
+                                          OpenSiteVersion(site, version);
+                                      }},
+                                     this);
     }
     sitesWindow_->show();
     sitesWindow_->raise();
     sitesWindow_->activateWindow();
 }
 
-void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
+void TfrmMainForm::OpenSiteVersion(const TSite& site, const TSiteVersion& version) {
     if (programWindow_ || transferRunning_ || RecordSizeOf(version.panelType) <= 0)
         return;
     // The version's type becomes the selected entry: a save or write goes by it.
@@ -511,15 +534,13 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
     const TRecordRelease release(record_);
     record_.assign(version.record.begin(), version.record.end());
     fileTypeCode_ = version.panelType;
-    openingNote_ = {QStringLiteral("версия %1 объекта \"%2\"")
-                        .arg(version.number)
-                        .arg(sites_.Current() ? sites_.Current()->name : QString()),
+    openingNote_ = {QStringLiteral("версия %1 объекта \"%2\"").arg(version.number).arg(site.name),
                     false};
     openingVersion_ = true;
     sites_.SetLastVersion(version);
     openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
                               .arg(version.number)
-                              .arg(sites_.Current() ? sites_.Current()->name : QString());
+                              .arg(site.name);
     RunProgramWindow(version.panelType);
     openingVersion_ = false;
     openingNote_ = {};

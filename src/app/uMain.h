@@ -165,7 +165,9 @@ private:
     // Records the record as a version of the current site (nothing without one).
     TRecordNote RecordForSite(TVersionSource source);
     void ShowCurrentSite();
-    void OpenSiteVersion(const TSiteVersion& version);
+    // A chosen site that keeps its port offers to take up the line there.
+    void OfferSitePort();
+    void OpenSiteVersion(const TSite& site, const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
     TLinePort port_;

@@ -51,19 +51,21 @@ void FillPortList(QComboBox* list, const QString& portName) {
     list->lineEdit()->setPlaceholderText(QStringLiteral("или tcp://адрес:порт"));
 }
 
+bool RefuseNetworkAddress(const QString& name, QWidget* parent) {
+    if (!IsNetworkPortName(name) || ParseNetAddress(name))
+        return false;
+    TMessage message = MessageOf(QStringLiteral("Неверный адрес сервера: %1").arg(name),
+                                 QStringLiteral("Ошибка"), TMsgIcon::Error);
+    message.informative = QStringLiteral("Адрес задаётся так: tcp://АДРЕС:ПОРТ или "
+                                         "rfc2217://АДРЕС:ПОРТ (IPv6 в квадратных скобках).");
+    AskMessage(message, parent);
+    return true;
+}
+
 QString ChosenPort(const QComboBox* list, bool* refused) {
-    *refused = false;
     const QString name = list->currentText().trimmed();
-    if (IsNetworkPortName(name) && !ParseNetAddress(name)) {
-        *refused = true;
-        TMessage message = MessageOf(QStringLiteral("Неверный адрес сервера: %1").arg(name),
-                                     QStringLiteral("Ошибка"), TMsgIcon::Error);
-        message.informative = QStringLiteral("Адрес задаётся так: tcp://АДРЕС:ПОРТ или "
-                                             "rfc2217://АДРЕС:ПОРТ (IPv6 в квадратных скобках).");
-        AskMessage(message, list->window());
-        return {};
-    }
-    return name;
+    *refused = RefuseNetworkAddress(name, list->window());
+    return *refused ? QString() : name;
 }
 
 void StoreChosenPort(const QString& portName) {

@@ -21,6 +21,8 @@ QStringList PortListFor(const QString& portName);
 // Fills a port list with the local ports and the network servers last chosen, and
 // selects portName (nothing when it is not listed). A network address can be typed.
 void FillPortList(QComboBox* list, const QString& portName);
+// True (after a message) when name is a network address that cannot be used.
+bool RefuseNetworkAddress(const QString& name, QWidget* parent);
 // The port chosen or typed in the list, empty when none. A network address that cannot
 // be used is refused with a message (*refused set).
 QString ChosenPort(const QComboBox* list, bool* refused);

@@ -1,5 +1,7 @@
 #include "app/uSiteEdit.h"
 
+#include "app/uSetPortForm.h"
+
 #include "core/uPanelTypes.h"
 #include "platform/uMessages.h"
 #include "ui_uSiteEdit.h"
@@ -25,6 +27,7 @@ TfrmSiteEdit::TfrmSiteEdit(const TSite& site, TStore store, QWidget* parent)
     ui->ebxName->setText(site.name);
     ui->ebxAddress->setText(site.address);
     ui->ebxContact->setText(site.contact);
+    ui->ebxPort->setText(site.port);
     ui->memNotes->setPlainText(site.notes);
     ui->ebxName->setFocus();
 }
@@ -36,6 +39,7 @@ TSite TfrmSiteEdit::Site() const {
     site.name = ui->ebxName->text().trimmed();
     site.address = ui->ebxAddress->text().trimmed();
     site.contact = ui->ebxContact->text().trimmed();
+    site.port = ui->ebxPort->text().trimmed();
     site.panelType = ui->cbxPanelType->currentData().toInt();
     site.notes = ui->memNotes->toPlainText();
     return site;
@@ -47,6 +51,10 @@ void TfrmSiteEdit::accept() {
         ShowMessageBox(QStringLiteral("Введите имя объекта."), QStringLiteral("Ошибка"),
                        TMsgIcon::Error, this);
         ui->ebxName->setFocus();
+        return;
+    }
+    if (RefuseNetworkAddress(site.port, this)) {
+        ui->ebxPort->setFocus();
         return;
     }
     if (store_ && !store_(site)) {

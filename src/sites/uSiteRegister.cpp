@@ -97,6 +97,8 @@ const std::vector<TMigration>& Migrations() {
         {3,
          {"ALTER TABLE versions ADD COLUMN token TEXT",
           "CREATE UNIQUE INDEX versions_by_token ON versions (token)"}},
+        // The port a site is reached on (a network serial server).
+        {4, {"ALTER TABLE sites ADD COLUMN port TEXT NOT NULL DEFAULT ''"}},
     };
     return migrations;
 }
@@ -143,8 +145,10 @@ bool IsDamage(const QSqlError& error) {
 // The one-line fields that lists and the command line show a line each; the notes may
 // hold lines of their own.
 QString FieldWithControlCharacter(const TSite& site) {
-    const std::pair<const QString*, const char*> fields[] = {
-        {&site.name, "имени"}, {&site.address, "адресе"}, {&site.contact, "контакте"}};
+    const std::pair<const QString*, const char*> fields[] = {{&site.name, "имени"},
+                                                             {&site.address, "адресе"},
+                                                             {&site.contact, "контакте"},
+                                                             {&site.port, "порте"}};
     for (const auto& [text, field] : fields)
         if (HasControlCharacter(*text))
             return QString::fromUtf8(field);
@@ -488,7 +492,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
         // A second program may be recording: wait for it rather than fail at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
-    if (!db.open())
+    bool opened = false;
+    {
+        const TWaiting waiting(busySince_);
+        opened = db.open();
+    }
+    if (!opened)
         return Fail(db.lastError());
     QSqlQuery setup(db);
     if (postgres_) {
@@ -658,6 +667,7 @@ TSite SiteOf(const QSqlQuery& query) {
     site.panelType = query.value(4).toInt();
     site.notes = query.value(5).toString();
     site.searchKey = query.value(6).toString();
+    site.port = query.value(7).toString();
     return site;
 }
 
@@ -665,7 +675,8 @@ const QString kControlCharacterReason =
     QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
 
 const QString kSiteColumns =
-    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key FROM sites ");
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key, port "
+                   "FROM sites ");
 const QString kVersionColumns =
     QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
                    "comment, token");
@@ -709,7 +720,8 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     if (!Prepare(query,
                  QStringLiteral(
                      "INSERT INTO sites (name, address, contact, panel_type, notes, created_ms, "
-                     "search_key, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, 0) RETURNING id"))) {
+                     "search_key, port, last_version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0) "
+                     "RETURNING id"))) {
         Fail(query);
         return std::nullopt;
     }
@@ -720,6 +732,7 @@ std::optional<qint64> TSiteRegister::AddSite(const TSite& site) {
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, QDateTime::currentMSecsSinceEpoch());
     query.bindValue(6, SiteSearchKey(site.name, site.address));
+    query.bindValue(7, Text(site.port));
     if (!Exec(query) || !Next(query)) {
         if (!failed_)
             Fail(QStringLiteral("объект не записан"));
@@ -740,8 +753,9 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
     if (failed_)
         return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Prepare(query, QStringLiteral("UPDATE sites SET name = ?, address = ?, contact = ?, "
-                                       "panel_type = ?, notes = ?, search_key = ? WHERE id = ?")))
+    if (!Prepare(query, QStringLiteral(
+                            "UPDATE sites SET name = ?, address = ?, contact = ?, "
+                            "panel_type = ?, notes = ?, search_key = ?, port = ? WHERE id = ?")))
         return Fail(query);
     query.bindValue(0, Text(site.name));
     query.bindValue(1, Text(site.address));
@@ -749,7 +763,8 @@ bool TSiteRegister::UpdateSite(const TSite& site) {
     query.bindValue(3, site.panelType);
     query.bindValue(4, Text(site.notes));
     query.bindValue(5, SiteSearchKey(site.name, site.address));
-    query.bindValue(6, site.id);
+    query.bindValue(6, Text(site.port));
+    query.bindValue(7, site.id);
     return Exec(query);
 }
 

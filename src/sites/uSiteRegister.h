@@ -33,6 +33,9 @@ struct TSite {
     int panelType = -1; // PanelTypeCode, -1 when not chosen
     QString notes;
     QString searchKey{}; // as stored: the list's order is (searchKey, id)
+    // The port the site's panel is reached on (a network serial server, tcp://HOST:PORT),
+    // empty when none is kept.
+    QString port{};
 };
 
 // Where a page of the site list starts: after (or, backward, before) the anchor row in
@@ -79,7 +82,7 @@ QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:
-    static constexpr int kLatestSchema = 3;
+    static constexpr int kLatestSchema = 4;
     // The longest a server statement may run, and when a silent server counts as gone.
     static constexpr int kStatementTimeoutMs = 10000;
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -147,14 +148,23 @@ private slots:
         host.record = sim::SampleReadRecord(ptTimbra);
         const auto window = CreateProgramWindow(ptTimbra, host, nullptr);
         bool checked = false;
+        QString overBoxTopic;
+        window->PageControl()->setCurrentIndex(2);
         QTimer::singleShot(0, this, [&] {
             QTRY_VERIFY(QApplication::activeModalWidget() == window.get());
             THelpWindow* shown = PressF1(QApplication::focusWidget());
             checked = shown->isVisible() && shown->parentWidget() == window.get();
+            // A message box over it has no page of its own: the window's page opens.
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QStringLiteral("x"),
+                            QMessageBox::Ok, window.get());
+            box.show();
+            THelpWindow* overBox = PressF1(&box);
+            overBoxTopic = overBox->CurrentPage() + u'|' + overBox->CurrentHeading();
             window->reject();
         });
         window->exec();
         QVERIFY(checked);
+        QCOMPARE(overBoxTopic, QStringLiteral("eightloop.md|Зоны"));
     }
 
     // Every page is in the contents; every link to a page and every picture resolves,

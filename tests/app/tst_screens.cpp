@@ -5,6 +5,7 @@
 
 #include "app/uAbout.h"
 #include "app/uCommPortLocked.h"
+#include "app/uHelp.h"
 #include "app/uMain.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
@@ -489,6 +490,10 @@ private slots:
         siteForm.show();
         CheckPlaced(&siteForm);
         siteForm.hide();
+        THelpWindow help(&main);
+        help.show();
+        CheckPlaced(&help);
+        help.hide();
         TfrmProgress progress(&main);
         progress.Begin(10);
         CheckPlaced(&progress);

@@ -10,6 +10,7 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
+#include "platform/uSettings.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
 #include "uPrivatePostgres.h"
@@ -150,6 +151,7 @@ private slots:
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
     void saveOntoTheRegisterIsRefused();
+    void siteKeepsItsNetworkPort();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -261,14 +263,19 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(window->StatusText(),
                      QStringLiteral("версия 1 объекта \"%1\"").arg(kHostileName));
             QCOMPARE(Bytes(main.Record()), RecordOf(ptOrvel, memory));
+            // A report printed now names the site and the version the record is.
+            QCOMPARE(main.ReportSubject().siteName, kHostileName);
+            QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
             QTRY_VERIFY(window->StatusText().endsWith(recorded));
+            QCOMPARE(main.ReportSubject().versionNumber, 4);
         },
         ran);
     Click(Find<QPushButton>(sites, "btnOpenVersion"));
     QVERIFY(ran);
+    QCOMPARE(main.ReportSubject().versionNumber, 0);
     QTRY_COMPARE(VersionRows(sites).value(0), QStringLiteral("4 записана в прибор"));
     QCOMPARE(RecordOf(ptOrvel, sim.Memory(AdapterTypeCode(ptOrvel))), check.Version(id, 4)->record);
 
@@ -351,22 +358,36 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     search->selectAll();
     TypeText(search, QStringLiteral("садовая, 24"));
     QTRY_COMPARE(model->rowCount(), 11); // 24, 240..249
-    // Down goes into the list; the site chosen there becomes current, its versions shown
-    // a page at a time as the list is scrolled.
+    // Down goes into the list; the site selected there shows its versions a page at a
+    // time as the list is scrolled, and is not made current by that.
     QTest::keyClick(search, Qt::Key_Down);
     QVERIFY(view->hasFocus());
-    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
     auto* versions = Find<QTreeWidget>(sites, "lvVersions");
     QTRY_COMPARE(versions->topLevelItemCount(), 200);
     QCOMPARE(versions->topLevelItem(0)->text(0), QStringLiteral("230"));
     versions->scrollToBottom();
     QTRY_COMPARE(versions->topLevelItemCount(), 230);
     QCOMPARE(versions->topLevelItem(229)->text(0), QStringLiteral("1"));
+    QCOMPARE(Find<QLabel>(sites, "lblVersions")->text(),
+             QStringLiteral("&Версии объекта \"Объект 024\":"));
+    QVERIFY(!main.Sites().Current());
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    // Enter on it makes it current.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(main.Sites().Current());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
              QStringLiteral("Объект: Объект 024"));
+    QVERIFY(!Find<QPushButton>(sites, "btnMakeCurrent")->isEnabled());
     Click(Find<QPushButton>(sites, "btnNoSite"));
     QVERIFY(!main.Sites().Current());
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    QVERIFY(!Find<QPushButton>(sites, "btnNoSite")->isEnabled());
+    // The button makes the selected site current again.
+    Click(Find<QPushButton>(sites, "btnMakeCurrent"));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
+    QCOMPARE(sites->StatusText(), QStringLiteral("Текущий объект: \"Объект 024\""));
 
     // A new site that sorts last: its row found, chosen and scrolled into view.
     auto edit = WhenModal<TfrmSiteEdit>([](TfrmSiteEdit* form) {
@@ -380,10 +401,20 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     QCOMPARE(model->data(model->index(252, 0)).toString(), QStringLiteral("Ящик"));
     QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
-    // The next action: another site chosen, and the line says nothing old.
+    // The next action: another site selected, the line says nothing old, and the new
+    // site stays current until the other is double-clicked.
     QTest::keyClick(view, Qt::Key_Up);
-    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(sites->Selected()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
     QCOMPARE(sites->StatusText(), QString());
+    const QPoint row = view->visualRect(view->currentIndex()).center();
+    // A double-click as the system delivers it: the first click, then the second.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
+             QStringLiteral("Объект: Объект 249"));
 }
 
 void TestSites::windowRemembersItsSizeAndEscCloses() {
@@ -581,6 +612,66 @@ void TestSites::saveOntoTheRegisterIsRefused() {
     QVERIFY(after.open(QIODevice::ReadOnly));
     QVERIFY(after.readAll() == bytes);
     QVERIFY(QFileInfo(link).isSymLink());
+}
+
+// A site keeps the network server its panel is reached on: an address that cannot be used
+// is refused, and choosing the site offers to take up the line there.
+void TestSites::siteKeepsItsNetworkPort() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.StartTcp(QStringLiteral("127.0.0.1"), 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(sim.TcpPort());
+    const QString port = "tcp://" + address;
+    WritePortSetting(QStringLiteral("/dev/zorkan-no-such-port"));
+    TfrmMainForm main;
+    main.show();
+    main.LoadPortSetting();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TMessageCapture messages;
+    messages.answers << "Подключиться";
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmSiteEdit*>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        Find<QLineEdit>(form, "ebxName")->setText(QStringLiteral("Склад"));
+        auto* portEdit = Find<QLineEdit>(form, "ebxPort");
+        portEdit->setText(QStringLiteral("tcp://10.0.0.5"));
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        QVERIFY(form->isVisible());
+        QCOMPARE(messages.Texts(), QStringList{"Неверный адрес сервера: tcp://10.0.0.5"});
+        QCOMPARE(form->focusWidget(), portEdit);
+        messages.messages.clear();
+        portEdit->setText(port);
+        QTest::keyClick(portEdit, Qt::Key_Return);
+        edited = true;
+    });
+    Click(Find<QPushButton>(sites, "btnNewSite"));
+    QVERIFY(edited);
+    QCOMPARE(main.Sites().Current()->port, port);
+    QCOMPARE(messages.Questions().size(), 1);
+    QCOMPARE(messages.Questions()[0].text,
+             QStringLiteral("Подключиться через порт объекта \"Склад\"?"));
+    QCOMPARE(messages.Questions()[0].informative, "Порт: " + port);
+    QCOMPARE(main.PortName(), port);
+    QCOMPARE(ReadPortSetting().portValue, std::optional<QString>(port));
+    QVERIFY(main.ComPort().IsOpen());
+    QCOMPARE(Find<QLabel>(&main, "lblLineStatus")->text(),
+             "Сервер " + address + ": адаптер и прибор отвечают");
+
+    // Chosen again while its port is in use: nothing to offer.
+    messages.messages.clear();
+    Click(Find<QPushButton>(sites, "btnNoSite"));
+    auto* view = Find<QTableView>(sites, "lvSites");
+    QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(sites->SiteList()->index(0, 0)).center());
+    Click(Find<QPushButton>(sites, "btnMakeCurrent"));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Склад"));
+    QCOMPARE(messages.Questions().size(), 0);
 }
 
 // Another program holds the register's write lock through a read and a write: each says

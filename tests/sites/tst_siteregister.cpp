@@ -216,6 +216,17 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     const auto next = sites.AddVersion(found[0].id, 7, record, TVersionSource::Written);
     QVERIFY2(next, qPrintable(sites.ErrorText()));
     QCOMPARE(next->number, 3);
+    // A site from before ports were kept has none; one given is kept.
+    QCOMPARE(found[0].port, QString());
+    TSite withPort = found[0];
+    withPort.port = QStringLiteral("rfc2217://[2001:db8::5]:4002");
+    QVERIFY2(sites.UpdateSite(withPort), qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites(QStringLiteral("мира"), 10).at(0).port, withPort.port);
+    TSite added{0, QStringLiteral("Гараж"), {}, {}, -1, {}};
+    added.port = QStringLiteral("tcp://10.0.0.5:4001");
+    const auto addedId = sites.AddSite(added);
+    QVERIFY2(addedId, qPrintable(sites.ErrorText()));
+    QCOMPARE(sites.FindSites(QStringLiteral("гараж"), 10).at(0).port, added.port);
 }
 
 // Pages by the sort key and id: names that fold alike (one key, two rows) are neither

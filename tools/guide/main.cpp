@@ -6,6 +6,8 @@
 //   zorkan-guide SOURCE_DIR OUT_DIR
 
 #include "app/uMain.h"
+#include "app/uSiteRecorder.h"
+#include "app/uSites.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
 #include "editors/uProgramWindows.h"
@@ -14,13 +16,16 @@
 #include "uSampleImages.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QTreeWidget>
 
 namespace {
 
@@ -74,6 +79,55 @@ bool WriteText(const QString& path, const QByteArray& text, QTextStream& err) {
     return false;
 }
 
+// The sites window on a register of its own, made afresh in the private data folder
+// the build gives (never the user's): one site with two versions of the sample record.
+bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        return true;
+    const QString file = DefaultSiteDatabaseFile();
+    if (!file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")))
+        return true;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+    {
+        TSiteRegister sites;
+        TSiteDatabaseSetting setting;
+        setting.sqliteFile = file;
+        if (!sites.Open(setting)) {
+            err << "zorkan-guide: " << sites.ErrorText() << '\n';
+            return false;
+        }
+        const std::optional<qint64> id =
+            sites.AddSite({0, QStringLiteral("Склад № 7"), QStringLiteral("ул. Лесная, 3"),
+                           QStringLiteral("Петров, 8 900 000-00-00"), ptTimbra, QString()});
+        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(ptTimbra);
+        const QByteArray bytes(reinterpret_cast<const char*>(sample.data()),
+                               static_cast<qsizetype>(sample.size()));
+        if (!id || !sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Read) ||
+            !sites.AddVersion(*id, ptTimbra, bytes, TVersionSource::Written)) {
+            err << "zorkan-guide: " << sites.ErrorText() << '\n';
+            return false;
+        }
+    }
+    TSiteRecorder recorder;
+    TfrmSites window(recorder, {});
+    window.show();
+    // The register answers on its own thread: the site and its versions come a moment
+    // later; choosing the site shows its versions.
+    auto* versions = window.findChild<QTreeWidget*>(QStringLiteral("lvVersions"));
+    auto* list = window.findChild<QTableView*>(QStringLiteral("lvSites"));
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && list && versions && versions->topLevelItemCount() < 2) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (list->model() && list->model()->rowCount() > 0 && !list->currentIndex().isValid())
+            list->setCurrentIndex(list->model()->index(0, 0));
+    }
+    if (!Save(window, images + QStringLiteral("/sites.png"), err))
+        return false;
+    made << QStringLiteral("sites.png");
+    return true;
+}
+
 // img/<type>-<page>.png for every page of every programming window.
 bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
     for (const TShot& shot : kWindows) {
@@ -98,7 +152,7 @@ bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
     if (!Save(main, images + QStringLiteral("/main.png"), err))
         return false;
     made << QStringLiteral("main.png");
-    return true;
+    return ShootSites(images, made, err);
 }
 
 } // namespace
@@ -153,9 +207,10 @@ int main(int argc, char** argv) {
         QTextDocument document;
         document.setMarkdown(text);
         QString body = document.toHtml();
+        // The page's title is its first heading.
+        const QString title = text.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
         body.replace(QStringLiteral("<head>"),
-                     QStringLiteral("<head><meta charset=\"utf-8\"><title>%1</title>")
-                         .arg(document.metaInformation(QTextDocument::DocumentTitle)));
+                     QStringLiteral("<head><title>%1</title>").arg(title.toHtmlEscaped()));
         const QString name = QFileInfo(page).completeBaseName() + QStringLiteral(".html");
         if (!WriteText(html + QLatin1Char('/') + name, body.toUtf8(), err))
             return 3;
