@@ -502,7 +502,12 @@ bool TSiteRegister::Connect(const TSiteDatabaseSetting& setting, int upToSchema)
         // A second program may be recording: wait for it rather than fail at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
-    if (!db.open())
+    bool opened = false;
+    {
+        const TWaiting waiting(busySince_);
+        opened = db.open();
+    }
+    if (!opened)
         return Fail(db.lastError());
     QSqlQuery setup(db);
     if (postgres_) {

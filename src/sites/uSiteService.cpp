@@ -2,19 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 
 namespace zorkan {
 
 namespace {
-
-qint64 NowMs() {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
 
 const QString kNotAnswering = QStringLiteral("база объектов не отвечает");
 
@@ -68,8 +60,7 @@ TSiteService::~TSiteService() {
 
 void TSiteService::Post(std::function<void(TSiteRegister&)> work, QObject* context,
                         std::function<void(const TSiteReply&)> done) {
-    if (pending_++ == 0)
-        silentSince_ = NowMs();
+    ++pending_;
     watch_.start();
     QPointer<QObject> asker(context);
     std::shared_ptr<TSiteRegister> sites = register_;
@@ -106,7 +97,6 @@ void TSiteService::Post(std::function<void(TSiteRegister&)> work, QObject* conte
 
 void TSiteService::Answered(const TSiteReply& reply) {
     --pending_;
-    silentSince_ = NowMs();
     if (pending_ == 0)
         watch_.stop();
     SetUnavailable(reply.unavailable ? reply.message : QString());
@@ -124,7 +114,8 @@ void TSiteService::SetUnavailable(const QString& message) {
 }
 
 void TSiteService::Watch() {
-    if (pending_ > 0 && NowMs() - silentSince_ >= kSilenceMs && Available())
+    // A statement (or a connection) that waits, not a long question of many short ones.
+    if (register_->WaitingMs() >= kSilenceMs && Available())
         SetUnavailable(QStringLiteral("База объектов недоступна: ") + kNotAnswering);
     // The server's own limit did not end it: the server itself is silent.
     if (register_->WaitingMs() >= kAbortMs)

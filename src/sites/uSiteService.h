@@ -36,7 +36,8 @@ struct TSiteReply {
 class TSiteService : public QObject {
     Q_OBJECT
 public:
-    // After this long without an answer the register counts as not answering.
+    // A statement or a connection attempt waiting this long: the register counts as not
+    // answering.
     static constexpr int kSilenceMs = 3000;
     // A statement still waiting this long after the server's own limit is broken off.
     static constexpr int kAbortMs = TSiteRegister::kStatementTimeoutMs + 2000;
@@ -104,7 +105,6 @@ private:
     std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     int pending_ = 0;
     bool probing_ = false;
-    qint64 silentSince_ = 0;
     QString unavailable_;
     QTimer watch_;
     QTimer retry_;

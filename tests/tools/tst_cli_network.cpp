@@ -122,6 +122,38 @@ private slots:
         QCOMPARE(rig.sim.Memory(adapterType), MemoryOf(code, record, memory));
     }
 
+    // The simulator's line faults behave over the network as on a serial line: the read
+    // stops at the block with the page's text, a character too many included.
+    void simulatorFaultsOverTheNetwork_data() {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("fault");
+        for (const auto& [name, via] : {std::pair{"simulator tcp", TVia::SimulatorTcp},
+                                        std::pair{"server raw", TVia::ServerRaw},
+                                        std::pair{"server telnet", TVia::ServerTelnet}})
+            for (const char* fault : {"extra end", "extra front", "short reply", "garbled"})
+                QTest::addRow("%s, %s", name, fault) << int(via) << QString::fromLatin1(fault);
+    }
+    void simulatorFaultsOverTheNetwork() {
+        QFETCH(int, via);
+        QFETCH(QString, fault);
+        TNetRig rig;
+        QVERIFY2(rig.Start(TVia(via)), qPrintable(rig.server.Log()));
+        const TBlockMap& map = *FindBlockMap(ptOrvel);
+        const auto steps = TransferSteps(map);
+        const TBlockStep& step = steps[steps.size() / 2];
+        sim::TFaults faults;
+        (fault == "extra end"     ? faults.extraEndBlock
+         : fault == "extra front" ? faults.extraFrontBlock
+         : fault == "short reply" ? faults.shortReplyBlock
+                                  : faults.garbledReplyBlock) = step.block;
+        rig.sim.SetFaults(faults);
+        const TRun run = Cli({"read", "--port", rig.port, "--type", "orvel", Path("o.dat")});
+        QCOMPARE(run.status, 3);
+        QCOMPARE(run.err, QString::fromUtf8(kReadFailedMessage) + "\n" +
+                              QString::fromStdString(ReadFailureText(map, step)) + "\n");
+        QVERIFY(!QFile::exists(Path("o.dat")));
+    }
+
     // The simulator program itself serves TCP with --tcp and names the port it took.
     void simulatorProgramServesTcp() {
         QProcess simulator;
