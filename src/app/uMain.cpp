@@ -504,21 +504,22 @@ void TfrmMainForm::OfferSitePort() {
 void TfrmMainForm::mnuMainMenu_Action_SitesClick() {
     // Opened at once: the register's answer, or why there is none, shows in it.
     if (!sitesWindow_) {
-        sitesWindow_ =
-            new TfrmSites(sites_,
-                          {[this] {
-                               ShowCurrentSite();
-                               OfferSitePort();
-                           },
-                           [this](const TSiteVersion& version) { OpenSiteVersion(version); }},
-                          this);
+        sitesWindow_ = new TfrmSites(sites_,
+                                     {[this] {
+                                          ShowCurrentSite();
+                                          OfferSitePort();
+                                      },
+                                      [this](const TSite& site, const TSiteVersion& version) {
+                                          OpenSiteVersion(site, version);
+                                      }},
+                                     this);
     }
     sitesWindow_->show();
     sitesWindow_->raise();
     sitesWindow_->activateWindow();
 }
 
-void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
+void TfrmMainForm::OpenSiteVersion(const TSite& site, const TSiteVersion& version) {
     if (programWindow_ || transferRunning_ || RecordSizeOf(version.panelType) <= 0)
         return;
     // The version's type becomes the selected entry: a save or write goes by it.
@@ -533,15 +534,13 @@ void TfrmMainForm::OpenSiteVersion(const TSiteVersion& version) {
     const TRecordRelease release(record_);
     record_.assign(version.record.begin(), version.record.end());
     fileTypeCode_ = version.panelType;
-    openingNote_ = {QStringLiteral("версия %1 объекта \"%2\"")
-                        .arg(version.number)
-                        .arg(sites_.Current() ? sites_.Current()->name : QString()),
+    openingNote_ = {QStringLiteral("версия %1 объекта \"%2\"").arg(version.number).arg(site.name),
                     false};
     openingVersion_ = true;
     sites_.SetLastVersion(version);
     openingVersionText_ = QStringLiteral("конфигурация открыта из версии %1 объекта \"%2\"")
                               .arg(version.number)
-                              .arg(sites_.Current() ? sites_.Current()->name : QString());
+                              .arg(site.name);
     RunProgramWindow(version.panelType);
     openingVersion_ = false;
     openingNote_ = {};

@@ -167,7 +167,7 @@ private:
     void ShowCurrentSite();
     // A chosen site that keeps its port offers to take up the line there.
     void OfferSitePort();
-    void OpenSiteVersion(const TSiteVersion& version);
+    void OpenSiteVersion(const TSite& site, const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
     TLinePort port_;

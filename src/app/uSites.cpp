@@ -66,7 +66,7 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(model_, &TSiteListModel::shown, this, [this](const TSiteReply& reply) {
         if (!reply.Ok())
             ShowStatus(reply.Message());
-        SelectCurrentRow();
+        SelectShownRow();
     });
     connect(model_, &TSiteListModel::located, this, [this](int row) {
         const QSignalBlocker blocker(ui->lvSites->selectionModel());
@@ -89,13 +89,20 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(ui->btnNewSite, &QPushButton::clicked, this, &TfrmSites::btnNewSiteClick);
     connect(ui->btnEditSite, &QPushButton::clicked, this, &TfrmSites::btnEditSiteClick);
     connect(ui->btnNoSite, &QPushButton::clicked, this, &TfrmSites::btnNoSiteClick);
+    connect(ui->btnMakeCurrent, &QPushButton::clicked, this, &TfrmSites::btnMakeCurrentClick);
+    // A double-click or Enter on a site makes it current, as the button does.
+    connect(ui->lvSites, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        SiteChosen(index);
+        btnMakeCurrentClick();
+    });
     connect(ui->btnOpenVersion, &QPushButton::clicked, this, &TfrmSites::btnOpenVersionClick);
     connect(ui->btnCompare, &QPushButton::clicked, this, &TfrmSites::btnCompareClick);
     connect(ui->btnExportVersion, &QPushButton::clicked, this, &TfrmSites::btnExportVersionClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmSites::btnImportClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TfrmSites::reject);
 
-    model_->SetFilter(QString(), recorder_.Current());
+    shown_ = recorder_.Current();
+    model_->SetFilter(QString(), shown_);
     ShowVersions();
     if (!recorder_.Service().Available())
         ShowStatus(recorder_.Service().UnavailableMessage());
@@ -158,7 +165,7 @@ void TfrmSites::AvailabilityChanged() {
     // Back: what could not be shown is asked for again.
     if (StatusText().startsWith(QStringLiteral("База объектов недоступна: ")))
         ShowStatus(QString());
-    model_->Refresh(recorder_.Current());
+    model_->Refresh(shown_);
     ShowVersions();
 }
 
@@ -167,9 +174,8 @@ void TfrmSites::ebxSearchChange(const QString& text) {
     model_->SetFilter(text.trimmed());
 }
 
-void TfrmSites::SelectCurrentRow() {
-    const auto& current = recorder_.Current();
-    const int row = current ? model_->RowOf(current->id) : -1;
+void TfrmSites::SelectShownRow() {
+    const int row = shown_ ? model_->RowOf(shown_->id) : -1;
     const QSignalBlocker blocker(ui->lvSites->selectionModel());
     if (row >= 0) {
         ui->lvSites->selectionModel()->setCurrentIndex(
@@ -184,13 +190,26 @@ void TfrmSites::SiteChosen(const QModelIndex& index) {
     if (!index.isValid())
         return;
     const TSite* site = model_->SiteAt(index.row());
-    if (!site || (recorder_.Current() && recorder_.Current()->id == site->id))
+    if (!site || (shown_ && shown_->id == site->id))
         return;
     NextAction();
-    recorder_.SetCurrent(*site);
+    shown_ = *site;
     ShowVersions();
+}
+
+void TfrmSites::CurrentChanged() {
+    UpdateButtons();
     if (hooks_.currentChanged)
         hooks_.currentChanged();
+}
+
+void TfrmSites::btnMakeCurrentClick() {
+    if (!shown_)
+        return;
+    NextAction();
+    recorder_.SetCurrent(shown_);
+    CurrentChanged();
+    ShowStatus(QStringLiteral("Текущий объект: \"%1\"").arg(shown_->name));
 }
 
 void TfrmSites::ShowVersions() {
@@ -200,16 +219,15 @@ void TfrmSites::ShowVersions() {
     oldestVersion_ = 0;
     versionsComplete_ = false;
     versionsAsked_ = false;
-    const auto& current = recorder_.Current();
-    ui->lblVersions->setText(current ? QStringLiteral("&Версии объекта \"%1\":").arg(current->name)
-                                     : QStringLiteral("&Версии:"));
-    if (current)
+    ui->lblVersions->setText(shown_ ? QStringLiteral("&Версии объекта \"%1\":").arg(shown_->name)
+                                    : QStringLiteral("&Версии:"));
+    if (shown_)
         AskVersions();
     UpdateButtons();
 }
 
 void TfrmSites::AskVersions() {
-    const auto& current = recorder_.Current();
+    const auto& current = shown_;
     if (!current || versionsComplete_ || versionsAsked_)
         return;
     versionsAsked_ = true;
@@ -258,10 +276,12 @@ void TfrmSites::AddVersionRows(const std::vector<TSiteVersion>& versions) {
 }
 
 void TfrmSites::UpdateButtons() {
-    const bool site = recorder_.Current().has_value();
+    const bool site = shown_.has_value();
+    const auto& current = recorder_.Current();
     const int chosen = static_cast<int>(ui->lvVersions->selectedItems().size());
     ui->btnEditSite->setEnabled(site);
-    ui->btnNoSite->setEnabled(site);
+    ui->btnMakeCurrent->setEnabled(site && (!current || current->id != shown_->id));
+    ui->btnNoSite->setEnabled(current.has_value());
     ui->btnOpenVersion->setEnabled(chosen == 1);
     ui->btnCompare->setEnabled(chosen == 2);
     ui->btnExportVersion->setEnabled(chosen == 1);
@@ -271,7 +291,7 @@ void TfrmSites::UpdateButtons() {
 }
 
 std::optional<TSiteVersion> TfrmSites::LoadVersion(int number) {
-    const auto& current = recorder_.Current();
+    const auto& current = shown_;
     if (!current)
         return std::nullopt;
     TSiteReply reply;
@@ -306,7 +326,7 @@ std::optional<TSiteVersion> TfrmSites::ChosenVersion() {
 
 void TfrmSites::btnCompareClick() {
     const QList<QTreeWidgetItem*> chosen = ui->lvVersions->selectedItems();
-    if (chosen.size() != 2 || !recorder_.Current())
+    if (chosen.size() != 2 || !shown_)
         return;
     NextAction();
     int first = chosen[0]->data(0, Qt::UserRole).toInt();
@@ -322,7 +342,7 @@ void TfrmSites::btnCompareClick() {
                        kErrorCaption, TMsgIcon::Error, this);
         return;
     }
-    TfrmVersionCompare form(*recorder_.Current(), *older, *newer, this);
+    TfrmVersionCompare form(*shown_, *older, *newer, this);
     form.exec();
 }
 
@@ -352,7 +372,13 @@ bool TfrmSites::EditSite(TSite site) {
         return false;
     TSite stored = form.Site();
     stored.searchKey = SiteSearchKey(stored.name, stored.address);
-    recorder_.SetCurrent(stored);
+    // A new site is made for the work at hand: it becomes current. An edited one stays
+    // what it was, its new name shown wherever it is current.
+    const bool current =
+        site.id == 0 || (recorder_.Current() && recorder_.Current()->id == stored.id);
+    if (current)
+        recorder_.SetCurrent(stored);
+    shown_ = stored;
     // The site is shown in the list whatever the search held: its row found and shown.
     {
         const QSignalBlocker blocker(ui->ebxSearch);
@@ -360,8 +386,8 @@ bool TfrmSites::EditSite(TSite site) {
     }
     model_->SetFilter(QString(), stored);
     ShowVersions();
-    if (hooks_.currentChanged)
-        hooks_.currentChanged();
+    if (current)
+        CurrentChanged();
     ui->lvSites->setFocus();
     return true;
 }
@@ -370,28 +396,25 @@ void TfrmSites::btnNewSiteClick() {
     TSite site;
     site.panelType = -1;
     if (EditSite(site))
-        ShowStatus(QStringLiteral("Объект \"%1\" добавлен").arg(recorder_.Current()->name));
+        ShowStatus(QStringLiteral("Объект \"%1\" добавлен").arg(shown_->name));
 }
 
 void TfrmSites::btnEditSiteClick() {
-    if (recorder_.Current())
-        EditSite(*recorder_.Current());
+    if (shown_)
+        EditSite(*shown_);
 }
 
 void TfrmSites::btnNoSiteClick() {
     NextAction();
     recorder_.SetCurrent(std::nullopt);
-    SelectCurrentRow();
-    ShowVersions();
-    if (hooks_.currentChanged)
-        hooks_.currentChanged();
+    CurrentChanged();
 }
 
 void TfrmSites::btnOpenVersionClick() {
     NextAction();
     const std::optional<TSiteVersion> version = ChosenVersion();
     if (version && hooks_.openVersion)
-        hooks_.openVersion(*version);
+        hooks_.openVersion(*shown_, *version);
 }
 
 void TfrmSites::btnExportVersionClick() {
@@ -401,7 +424,7 @@ void TfrmSites::btnExportVersionClick() {
         return;
     const QString folder = LastFileFolder(TFileKind::Configuration);
     const QString proposed = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
-                                 .filePath(FileNameOf(recorder_.Current()->name, version->number));
+                                 .filePath(FileNameOf(shown_->name, version->number));
     const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, proposed);
     if (path.isEmpty())
         return;
@@ -422,8 +445,7 @@ void TfrmSites::btnImportClick() {
     const QString folder = RunFileDialog(TFileDialogKind::ImportFolder, this);
     if (folder.isEmpty())
         return;
-    const auto& current = recorder_.Current();
-    const QString into = ui->chkImportToSite->isChecked() && current ? current->name : QString();
+    const QString into = ui->chkImportToSite->isChecked() && shown_ ? shown_->name : QString();
     ShowStatus(QStringLiteral("Импорт файлов…"));
     TSiteReply reply;
     const std::vector<TImportedFile> files = recorder_.Service().Wait<std::vector<TImportedFile>>(
@@ -442,8 +464,8 @@ void TfrmSites::btnImportClick() {
         else
             failed << file.fileName + QStringLiteral(": ") + file.error;
     }
-    // The current site's name may have come from the import: it stays current.
-    model_->Refresh(recorder_.Current());
+    // The selected site's name may have come from the import: it stays selected.
+    model_->Refresh(shown_);
     ShowVersions();
     ShowStatus(
         reply.Ok()

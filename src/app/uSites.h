@@ -1,7 +1,8 @@
 #pragma once
-// The sites window: the site register searched by name and address, the chosen site's
-// versions newest first, and what can be done with them. Non-modal; the site chosen in
-// it is the main window's current site.
+// The sites window: the site register searched by name and address, the selected site's
+// versions newest first, and what can be done with them. Non-modal; a selected site
+// becomes the main window's current site only through "Сделать текущим" (or a
+// double-click, Enter), so that looking at a site records nothing into it.
 
 #include "sites/uSiteRegister.h"
 
@@ -24,8 +25,8 @@ class TSiteRecorder;
 struct TSitesWindowHooks {
     // The current site changed (nothing: no site).
     std::function<void()> currentChanged;
-    // "Открыть": the version (with its record) in its programming window.
-    std::function<void(const TSiteVersion&)> openVersion;
+    // "Открыть": the version (with its record) of the site in its programming window.
+    std::function<void(const TSite&, const TSiteVersion&)> openVersion;
 };
 
 class TfrmSites : public QDialog {
@@ -35,8 +36,10 @@ public:
     ~TfrmSites() override;
 
     TSiteListModel* SiteList() const { return model_; }
-    // The current site's versions again (a read, write or save recorded one).
+    // The selected site's versions again (a read, write or save recorded one).
     void ShowVersions();
+    // The site whose versions are shown (the selected row).
+    const std::optional<TSite>& Selected() const { return shown_; }
     QString StatusText() const;
 
 public slots:
@@ -44,6 +47,7 @@ public slots:
     void btnNewSiteClick();
     void btnEditSiteClick();
     void btnNoSiteClick();
+    void btnMakeCurrentClick();
     void btnOpenVersionClick();
     // The rows in which the two chosen versions differ, in words.
     void btnCompareClick();
@@ -56,8 +60,8 @@ protected:
 
 private:
     void SiteChosen(const QModelIndex& index);
-    void SelectCurrentRow();
-    // Asks for the next page of the current site's versions (newest first).
+    void SelectShownRow();
+    // Asks for the next page of the selected site's versions (newest first).
     void AskVersions();
     void AddVersionRows(const std::vector<TSiteVersion>& versions);
     // A button pressed, a site chosen, a search typed: the status line's old news goes.
@@ -65,15 +69,17 @@ private:
     void AvailabilityChanged();
     void UpdateButtons();
     std::optional<TSiteVersion> ChosenVersion();
-    // A version of the current site with its record, checked against its panel type.
+    // A version of the selected site with its record, checked against its panel type.
     std::optional<TSiteVersion> LoadVersion(int number);
     void ShowStatus(const QString& text);
     bool EditSite(TSite site);
+    void CurrentChanged();
 
     std::unique_ptr<Ui::TfrmSites> ui;
     TSiteRecorder& recorder_;
     TSitesWindowHooks hooks_;
     TSiteListModel* model_ = nullptr;
+    std::optional<TSite> shown_;
     static constexpr int kVersionPage = 200;
     int versionsGeneration_ = 0;
     int oldestVersion_ = 0; // the oldest number shown

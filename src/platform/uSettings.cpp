@@ -3,6 +3,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace zorkan {
 
@@ -167,12 +173,28 @@ QString OperatorName() {
     const QString value = UserSettings().value(QStringLiteral("Operator")).toString().trimmed();
     if (!value.isEmpty())
         return value;
+#ifdef Q_OS_UNIX
+    // The system's user database first: a shell or service may leave the variables unset.
+    {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_name && *found->pw_name)
+            return QString::fromLocal8Bit(found->pw_name);
+    }
+#endif
     for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
         const QString login = qEnvironmentVariable(variable);
         if (!login.isEmpty())
             return login;
     }
-    return {};
+#ifdef Q_OS_UNIX
+    // A user the database does not know is still someone.
+    return QStringLiteral("uid %1").arg(geteuid());
+#else
+    return QStringLiteral("?");
+#endif
 }
 
 } // namespace zorkan

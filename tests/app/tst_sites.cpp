@@ -358,22 +358,36 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     search->selectAll();
     TypeText(search, QStringLiteral("садовая, 24"));
     QTRY_COMPARE(model->rowCount(), 11); // 24, 240..249
-    // Down goes into the list; the site chosen there becomes current, its versions shown
-    // a page at a time as the list is scrolled.
+    // Down goes into the list; the site selected there shows its versions a page at a
+    // time as the list is scrolled, and is not made current by that.
     QTest::keyClick(search, Qt::Key_Down);
     QVERIFY(view->hasFocus());
-    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
     auto* versions = Find<QTreeWidget>(sites, "lvVersions");
     QTRY_COMPARE(versions->topLevelItemCount(), 200);
     QCOMPARE(versions->topLevelItem(0)->text(0), QStringLiteral("230"));
     versions->scrollToBottom();
     QTRY_COMPARE(versions->topLevelItemCount(), 230);
     QCOMPARE(versions->topLevelItem(229)->text(0), QStringLiteral("1"));
+    QCOMPARE(Find<QLabel>(sites, "lblVersions")->text(),
+             QStringLiteral("&Версии объекта \"Объект 024\":"));
+    QVERIFY(!main.Sites().Current());
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    // Enter on it makes it current.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(main.Sites().Current());
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
              QStringLiteral("Объект: Объект 024"));
+    QVERIFY(!Find<QPushButton>(sites, "btnMakeCurrent")->isEnabled());
     Click(Find<QPushButton>(sites, "btnNoSite"));
     QVERIFY(!main.Sites().Current());
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    QVERIFY(!Find<QPushButton>(sites, "btnNoSite")->isEnabled());
+    // The button makes the selected site current again.
+    Click(Find<QPushButton>(sites, "btnMakeCurrent"));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 024"));
+    QCOMPARE(sites->StatusText(), QStringLiteral("Текущий объект: \"Объект 024\""));
 
     // A new site that sorts last: its row found, chosen and scrolled into view.
     auto edit = WhenModal<TfrmSiteEdit>([](TfrmSiteEdit* form) {
@@ -387,10 +401,20 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     QCOMPARE(model->data(model->index(252, 0)).toString(), QStringLiteral("Ящик"));
     QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
-    // The next action: another site chosen, and the line says nothing old.
+    // The next action: another site selected, the line says nothing old, and the new
+    // site stays current until the other is double-clicked.
     QTest::keyClick(view, Qt::Key_Up);
-    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(sites->Selected()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
     QCOMPARE(sites->StatusText(), QString());
+    const QPoint row = view->visualRect(view->currentIndex()).center();
+    // A double-click as the system delivers it: the first click, then the second.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Ящик"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
+             QStringLiteral("Объект: Объект 249"));
 }
 
 void TestSites::windowRemembersItsSizeAndEscCloses() {
@@ -645,6 +669,7 @@ void TestSites::siteKeepsItsNetworkPort() {
     QTRY_COMPARE(sites->SiteList()->rowCount(), 1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(sites->SiteList()->index(0, 0)).center());
+    Click(Find<QPushButton>(sites, "btnMakeCurrent"));
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Склад"));
     QCOMPARE(messages.Questions().size(), 0);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #endif
@@ -83,6 +84,7 @@ private slots:
     void siteOptionNeedsAName_data();
     void siteOptionNeedsAName();
     void reportOfASiteVersion();
+    void operatorIsTheLoginWithoutItsVariables();
 };
 
 void TestCliSites::readWriteExportAndHistory_data() {
@@ -663,6 +665,34 @@ void TestCliSites::reportOfASiteVersion() {
     QVERIFY2(versionAlone.err.startsWith(
                  QStringLiteral("zorkan-cli: report: --version только вместе с --site")),
              qPrintable(versionAlone.err));
+}
+
+// With no Operator setting and no login variables the version still names its operator:
+// the login name from the system's user database.
+void TestCliSites::operatorIsTheLoginWithoutItsVariables() {
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("Склад.dat")), RecordFile(ptLasta, 1)));
+    const passwd* entry = getpwuid(geteuid());
+    QVERIFY(entry && *entry->pw_name);
+    std::vector<std::pair<const char*, QByteArray>> kept;
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        if (qEnvironmentVariableIsSet(variable))
+            kept.emplace_back(variable, qgetenv(variable));
+        qunsetenv(variable);
+    }
+    const TRun run = Cli({"import", dir.path()});
+    for (const auto& [variable, value] : kept)
+        qputenv(variable, value);
+    QCOMPARE(run.status, 0);
+    TSiteRegister sites;
+    QVERIFY(sites.Open(db.Setting()));
+    const std::vector<TSiteVersion> versions =
+        sites.Versions(sites.SiteByName(QStringLiteral("Склад"))->id);
+    QCOMPARE(versions.size(), std::size_t{1});
+    QCOMPARE(versions[0].who, QString::fromLocal8Bit(entry->pw_name));
 }
 
 QTEST_GUILESS_MAIN(TestCliSites)
