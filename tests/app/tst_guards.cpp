@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -714,6 +715,47 @@ private slots:
             ran);
         test::Click(test::Find<QPushButton>(rig.main.get(), "btnOpenConfig"));
         QVERIFY(ran);
+    }
+
+    // A programming window opens centred over the main window, at the size it had when it
+    // was last closed for its panel type, and inside the screen whatever that size was.
+    void windowPlaceAndSize() {
+        TRig rig;
+        QVERIFY(rig.Start());
+        test::SelectPanelType(*rig.main, ptTimbra);
+        const QPoint mainCentre = rig.main->frameGeometry().center();
+        QSize sizes[2];
+        QPoint centres[2];
+        for (int run = 0; run < 2; ++run) {
+            bool ran = false;
+            test::InProgramWindow<TProgramFrame>(
+                [&](TProgramFrame* window) {
+                    sizes[run] = window->size();
+                    centres[run] = window->frameGeometry().center();
+                    QVERIFY(!window->isMaximized());
+                    if (run == 0)
+                        window->resize(window->size() - QSize(40, 30));
+                },
+                ran);
+            test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+            QVERIFY(ran);
+        }
+        QCOMPARE(sizes[1], sizes[0] - QSize(40, 30));
+        for (const QPoint& centre : centres) {
+            QVERIFY2((centre - mainCentre).manhattanLength() <= 2,
+                     qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+        }
+        // A size kept on a larger screen is cut to this one.
+        StoreWindowGeometry(QString("Program window %1").arg(int(ptTimbra)), "5000x5000");
+        QRect frame;
+        bool ran = false;
+        test::InProgramWindow<TProgramFrame>(
+            [&](TProgramFrame* window) { frame = window->frameGeometry(); }, ran);
+        test::Click(test::Find<QPushButton>(rig.main.get(), "btnLoadConfig"));
+        QVERIFY(ran);
+        QVERIFY2(rig.main->screen()->availableGeometry().contains(frame),
+                 qPrintable(QString("%1x%2").arg(frame.width()).arg(frame.height())));
+        QVERIFY(frame.width() > sizes[0].width());
     }
 
     // Closing a window whose configuration differs in words from the one last read, opened,

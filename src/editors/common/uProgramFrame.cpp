@@ -9,6 +9,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
+#include "platform/uSettings.h"
 #include "storage/uConfigStore.h"
 #include "storage/uFileCommands.h"
 
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
@@ -557,7 +559,54 @@ void TProgramFrame::closeEvent(QCloseEvent* event) {
 
 void TProgramFrame::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        PlaceOnFirstShow();
+    }
     FormActivate();
+}
+
+QString TProgramFrame::SizeSettingName() const {
+    return QStringLiteral("Program window %1").arg(context_.panelTypeCode);
+}
+
+void TProgramFrame::PlaceOnFirstShow() {
+    // Pages larger than the screen have been given all of it already.
+    if (isMaximized())
+        return;
+    const QList<QByteArray> stored = StoredWindowGeometry(SizeSettingName()).split('x');
+    const QSize size = stored.size() == 2 ? QSize(stored[0].toInt(), stored[1].toInt()) : QSize();
+    const QMargins margins = FrameMargins(this);
+    // A size kept on a larger screen is cut to this one.
+    if (size.isValid() && !size.isEmpty()) {
+        // The frame the window has now it is shown, where the guess knows of none.
+        const QRect inside = geometry();
+        const QRect outside = frameGeometry();
+        const QMargins shown(inside.left() - outside.left(), inside.top() - outside.top(),
+                             outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        QSize room = size;
+        if (screen())
+            room = screen()->availableGeometry().size().shrunkBy(QMargins(
+                std::max(margins.left(), shown.left()), std::max(margins.top(), shown.top()),
+                std::max(margins.right(), shown.right()),
+                std::max(margins.bottom(), shown.bottom())));
+        resize(size.boundedTo(room).expandedTo(minimumSizeHint()));
+    }
+    if (const QWidget* owner = parentWidget(); owner && owner->isVisible()) {
+        QRect frame = FrameRect(this, margins);
+        frame.moveCenter(owner->frameGeometry().center());
+        MoveFrame(this, frame.topLeft(), margins);
+    }
+    // Back inside the screen where the centre or the size put it beyond.
+    KeepOnScreen(this, scroll_, pages_);
+}
+
+void TProgramFrame::done(int result) {
+    // A maximized window's size says nothing of the size wanted next time.
+    if (!isMaximized() && !isFullScreen())
+        StoreWindowGeometry(SizeSettingName(),
+                            QByteArray::number(width()) + 'x' + QByteArray::number(height()));
+    QDialog::done(result);
 }
 
 void TProgramFrame::changeEvent(QEvent* event) {

@@ -110,6 +110,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -135,6 +136,10 @@ private:
     // The one place a save of the configuration file succeeded.
     void ConfigSaved(const QString& path, bool withMessage = true);
     void AttachKeyListMenu(QWidget* widget);
+    // First show: the size the window last had for its panel type, centred over the main
+    // window, inside the screen (pages larger than the screen have opened it maximized).
+    void PlaceOnFirstShow();
+    QString SizeSettingName() const;
 
     IProgramHost& host_;
     QScrollArea* scroll_ = nullptr;
@@ -157,6 +162,7 @@ private:
     QString filePath_;
     QString captionSuffix_;
     TEditGuard guard_;
+    bool placed_ = false;
 };
 
 } // namespace zorkan
