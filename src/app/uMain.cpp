@@ -630,11 +630,11 @@ bool TfrmMainForm::CheckWrittenByReading(int panelTypeCode) {
     TTransferEngine engine(link_, Progress());
     std::vector<std::uint8_t> panel(record_.size(), 0);
     bool read = false;
-    // From a purged, quiet line: nothing the write left on it is taken for a block.
-    if (link_.SelectDeviceType(
-            panelTypeCode,
-            [this, &engine, panelTypeCode] { ShowProgressAhead(engine, panelTypeCode); }) &&
-        link_.SettleLine()) {
+    // The selection leaves a purged, quiet line: nothing the write left on it is taken for
+    // a block.
+    if (link_.SelectDeviceType(panelTypeCode, [this, &engine, panelTypeCode] {
+            ShowProgressAhead(engine, panelTypeCode);
+        })) {
         const TFlagHold transfer(&transferRunning_);
         read = engine.ReadImage(panelTypeCode, panel);
     }

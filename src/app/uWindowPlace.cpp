@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace zorkan {
 
@@ -38,7 +39,10 @@ void CentreOnWindow(QWidget* window, const QWidget* owner) {
         CentreOnScreen(window);
         return;
     }
-    PlaceCentred(window, owner->frameGeometry().center());
+    // The owner's frame as the window system has it now: a widget keeps the sides it first
+    // learnt, which may have been told half-way through framing.
+    const QWindow* handle = owner->windowHandle();
+    PlaceCentred(window, (handle ? handle->frameGeometry() : owner->frameGeometry()).center());
 }
 
 } // namespace zorkan

@@ -124,6 +124,10 @@ bool TAdapterLink::SelectDeviceType(std::optional<int> panelTypeCode,
     const qint64 left = selectPauseMs_ - clock.elapsed();
     if (left > 0)
         QThread::msleep(static_cast<unsigned long>(left));
+    // The transfer that follows starts from a purged, quiet line: what an earlier one left
+    // on it (a late character) is no block's. A line that never goes quiet fails the first
+    // block instead.
+    SettleLine();
     return true;
 }
 
@@ -150,7 +154,10 @@ bool TAdapterLink::SettleLine() {
     do {
         if (!port_.Purge())
             return false;
-        if (!port_.WaitReadable(kQuietUs))
+        // The whole wait each time, then what the buffers hold: a babbling line is purged
+        // every two character times, not in a busy loop.
+        QThread::usleep(kQuietUs);
+        if (!port_.WaitReadable(0))
             return true;
     } while (clock.elapsed() < TPort::kReadTotalTimeoutMs);
     return false;

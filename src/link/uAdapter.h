@@ -41,7 +41,7 @@ public:
     // adapter's "O" off the line when it comes within it, so that it cannot end up in
     // front of a later reply. The reply decides nothing: with the port open the result
     // is true. Nothing selected (no code) gives false. whilePausing runs once the reply
-    // wait is over, within the 200 ms.
+    // wait is over, within the 200 ms. After the pause the line is settled (SettleLine).
     bool SelectDeviceType(std::optional<int> panelTypeCode,
                           const std::function<void()>& whilePausing = {});
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
@@ -56,9 +56,9 @@ public:
     // which a character sent back to back with the reply would have arrived.
     static constexpr int kQuietUs = 2 * TPort::kCharTimeUs;
     // Purges and waits until the line has stayed quiet for kQuietUs, purging what comes
-    // meanwhile, for at most the read time-out: what a transfer that must inherit nothing
-    // of an earlier one (the check read after a write) starts from. False when the line
-    // never went quiet or the port failed.
+    // meanwhile, for at most the read time-out: what every transfer starts from, so that
+    // it inherits nothing of an earlier one. False when the line never went quiet or the
+    // port failed.
     bool SettleLine();
     // 0 leaves out the wait (only what is in already counts): for the benchmark that
     // weighs what the wait costs, never for a transfer that matters.

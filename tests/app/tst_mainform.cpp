@@ -613,6 +613,15 @@ private slots:
             QCOMPARE(blocks('\x03'), steps);
             QVERIFY(messages.messages.isEmpty());
 
+            // A character too many long after block 15's reply (to the write and to the
+            // check's read): each transfer starts from a purged, quiet line, so the check
+            // finds the panel as written and the next write goes through.
+            sim::TFaults late;
+            late.lateExtraBlock = 15;
+            fixture.sim.SetFaults(late);
+            QVERIFY(main.WriteConfiguration());
+            QVERIFY(messages.messages.isEmpty());
+
             // Block 12 holds loop 2's type (record byte 1); the panel keeps another one.
             QByteArray kept = sample;
             kept[12 * 16 + 2] = char(kept[12 * 16 + 2] ^ 0x03);

@@ -47,17 +47,25 @@ namespace {
 
 const char* const kChildVariable = "ZORKAN_SCREEN_CHILD";
 
+// The frame as the window has it now: a widget keeps the sides it first learnt, and the
+// window system may have told them half-way through framing.
+QRect Frame(const QWidget* window) {
+    return window->windowHandle() ? window->windowHandle()->frameGeometry()
+                                  : window->frameGeometry();
+}
+
 QString Describe(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = Frame(window);
     const QRect available = window->screen()->availableGeometry();
-    return QStringLiteral("%1: frame %2,%3 %4x%5 on %6x%7")
+    return QStringLiteral("%1: frame %2,%3 %4x%5 on %6x%7%8")
         .arg(window->objectName())
         .arg(frame.x())
         .arg(frame.y())
         .arg(frame.width())
         .arg(frame.height())
         .arg(available.width())
-        .arg(available.height());
+        .arg(available.height())
+        .arg(window->isMaximized() ? QStringLiteral(", maximized") : QString());
 }
 
 bool OnDesktop() {
@@ -73,10 +81,10 @@ void WaitUntilFramed(QWidget* window) {
     if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
         QTRY_VERIFY2(!window->windowHandle()->frameMargins().isNull(),
                      qPrintable(Describe(window)));
-    QRect last = window->frameGeometry();
+    QRect last = Frame(window);
     for (int still = 0; still < 3;) {
         QTest::qWait(50);
-        const QRect now = window->frameGeometry();
+        const QRect now = Frame(window);
         still = now == last ? still + 1 : 0;
         last = now;
     }
@@ -153,8 +161,8 @@ void CheckPlaced(QWidget* window) {
     WaitUntilFramed(window);
     const QRect available = window->screen()->availableGeometry();
     // A loaded desktop may frame the window once more after it came to rest.
-    QTRY_VERIFY2_WITH_TIMEOUT(available.contains(window->frameGeometry()),
-                              qPrintable(Describe(window)), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(available.contains(Frame(window)), qPrintable(Describe(window)),
+                              30000);
     if (OnDesktop()) {
         const QRect workArea = DeviceWorkArea();
         QVERIFY2(workArea.isValid(), "the window manager announces no work area");
@@ -180,7 +188,7 @@ bool Fills(int length, int room) {
 void CheckScrolling(TProgramFrame* window) {
     auto* scroll = window->findChild<QScrollArea*>();
     QVERIFY(scroll);
-    const QRect frame = window->frameGeometry();
+    const QRect frame = Frame(window);
     const QRect available = window->screen()->availableGeometry();
     const QSize pages = window->Content()->minimumSizeHint();
     const QSize shown = scroll->viewport()->size();
@@ -189,6 +197,10 @@ void CheckScrolling(TProgramFrame* window) {
         QTRY_VERIFY2(scroll->horizontalScrollBar()->isVisible(), qPrintable(Describe(window)));
     if (pages.height() > shown.height())
         QTRY_VERIFY2(scroll->verticalScrollBar()->isVisible(), qPrintable(Describe(window)));
+    // Pages larger than the screen: the window manager gives the window all of it.
+    if (OnDesktop() &&
+        (scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible()))
+        QVERIFY2(window->isMaximized(), qPrintable(Describe(window)));
     if (scroll->horizontalScrollBar()->isVisible())
         QVERIFY2(Fills(frame.width(), available.width()), qPrintable(Describe(window)));
     if (scroll->verticalScrollBar()->isVisible())
@@ -217,7 +229,7 @@ void CheckTabs(TProgramFrame* window) {
             QVERIFY2(room.contains(bar->tabRect(i)), qPrintable(where));
         return;
     }
-    QVERIFY2(Fills(window->frameGeometry().width(), window->screen()->availableGeometry().width()),
+    QVERIFY2(Fills(Frame(window).width(), window->screen()->availableGeometry().width()),
              qPrintable(where));
     for (const int page : {bar->count() - 1, 0}) {
         window->PageControl()->setCurrentIndex(page);
@@ -425,12 +437,21 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QString, scale);
         QTemporaryDir dir;
-        TDesktop desktop;
-        const QString failure = desktop.Start(screen, dir.filePath("wm"));
+        // On a shared machine a window manager sometimes ends at once on a fresh server
+        // (another program taking the display it found free): a second server then.
+        std::unique_ptr<TDesktop> desktop;
+        QString failure;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            desktop = std::make_unique<TDesktop>();
+            failure = desktop->Start(screen, dir.filePath("wm"));
+            if (failure.isEmpty())
+                break;
+            qInfo("%s; starting another", qPrintable(failure));
+        }
         QVERIFY2(failure.isEmpty(), qPrintable("no X server with a window manager: " + failure));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", desktop.Display());
+        env.insert("DISPLAY", desktop->Display());
         env.insert(screen.width() < 1920 ? "QT_SCALE_FACTOR" : "QT_SCREEN_SCALE_FACTORS", scale);
         RunChild(env, dir);
     }

@@ -247,6 +247,18 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
         auto shown = WhenModal<TfrmVersionCompare>([&](TfrmVersionCompare* form) {
             rows = form->Rows();
             summary = Find<QLabel>(form, "lblSummary")->text();
+            // The value columns fit their text, the path takes the rest of the width; the
+            // whole row is every cell's tooltip.
+            auto* list = Find<QTreeWidget>(form, "lvChanges");
+            if (QTreeWidgetItem* item = list->topLevelItem(0)) {
+                for (int column = 0; column < 3; ++column)
+                    QCOMPARE(item->toolTip(column), rows.value(0));
+                for (int column = 1; column < 3; ++column)
+                    QVERIFY(list->columnWidth(column) >=
+                            list->fontMetrics().horizontalAdvance(item->text(column)));
+                QCOMPARE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2),
+                         list->viewport()->width());
+            }
             QTest::keyClick(form, Qt::Key_Escape);
         });
         Click(Find<QPushButton>(sites, "btnCompare"));
@@ -269,7 +281,13 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
+            const int asked = int(messages.Questions().size());
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            // A version says nothing of what the panel holds.
+            QCOMPARE(messages.Questions().value(asked).informative,
+                     QStringLiteral("Содержимое прибора неизвестно: конфигурация открыта из "
+                                    "версии 1 объекта \"%1\".")
+                         .arg(kHostileName));
             QTRY_VERIFY(window->StatusText().endsWith(recorded));
             QCOMPARE(main.ReportSubject().versionNumber, 4);
         },

@@ -243,11 +243,9 @@ QString PortOf(const QCommandLineParser& parser) {
     return setting.portValue.value_or(QString());
 }
 
-// The read starts from a purged, quiet line, so that nothing an earlier transfer left
-// on it (a write's late character) is taken for its first block.
 bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& record,
                QTextStream& err, const TCliSettings& settings) {
-    if (!session.Link().SelectDeviceType(code) || !session.Link().SettleLine()) {
+    if (!session.Link().SelectDeviceType(code)) {
         err << kReadSelectFailedText << '\n';
         return false;
     }
