@@ -435,6 +435,8 @@ bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8
 
 void TfrmMainForm::ReadConfiguration() {
     const std::optional<int> code = SelectedCode();
+    if (code && !ConfirmSiteType(this))
+        return;
     const TRecordRelease release(record_);
     if (ReadPanelInto(code, record_)) {
         // The window's line says the read and when; the note follows it.
@@ -466,6 +468,42 @@ TRecordNote TfrmMainForm::RecordForSite(TVersionSource source) {
     if (sitesWindow_ && !note.failed && !note.text.isEmpty() && note.text != PendingVersionText())
         sitesWindow_->ShowVersions();
     return note;
+}
+
+bool TfrmMainForm::ConfirmSiteType(QWidget* parent) {
+    const auto& site = sites_.Current();
+    const int code = SelectedPanelTypeCode();
+    if (!site || site->panelType < 0 || code < 0 || site->panelType == code)
+        return true;
+    const auto caption = [](int type) {
+        const auto info = FindPanelType(type);
+        return info ? QString::fromUtf8(info->caption) : QString::number(type);
+    };
+    TMessage question = MessageOf(
+        QStringLiteral("Объект \"%1\" записан как \"%2\", а прибор — \"%3\". Записать версию в "
+                       "этот объект?")
+            .arg(site->name, caption(site->panelType), caption(code)),
+        QStringLiteral("Подтверждение"), TMsgIcon::Question);
+    question.informative = QStringLiteral(
+        "«Без объекта» — продолжить без текущего объекта, версия не записывается; «Отмена» — "
+        "ничего не делать.");
+    question.buttons = {QStringLiteral("&Записать"), QStringLiteral("Бе&з объекта"),
+                        QStringLiteral("&Отмена")};
+    question.defaultButton = 2;
+    question.escapeButton = 2;
+    switch (AskMessage(question, parent)) {
+    case 0:
+        return true;
+    case 1:
+        // As "Без объекта" in the sites window: the next command does not ask again.
+        sites_.SetCurrent(std::nullopt);
+        ShowCurrentSite();
+        if (sitesWindow_)
+            sitesWindow_->CurrentSiteChanged();
+        return true;
+    default:
+        return false;
+    }
 }
 
 TRecordNote TfrmMainForm::RecordDone(TRecordEvent event) {

@@ -95,6 +95,7 @@ public:
     QString ConfigFilePath() const override { return configFilePath_; }
     void ConfigFileUsed(const QString& path) override;
     TRecordNote RecordDone(TRecordEvent event) override;
+    bool ConfirmSiteType(QWidget* parent) override;
     TReportSubject ReportSubject() const override { return sites_.ReportSubject(); }
     TRecordNote OpeningNote() const override { return openingNote_; }
     // A version from the register is no read and no file: its note says what it is.

@@ -231,6 +231,9 @@ TRecordNote TSiteRecorder::Record(int panelTypeCode, TConstRecordSpan record,
     version.who = OperatorName();
     version.record = QByteArray(reinterpret_cast<const char*>(record.data()),
                                 static_cast<qsizetype>(record.size()));
+    // A site with no panel type takes the first one recorded, as the register does.
+    if (current_->panelType < 0)
+        current_->panelType = panelTypeCode;
     queued.siteName = current_->name;
     queued.registerName = RegisterName(ReadSiteDatabaseSetting());
     queue_.push_back(queued);

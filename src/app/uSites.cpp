@@ -213,6 +213,9 @@ void TfrmSites::btnMakeCurrentClick() {
 }
 
 void TfrmSites::ShowVersions() {
+    // The current site as recorded (its panel type taken from a first version).
+    if (shown_ && recorder_.Current() && recorder_.Current()->id == shown_->id)
+        shown_ = recorder_.Current();
     QTreeWidget* list = ui->lvVersions;
     list->clear();
     ++versionsGeneration_;

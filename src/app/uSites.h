@@ -38,6 +38,8 @@ public:
     TSiteListModel* SiteList() const { return model_; }
     // The selected site's versions again (a read, write or save recorded one).
     void ShowVersions();
+    // The main window changed the current site: the buttons follow.
+    void CurrentSiteChanged() { UpdateButtons(); }
     // The site whose versions are shown (the selected row).
     const std::optional<TSite>& Selected() const { return shown_; }
     QString StatusText() const;

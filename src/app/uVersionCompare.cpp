@@ -1,5 +1,6 @@
 #include "app/uVersionCompare.h"
 
+#include "editors/common/uDescription.h"
 #include "editors/common/uScreenFit.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "ui_uVersionCompare.h"
@@ -35,11 +36,19 @@ TfrmVersionCompare::TfrmVersionCompare(const TSite& site, const TSiteVersion& ol
                          DescribeRecord(newer.panelType, RecordOf(newer)));
     for (const TRowChange& change : changes) {
         auto* item = new QTreeWidgetItem(list, {change.path, change.before, change.after});
-        item->setToolTip(0, change.path);
+        // A long path is elided in its column: the whole row is a hover away.
+        for (int column = 0; column < 3; ++column)
+            item->setToolTip(column, ChangeLine(change));
     }
     ui->lblSummary->setText(changes.empty() ? QStringLiteral("Версии не различаются.")
                                             : QStringLiteral("Различий: %1").arg(changes.size()));
-    list->header()->resizeSection(0, 360);
+    // The values take what their text needs, the path the rest of the window's width.
+    list->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     if (!changes.empty())
         list->setCurrentItem(list->topLevelItem(0));
     list->setFocus();

@@ -1004,10 +1004,13 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(const TSiteVersion& wanted
         return std::nullopt;
     };
     // The site row's counter: a second program waits on the row until this one commits.
-    if (!Prepare(query,
-                 QStringLiteral("UPDATE sites SET last_version = last_version + 1 WHERE id = ?")))
+    // A site with no panel type takes the first one recorded.
+    if (!Prepare(query, QStringLiteral("UPDATE sites SET last_version = last_version + 1, "
+                                       "panel_type = CASE WHEN panel_type < 0 THEN ? ELSE "
+                                       "panel_type END WHERE id = ?")))
         return Fail(query), rollback();
-    query.bindValue(0, version.siteId);
+    query.bindValue(0, version.panelType);
+    query.bindValue(1, version.siteId);
     if (!Exec(query))
         return rollback();
     if (query.numRowsAffected() != 1)

@@ -151,6 +151,7 @@ private slots:
     void damagedRegisterSaysSo();
     void controlCharactersInANameAreRefused();
     void saveOntoTheRegisterIsRefused();
+    void otherPanelTypeAsksBeforeRecording();
     void siteKeepsItsNetworkPort();
 };
 
@@ -246,6 +247,18 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
         auto shown = WhenModal<TfrmVersionCompare>([&](TfrmVersionCompare* form) {
             rows = form->Rows();
             summary = Find<QLabel>(form, "lblSummary")->text();
+            // The value columns fit their text, the path takes the rest of the width; the
+            // whole row is every cell's tooltip.
+            auto* list = Find<QTreeWidget>(form, "lvChanges");
+            if (QTreeWidgetItem* item = list->topLevelItem(0)) {
+                for (int column = 0; column < 3; ++column)
+                    QCOMPARE(item->toolTip(column), rows.value(0));
+                for (int column = 1; column < 3; ++column)
+                    QVERIFY(list->columnWidth(column) >=
+                            list->fontMetrics().horizontalAdvance(item->text(column)));
+                QCOMPARE(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2),
+                         list->viewport()->width());
+            }
             QTest::keyClick(form, Qt::Key_Escape);
         });
         Click(Find<QPushButton>(sites, "btnCompare"));
@@ -268,7 +281,13 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
             QCOMPARE(main.ReportSubject().versionNumber, 1);
             sim.SetMemory(AdapterTypeCode(ptOrvel), QByteArray(kPanelMemorySize, '\0'));
             messages.answers << QStringLiteral("Записать");
+            const int asked = int(messages.Questions().size());
             QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            // A version says nothing of what the panel holds.
+            QCOMPARE(messages.Questions().value(asked).informative,
+                     QStringLiteral("Содержимое прибора неизвестно: конфигурация открыта из "
+                                    "версии 1 объекта \"%1\".")
+                         .arg(kHostileName));
             QTRY_VERIFY(window->StatusText().endsWith(recorded));
             QCOMPARE(main.ReportSubject().versionNumber, 4);
         },
@@ -812,6 +831,122 @@ void TestSites::windowAnswersWhateverTheServerDoes() {
     QTRY_VERIFY_WITH_TIMEOUT(sites->StatusText().isEmpty() && model->rowCount() == 1, 30000);
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("Склад №1"));
     QVERIFY2(watch.LongestMs() < kLoopGapMs, qPrintable(QString::number(watch.LongestMs())));
+}
+
+// A read, write or save of another panel type than the current site's asks first:
+// "Записать" records into the site, "Без объекта" goes on without a current site,
+// "Отмена" does nothing. A site with no panel type takes the first one recorded.
+void TestSites::otherPanelTypeAsksBeforeRecording() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    sim::TPanelSimulator sim;
+    QVERIFY(sim.Start());
+    const QByteArray memory = PatternMemory(5);
+    sim.SetMemory(AdapterTypeCode(ptOrvel), memory);
+    TSiteRegister check;
+    QVERIFY2(check.Open(db.Setting()), qPrintable(check.ErrorText()));
+    const qint64 store = *check.AddSite({0, QStringLiteral("Склад"), {}, {}, ptLasta, {}});
+    const qint64 garage = *check.AddSite({0, QStringLiteral("Гараж"), {}, {}, -1, {}});
+    TfrmMainForm main;
+    main.ComPort().SetPortName(sim.SlavePath());
+    QVERIFY(main.ComPort().Open());
+    main.show();
+    SelectPanelType(main, ptOrvel);
+    main.Sites().SetCurrent(check.SiteById(store));
+    const QString question =
+        QStringLiteral("Объект \"Склад\" записан как \"%1\", а прибор — \"%2\". Записать "
+                       "версию в этот объект?")
+            .arg(QString::fromUtf8(FindPanelType(ptLasta)->caption),
+                 QString::fromUtf8(FindPanelType(ptOrvel)->caption));
+    const auto versions = [&](qint64 site) {
+        QStringList rows;
+        for (const TSiteVersion& version : check.Versions(site))
+            rows << QString::number(version.number) + QLatin1Char(' ') +
+                        VersionSourceText(version.source);
+        return rows;
+    };
+    TMessageCapture messages;
+    TDialogScript dialogs;
+    auto* read = Find<QPushButton>(&main, "btnLoadConfig");
+
+    // "Отмена" before a read: the panel is not read, no window opens.
+    messages.answers << QStringLiteral("Отмена");
+    QTest::mouseClick(read, Qt::LeftButton);
+    QCOMPARE(messages.Texts(), QStringList{question});
+    QCOMPARE(messages.Questions()[0].buttons,
+             (QStringList{"&Записать", "Бе&з объекта", "&Отмена"}));
+    QVERIFY(!ActiveModal<TProgramFrame>());
+    QCOMPARE(main.Sites().Current()->id, store);
+
+    // "Записать": the read is recorded; a save answered "Отмена" writes no file; a write
+    // answered "Записать" is recorded; a save answered "Без объекта" is saved, recorded
+    // nowhere, and the site is no longer current.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.dat"));
+    const QString notCancelled = dir.filePath(QStringLiteral("cancelled.dat"));
+    bool ran = false;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            QTRY_VERIFY2(
+                window->StatusText().endsWith(QStringLiteral(", записано в объект \"Склад\"")),
+                qPrintable(window->StatusText()));
+            messages.messages.clear();
+            dialogs.answers << notCancelled;
+            messages.answers << QStringLiteral("Отмена");
+            QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
+            QCOMPARE(messages.Texts(), QStringList{question});
+            QVERIFY(!QFileInfo::exists(notCancelled));
+
+            messages.messages.clear();
+            messages.answers << QStringLiteral("Записать") << QStringLiteral("Записать");
+            QTest::mouseClick(Find<QPushButton>(window, "btnWriteConfig"), Qt::LeftButton);
+            QCOMPARE(messages.Questions().size(), 2);
+            QCOMPARE(messages.Questions()[1].text, question);
+            QTRY_VERIFY2(
+                window->StatusText().startsWith(QStringLiteral("Записано в прибор в ")) &&
+                    window->StatusText().endsWith(QStringLiteral(", записано в объект \"Склад\"")),
+                qPrintable(window->StatusText()));
+
+            messages.messages.clear();
+            dialogs.answers << saved;
+            messages.answers << QStringLiteral("Без объекта");
+            QTest::mouseClick(Find<QPushButton>(window, "btnSaveConfig"), Qt::LeftButton);
+            QCOMPARE(messages.Texts(),
+                     (QStringList{question, "Конфигурация прибора успешно сохранена."}));
+            QVERIFY(QFileInfo::exists(saved));
+            QVERIFY2(!window->StatusText().contains(QStringLiteral("записано в объект")),
+                     qPrintable(window->StatusText()));
+        },
+        ran);
+    messages.messages.clear();
+    messages.answers << QStringLiteral("Записать");
+    QTest::mouseClick(read, Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(messages.answers.isEmpty());
+    QVERIFY(!main.Sites().Current());
+    QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->text(), QStringLiteral("без объекта"));
+    QCOMPARE(versions(store), (QStringList{"2 записана в прибор", "1 считана из прибора"}));
+
+    // A site with no panel type: the first read is recorded without a question and gives
+    // the site its type, in the register too.
+    main.Sites().SetCurrent(check.SiteById(garage));
+    messages.messages.clear();
+    ran = false;
+    InProgramWindow<TProgramFrame>(
+        [&](TProgramFrame* window) {
+            QTRY_VERIFY2(
+                window->StatusText().endsWith(QStringLiteral(", записано в объект \"Гараж\"")),
+                qPrintable(window->StatusText()));
+        },
+        ran);
+    QTest::mouseClick(read, Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(versions(garage), QStringList{"1 считана из прибора"});
+    QCOMPARE(check.SiteById(garage)->panelType, int(ptOrvel));
+    QCOMPARE(main.Sites().Current()->panelType, int(ptOrvel));
 }
 
 QTEST_MAIN(TestSites)

@@ -476,7 +476,8 @@ private slots:
     }
 
     void helpForEachCommand() {
-        for (const QString command : {"read", "write", "verify", "dump", "diff", "report"}) {
+        for (const QString command :
+             {"read", "write", "verify", "dump", "diff", "report", "site-add"}) {
             const TRun run = Cli({command, "--help"});
             QCOMPARE(run.status, 0);
             QVERIFY2(run.out.startsWith("Использование: zorkan-cli " + command),

@@ -85,6 +85,8 @@ private slots:
     void siteOptionNeedsAName();
     void reportOfASiteVersion();
     void operatorIsTheLoginWithoutItsVariables();
+    void siteAddMakesASite_data();
+    void siteAddMakesASite();
 };
 
 void TestCliSites::readWriteExportAndHistory_data() {
@@ -693,6 +695,51 @@ void TestCliSites::operatorIsTheLoginWithoutItsVariables() {
         sites.Versions(sites.SiteByName(QStringLiteral("Склад"))->id);
     QCOMPARE(versions.size(), std::size_t{1});
     QCOMPARE(versions[0].who, QString::fromLocal8Bit(entry->pw_name));
+}
+
+void TestCliSites::siteAddMakesASite_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QString kept = "Объект не добавлен: ";
+    QTest::newRow("taken") << QStringList{"site-add", "Склад"} << 3
+                           << kept + "объект \"Склад\" уже есть\n";
+    QTest::newRow("line break")
+        << QStringList{"site-add", "Склад\nСевер"} << 3
+        << kept + "в имени управляющий символ (перевод строки, табуляция и т. п.)\n";
+    QTest::newRow("tab in the address")
+        << QStringList{"site-add", "Гараж", "--address", "ул.\tМира"} << 3
+        << kept + "в адресе управляющий символ (перевод строки, табуляция и т. п.)\n";
+    QTest::newRow("empty name") << QStringList{"site-add", " "} << 2
+                                << "zorkan-cli: у объекта нет имени\nСправка: 'zorkan-cli "
+                                   "site-add --help'.\n";
+    QTest::newRow("unknown type") << QStringList{"site-add", "Гараж", "--type", "ласта"} << 2
+                                  << "zorkan-cli: неизвестный тип прибора 'ласта'\nСправка: "
+                                     "'zorkan-cli site-add --help'.\n";
+}
+
+// site-add: a site with its address, contact and panel type, listed by `sites`; what the
+// register refuses says why and adds nothing.
+void TestCliSites::siteAddMakesASite() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    const TRun added = Cli({"site-add", "Склад", "--address", "ул. Мира, 7", "--contact",
+                            "Иван, 8 900 000-00-00", "--type", "orvel"});
+    QCOMPARE(added.status, 0);
+    QCOMPARE(added.out, QStringLiteral("Объект \"Склад\" добавлен\n"));
+    const QString listed = QStringLiteral("Склад\tул. Мира, 7\tИван, 8 900 000-00-00\t%1\n")
+                               .arg(QString::fromUtf8(FindPanelType(ptOrvel)->caption));
+    QCOMPARE(Cli({"sites"}).out, listed);
+
+    const TRun run = Cli(arguments);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(Cli({"sites"}).out, listed);
 }
 
 QTEST_GUILESS_MAIN(TestCliSites)

@@ -39,6 +39,11 @@ constexpr TSiteHelp kSiteHelp[] = {
      "Использование: zorkan-cli import [--site ОБЪЕКТ] ПАПКА\n"
      "Записывает каждый файл конфигурации (*.dat) папки версией объекта с именем файла\n"
      "или объекта ОБЪЕКТ; объект, которого ещё нет, создаётся.\n"},
+    {"site-add", "site-add ОБЪЕКТ [--address А] [--contact К] [--type ТИП]  новый объект",
+     "Использование: zorkan-cli site-add ОБЪЕКТ [--address АДРЕС] [--contact КОНТАКТ]\n"
+     "                                  [--type ТИП]\n"
+     "Добавляет объект в базу: имя, адрес, контакт и тип прибора (lasta, orvel, ...).\n"
+     "Без --type тип прибора объекта — тип его первой версии.\n"},
 };
 
 const QString kSiteOption = QStringLiteral("site");
@@ -197,6 +202,47 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
             << positional[1] << '\n';
         return kCliFailure;
     }
+    return kCliOk;
+}
+
+int SiteAddCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const QString command = QStringLiteral("site-add");
+    TParsedSite parsed;
+    const QCommandLineOption addressOption(QStringLiteral("address"), QString(),
+                                           QStringLiteral("A"));
+    const QCommandLineOption contactOption(QStringLiteral("contact"), QString(),
+                                           QStringLiteral("C"));
+    const QCommandLineOption typeOption(QStringLiteral("type"), QString(), QStringLiteral("T"));
+    ParseSiteCommand(parsed, command, arguments, {addressOption, contactOption, typeOption}, 1, 1,
+                     out, err);
+    if (parsed.status)
+        return *parsed.status;
+    const QCommandLineParser& parser = parsed.parser;
+    TSite site;
+    site.name = parser.positionalArguments()[0].trimmed();
+    if (site.name.isEmpty())
+        return Usage(err, command, QStringLiteral("у объекта нет имени"));
+    site.address = parser.value(addressOption).trimmed();
+    site.contact = parser.value(contactOption).trimmed();
+    site.panelType = -1;
+    if (parser.isSet(typeOption)) {
+        site.panelType = PanelTypeOfName(parser.value(typeOption));
+        if (site.panelType < 0)
+            return Usage(err, command,
+                         QStringLiteral("неизвестный тип прибора '%1'")
+                             .arg(EscapeControlCharacters(parser.value(typeOption))));
+    }
+    TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    if (!sites.AddSite(site)) {
+        err << (sites.Damaged() ? sites.UnavailableMessage()
+                                : QStringLiteral("Объект не добавлен: %1").arg(sites.ErrorText()))
+            << '\n';
+        return kCliFailure;
+    }
+    out << QStringLiteral("Объект \"%1\" добавлен").arg(EscapeControlCharacters(site.name)) << '\n';
     return kCliOk;
 }
 
@@ -378,6 +424,8 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
         return ExportCommand(arguments, out, err);
     if (command == QLatin1String("import"))
         return ImportCommand(arguments, out, err);
+    if (command == QLatin1String("site-add"))
+        return SiteAddCommand(arguments, out, err);
     if ((command == QLatin1String("read") || command == QLatin1String("write")) &&
         HasSiteOption(arguments))
         return RecordingCommand(command, arguments, out, err, run);

@@ -347,7 +347,7 @@ bool TProgramFrame::SaveConfiguration() {
     const QString path = RunFileDialog(TFileDialogKind::SaveConfig, this, filePath_);
     if (path.isEmpty())
         return false;
-    if (!LeavePageForSave())
+    if (!LeavePageForSave() || !host_.ConfirmSiteType(this))
         return false;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
@@ -362,7 +362,7 @@ bool TProgramFrame::SaveConfiguration() {
 bool TProgramFrame::SaveToWindowFile() {
     if (filePath_.isEmpty())
         return SaveConfiguration();
-    if (!LeavePageForSave())
+    if (!LeavePageForSave() || !host_.ConfirmSiteType(this))
         return false;
     const int code = host_.SelectedPanelTypeCode();
     host_.SetFileTypeCode(code);
@@ -430,6 +430,8 @@ void TProgramFrame::btnWriteConfigClick() {
     if (pages_ && !LeavePage(pages_->currentIndex()))
         return;
     if (!guard_.ConfirmWrite(Record(), this, [this] { return host_.ReadPanel(); }))
+        return;
+    if (!host_.ConfirmSiteType(this))
         return;
     // A failed write says so in its own message; the line keeps what it said before.
     if (host_.WriteConfiguration()) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace zorkan {
 
 // What the main window did with the record after a command succeeded (it records a
@@ -70,6 +72,10 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> ReadPanel() { return std::nullopt; }
     // The window saved the record to a configuration file or loaded one.
     virtual void ConfigFileUsed(const QString& /*path*/) {}
+    // Before a read, write or save that records a version: false when the user stops it
+    // (the current site was recorded with another panel type and the answer was
+    // "Отмена").
+    virtual bool ConfirmSiteType(QWidget* /*parent*/) { return true; }
     // A write to the panel or a save to a file succeeded.
     virtual TRecordNote RecordDone(TRecordEvent) { return {}; }
     // The note of the command that opened the window (a read recorded as a version).
