@@ -60,7 +60,7 @@ TBytes RecordInPanel(int code, const QByteArray& memory) {
 
 // The description's rows of the two edits that EditTimbra makes.
 const QString kEditedRows =
-    "Прибор › Идентификация › Код доступа к прибору: 1234 → 4321\n"
+    "Прибор › Идентификация › Код доступа к прибору: 1234 → 4321\n\n"
     "Временные параметры › Параметры задержки на вход/выход › Задержка на выход 1 (0-255 "
     "сек.): 0 → 120";
 

@@ -10,6 +10,8 @@ namespace zorkan {
 namespace {
 
 constexpr int kListedChanges = 12;
+// The longest row a question's box shows on one line.
+constexpr int kShortRow = 60;
 const QString kQuestionCaption = QStringLiteral("Подтверждение");
 
 QString PanelCaption(int panelTypeCode) {
@@ -23,7 +25,10 @@ QString ChangeListText(const QStringList& lines) {
     QStringList shown = lines.mid(0, kListedChanges);
     if (lines.size() > kListedChanges)
         shown << QStringLiteral("… и ещё %1").arg(lines.size() - kListedChanges);
-    return shown.join(QLatin1Char('\n'));
+    // A row the box wraps must not run into the next: long rows get a blank line between.
+    const bool wraps = std::any_of(shown.begin(), shown.end(),
+                                   [](const QString& line) { return line.size() > kShortRow; });
+    return shown.join(wraps ? QStringLiteral("\n\n") : QStringLiteral("\n"));
 }
 
 void TEditGuard::Start(int panelTypeCode, TConstRecordSpan record, const QString& panelUnknown) {

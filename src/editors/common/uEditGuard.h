@@ -22,7 +22,7 @@ namespace zorkan {
 using TChangeLister =
     std::function<QStringList(int panelTypeCode, TConstRecordSpan before, TConstRecordSpan after)>;
 
-// At most 12 lines, then "… и ещё N".
+// At most 12 lines, then "… и ещё N"; a blank line between them when one is long.
 QString ChangeListText(const QStringList& lines);
 
 // Reads the panel into a record of its own, with progress and its failure message;

@@ -35,6 +35,13 @@ private slots:
         QCOMPARE(shown.first(), QString("row 1"));
     }
 
+    // Rows the box would wrap are kept apart by a blank line.
+    void longRowsAreSeparated() {
+        const QString longRow = QString("Шлейфы › Шлейф № 3 › ") + QString(50, 'x') + ": 1 → 2";
+        QCOMPARE(ChangeListText({"a: 1 → 2", "b: 1 → 2"}), QString("a: 1 → 2\nb: 1 → 2"));
+        QCOMPARE(ChangeListText({"a: 1 → 2", longRow}), "a: 1 → 2\n\n" + longRow);
+    }
+
     // The descriptions are built only when the bytes differ; what they say decides.
     void describesOnlyChangedBytes() {
         QTemporaryDir config;
