@@ -152,7 +152,9 @@ bool TAdapterLink::SettleLine() {
     QElapsedTimer clock;
     clock.start();
     do {
-        if (!port_.Purge())
+        // Only what came in: on a pseudo-terminal (and a UART) a purge of the output
+        // would also drop a select command that has not left the buffer yet.
+        if (!port_.DiscardReceived())
             return false;
         // The whole wait each time, then what the buffers hold: a babbling line is purged
         // every two character times, not in a busy loop.

@@ -144,6 +144,12 @@ bool TComPort::Purge(bool* discarded) {
     return !lastCallFailed_;
 }
 
+bool TComPort::DiscardReceived() {
+    port_->clearError();
+    lastCallFailed_ = !port_->isOpen() || !port_->clear(QSerialPort::Input);
+    return !lastCallFailed_;
+}
+
 int TComPort::Write(const QByteArray& data) {
     port_->clearError();
     lastCallFailed_ = false;

@@ -32,6 +32,7 @@ public:
     int ReadIntervalTimeout() const override;
 
     bool Purge(bool* discarded = nullptr) override;
+    bool DiscardReceived() override;
     int Write(const QByteArray& data) override;
     int Read(char* buffer, int count, int timeoutMs = kTotalTimeout) override;
     bool WaitReadable(int timeoutUs) override;

@@ -323,6 +323,11 @@ bool TNetPort::Purge(bool* discarded) {
     return alive;
 }
 
+// Nothing sent can be taken back from a socket: purging is dropping what came in.
+bool TNetPort::DiscardReceived() {
+    return Purge();
+}
+
 int TNetPort::Write(const QByteArray& data) {
     lastCallFailed_ = false;
     if (!open_ || socket_->state() != QAbstractSocket::ConnectedState)

@@ -43,6 +43,7 @@ public:
     int ReadIntervalTimeout() const override { return readIntervalTimeout_; }
 
     bool Purge(bool* discarded = nullptr) override;
+    bool DiscardReceived() override;
     int Write(const QByteArray& data) override;
     // A timed read waits the round trip measured at connect longer (at most
     // kMaxRoundTripMs); until that is measured, by the first reply after the connect,

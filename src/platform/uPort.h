@@ -36,6 +36,9 @@ public:
     // Purges both buffers; *discarded (when given) tells whether received bytes were
     // thrown away. False on a system-level error.
     virtual bool Purge(bool* discarded = nullptr) = 0;
+    // Throws away what was received and keeps what is still being sent: a command just
+    // written may not have left the system's buffer yet. False on a system-level error.
+    virtual bool DiscardReceived() = 0;
     // Bytes written, -1 on a system-level error.
     virtual int Write(const QByteArray& data) = 0;
     // Reads up to count bytes into buffer; returns as soon as count arrived and at the
@@ -96,6 +99,7 @@ public:
     void SetReadIntervalTimeout(int ms) override { port_->SetReadIntervalTimeout(ms); }
     int ReadIntervalTimeout() const override { return port_->ReadIntervalTimeout(); }
     bool Purge(bool* discarded = nullptr) override { return port_->Purge(discarded); }
+    bool DiscardReceived() override { return port_->DiscardReceived(); }
     int Write(const QByteArray& data) override { return port_->Write(data); }
     int Read(char* buffer, int count, int timeoutMs = kTotalTimeout) override {
         return port_->Read(buffer, count, timeoutMs);
