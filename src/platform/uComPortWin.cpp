@@ -157,6 +157,11 @@ bool TComPort::Purge(bool* discarded) {
     return !lastCallFailed_;
 }
 
+bool TComPort::DiscardReceived() {
+    lastCallFailed_ = !handle_ || !PurgeComm(Handle(handle_), PURGE_RXCLEAR | PURGE_RXABORT);
+    return !lastCallFailed_;
+}
+
 int TComPort::Write(const QByteArray& data) {
     lastCallFailed_ = false;
     if (!handle_) {
