@@ -158,7 +158,7 @@ bool TComPort::Purge(bool* discarded) {
 }
 
 bool TComPort::DiscardReceived() {
-    lastCallFailed_ = !handle_ || !PurgeComm(Handle(handle_), PURGE_RXCLEAR | PURGE_RXABORT);
+    lastCallFailed_ = !handle_ || !PurgeComm(Handle(handle_), PURGE_RXCLEAR);
     return !lastCallFailed_;
 }
 
