@@ -103,6 +103,10 @@ const std::vector<TMigration>& Migrations() {
           "CREATE UNIQUE INDEX versions_by_token ON versions (token)"}},
         // The port a site is reached on (a network serial server).
         {4, {"ALTER TABLE sites ADD COLUMN port TEXT NOT NULL DEFAULT ''"}},
+        // Sites and versions put away, not deleted.
+        {5,
+         {"ALTER TABLE sites ADD COLUMN archived INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE versions ADD COLUMN archived INTEGER NOT NULL DEFAULT 0"}},
     };
     return migrations;
 }
@@ -680,6 +684,7 @@ TSite SiteOf(const QSqlQuery& query) {
     site.notes = query.value(5).toString();
     site.searchKey = query.value(6).toString();
     site.port = query.value(7).toString();
+    site.archived = query.value(8).toInt() != 0;
     return site;
 }
 
@@ -687,11 +692,11 @@ const QString kControlCharacterReason =
     QStringLiteral("в %1 управляющий символ (перевод строки, табуляция и т. п.)");
 
 const QString kSiteColumns =
-    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key, port "
-                   "FROM sites ");
+    QStringLiteral("SELECT id, name, address, contact, panel_type, notes, search_key, port, "
+                   "archived FROM sites ");
 const QString kVersionColumns =
     QStringLiteral("SELECT id, site_id, number, panel_type, created_ms, source, operator, "
-                   "comment, token");
+                   "comment, token, archived");
 
 TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     TSiteVersion version;
@@ -704,8 +709,9 @@ TSiteVersion VersionOf(const QSqlQuery& query, bool withRecord) {
     version.who = query.value(6).toString();
     version.comment = query.value(7).toString();
     version.token = query.value(8).toString();
+    version.archived = query.value(9).toInt() != 0;
     if (withRecord)
-        version.record = query.value(9).toByteArray();
+        version.record = query.value(10).toByteArray();
     return version;
 }
 
@@ -805,6 +811,7 @@ std::optional<TSite> TSiteRegister::SiteByName(const QString& name) {
 namespace {
 
 const QString kFilterCondition = QStringLiteral("search_key LIKE ? ESCAPE '!'");
+const QString kShownCondition = QStringLiteral("archived = 0");
 // A range of the index on (search_key, id) that one row ends.
 const QString kAfterCondition = QStringLiteral("search_key >= ? AND (search_key > ? OR id > ?)");
 const QString kBeforeCondition = QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
@@ -824,13 +831,15 @@ void BindKey(QSqlQuery& query, int& index, const TSite& site) {
 } // namespace
 
 std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
-                                            const TSitePageStart& start) {
+                                            const TSitePageStart& start, bool withArchived) {
     Begin();
     std::vector<TSite> sites;
     const bool filtered = !filter.isEmpty();
     QStringList conditions;
     if (filtered)
         conditions << kFilterCondition;
+    if (!withArchived)
+        conditions << kShownCondition;
     if (start.anchor)
         conditions << (start.backward ? kBeforeCondition : kAfterCondition);
     // The index's order serves the sort; a page goes on from the row before it, so no
@@ -859,12 +868,15 @@ std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
     return sites;
 }
 
-std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSite& site) {
+std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSite& site,
+                                               bool withArchived) {
     Begin();
     const bool filtered = !filter.isEmpty();
     QStringList conditions;
     if (filtered)
         conditions << kFilterCondition;
+    if (!withArchived)
+        conditions << kShownCondition;
     conditions << QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
     QSqlQuery* prepared =
         Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
@@ -882,12 +894,16 @@ std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSit
     return position;
 }
 
-int TSiteRegister::SiteCount(const QString& filter) {
+int TSiteRegister::SiteCount(const QString& filter, bool withArchived) {
     Begin();
     const bool filtered = !filter.isEmpty();
+    QStringList conditions;
+    if (filtered)
+        conditions << kFilterCondition;
+    if (!withArchived)
+        conditions << kShownCondition;
     QSqlQuery* prepared =
-        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") +
-                 WhereOf(filtered ? QStringList{kFilterCondition} : QStringList{}));
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
     if (!prepared)
         return -1;
     QSqlQuery& query = *prepared;
@@ -900,13 +916,15 @@ int TSiteRegister::SiteCount(const QString& filter) {
     return count;
 }
 
-std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, int limit) {
+std::vector<TSiteVersion> TSiteRegister::Versions(qint64 siteId, int olderThan, int limit,
+                                                  bool withArchived) {
     Begin();
     std::vector<TSiteVersion> versions;
     // By the (site_id, number) index: a page goes on below the last number shown.
-    QSqlQuery* prepared =
-        Prepared(kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? AND number < ? "
-                                                  "ORDER BY number DESC LIMIT ?"));
+    QSqlQuery* prepared = Prepared(
+        kVersionColumns + QStringLiteral(" FROM versions WHERE site_id = ? AND number < ? ") +
+        (withArchived ? QString() : QStringLiteral("AND archived = 0 ")) +
+        QStringLiteral("ORDER BY number DESC LIMIT ?"));
     if (!prepared)
         return versions;
     QSqlQuery& query = *prepared;
@@ -927,10 +945,9 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     query.setForwardOnly(true);
     const QString columns = kVersionColumns + QStringLiteral(", record FROM versions ");
     const bool ok =
-        number > 0
-            ? Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
-            : Prepare(query,
-                      columns + QStringLiteral("WHERE site_id = ? ORDER BY number DESC LIMIT 1"));
+        number > 0 ? Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND number = ?"))
+                   : Prepare(query, columns + QStringLiteral("WHERE site_id = ? AND archived = 0 "
+                                                             "ORDER BY number DESC LIMIT 1"));
     if (!ok)
         return Fail(query), std::nullopt;
     query.bindValue(0, siteId);
@@ -939,6 +956,35 @@ std::optional<TSiteVersion> TSiteRegister::Version(qint64 siteId, int number) {
     if (!Exec(query) || !Next(query))
         return std::nullopt;
     return VersionOf(query, true);
+}
+
+bool TSiteRegister::SetSiteArchived(qint64 siteId, bool archived) {
+    if (RefuseWriteIfDamaged())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!Prepare(query, QStringLiteral("UPDATE sites SET archived = ? WHERE id = ?")))
+        return Fail(query);
+    query.bindValue(0, archived ? 1 : 0);
+    query.bindValue(1, siteId);
+    if (!Exec(query))
+        return false;
+    return query.numRowsAffected() == 1 || Fail(QStringLiteral("объект не найден"));
+}
+
+bool TSiteRegister::SetVersionArchived(qint64 siteId, int number, bool archived) {
+    if (RefuseWriteIfDamaged())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!Prepare(query, QStringLiteral(
+                            "UPDATE versions SET archived = ? WHERE site_id = ? AND number = ?")))
+        return Fail(query);
+    query.bindValue(0, archived ? 1 : 0);
+    query.bindValue(1, siteId);
+    query.bindValue(2, number);
+    if (!Exec(query))
+        return false;
+    // No such version is no failure of the register: Failed() stays false.
+    return query.numRowsAffected() == 1;
 }
 
 std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelType,

@@ -36,6 +36,8 @@ struct TSite {
     // The port the site's panel is reached on (a network serial server, tcp://HOST:PORT),
     // empty when none is kept.
     QString port{};
+    // Put away: kept, but left out of lists and the search unless they ask for it.
+    bool archived = false;
 };
 
 // Where a page of the site list starts: after (or, backward, before) the anchor row in
@@ -58,6 +60,7 @@ struct TSiteVersion {
     QByteArray record; // empty in lists; filled by Version()
     // Names the version recorded from a queue, so that it is never recorded twice.
     QString token{};
+    bool archived = false;
 };
 
 // The folded name and address that the search and the list's order use.
@@ -82,7 +85,7 @@ QString SiteRegisterFileRefusal(const QString& path);
 
 class TSiteRegister {
 public:
-    static constexpr int kLatestSchema = 4;
+    static constexpr int kLatestSchema = 5;
     // The longest a server statement may run, and when a silent server counts as gone.
     static constexpr int kStatementTimeoutMs = 10000;
 
@@ -130,19 +133,26 @@ public:
     std::optional<TSite> SiteByName(const QString& name);
     // Up to limit sites whose name or address holds the filter (any case), in the list's
     // order (by name, then address) from the start given. ErrorText() is empty unless it
-    // failed.
-    std::vector<TSite> FindSites(const QString& filter, int limit,
-                                 const TSitePageStart& start = {});
+    // failed. Archived sites only withArchived.
+    std::vector<TSite> FindSites(const QString& filter, int limit, const TSitePageStart& start = {},
+                                 bool withArchived = false);
     // How many of the filter's sites come before the site in the list's order.
-    std::optional<int> SitePosition(const QString& filter, const TSite& site);
+    std::optional<int> SitePosition(const QString& filter, const TSite& site,
+                                    bool withArchived = false);
     // -1 when it cannot be counted.
-    int SiteCount(const QString& filter = {});
+    int SiteCount(const QString& filter = {}, bool withArchived = false);
+    // Puts the site in the archive or brings it back; false (ErrorText) when it is not there.
+    bool SetSiteArchived(qint64 siteId, bool archived);
 
     // Newest first, without the record bytes: up to limit (all when -1) older than the
     // number given (from the newest when 0). ErrorText() is empty unless it failed.
-    std::vector<TSiteVersion> Versions(qint64 siteId, int olderThan = 0, int limit = -1);
-    // With the record; number 0 is the newest.
+    // Archived versions only withArchived.
+    std::vector<TSiteVersion> Versions(qint64 siteId, int olderThan = 0, int limit = -1,
+                                       bool withArchived = false);
+    // With the record; number 0 is the newest not archived.
     std::optional<TSiteVersion> Version(qint64 siteId, int number = 0);
+    // The same for one version of the site; false without Failed() when it has none such.
+    bool SetVersionArchived(qint64 siteId, int number, bool archived);
     // Records a version in one transaction; nothing when it was not recorded.
     std::optional<TSiteVersion> AddVersion(qint64 siteId, int panelType, const QByteArray& record,
                                            TVersionSource source, const QString& comment = {});

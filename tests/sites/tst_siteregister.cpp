@@ -105,6 +105,8 @@ private slots:
     void pagesGoOnFromTheirLastRow();
     void queuedVersionIsRecordedOnce_data() { migrationsFromEmpty_data(); }
     void queuedVersionIsRecordedOnce();
+    void archiveHidesAndRestoreBringsBack_data() { migrationsFromEmpty_data(); }
+    void archiveHidesAndRestoreBringsBack();
     void hostileTextStoredExactly_data() { migrationsFromEmpty_data(); }
     void hostileTextStoredExactly();
     void killInsideVersionLeavesItWholeOrAbsent_data() { migrationsFromEmpty_data(); }
@@ -336,6 +338,71 @@ void TestSiteRegister::queuedVersionIsRecordedOnce() {
     QCOMPARE(stored.when, queued.when);
     QCOMPARE(stored.who, QStringLiteral("петров"));
     QCOMPARE(stored.record, queued.record);
+}
+
+void TestSiteRegister::archiveHidesAndRestoreBringsBack() {
+    QFETCH(bool, postgres);
+    TTestSiteDatabase db(postgres);
+    ZORKAN_REQUIRE_DATABASE(db);
+    TSiteRegister sites;
+    QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
+    const qint64 first = *sites.AddSite({0, QStringLiteral("Склад 1"), {}, {}, 4, {}});
+    const qint64 second = *sites.AddSite({0, QStringLiteral("Склад 2"), {}, {}, 4, {}});
+    const qint64 third = *sites.AddSite({0, QStringLiteral("Склад 3"), {}, {}, 4, {}});
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(
+            sites.AddVersion(first, 4, ChildRecord(QStringLiteral("a"), i), TVersionSource::Saved));
+    QVERIFY2(sites.SetSiteArchived(second, true), qPrintable(sites.ErrorText()));
+    QVERIFY(sites.SetVersionArchived(first, 3, true));
+    QVERIFY(sites.SetVersionArchived(first, 1, true));
+
+    const auto names = [](const std::vector<TSite>& found) {
+        QStringList list;
+        for (const TSite& site : found)
+            list << site.name + (site.archived ? QStringLiteral("*") : QString());
+        return list;
+    };
+    const auto numbers = [](const std::vector<TSiteVersion>& found) {
+        QList<int> list;
+        for (const TSiteVersion& version : found)
+            list << (version.archived ? -version.number : version.number);
+        return list;
+    };
+    // Hidden from the list, its pages, the search and the counts; shown when asked, marked.
+    QCOMPARE(names(sites.FindSites({}, 10)), (QStringList{"Склад 1", "Склад 3"}));
+    QCOMPARE(names(sites.FindSites(QStringLiteral("склад"), 10)),
+             (QStringList{"Склад 1", "Склад 3"}));
+    const TSite firstSite = *sites.SiteById(first);
+    QCOMPARE(names(sites.FindSites({}, 1, {firstSite, false, 0})), QStringList{"Склад 3"});
+    QCOMPARE(sites.SiteCount(), 2);
+    QCOMPARE(sites.SiteCount(QStringLiteral("2")), 0);
+    QCOMPARE(*sites.SitePosition({}, *sites.SiteById(third)), 1);
+    QCOMPARE(names(sites.FindSites({}, 10, {}, true)),
+             (QStringList{"Склад 1", "Склад 2*", "Склад 3"}));
+    QCOMPARE(sites.SiteCount({}, true), 3);
+    QCOMPARE(*sites.SitePosition({}, *sites.SiteById(third), true), 2);
+    // Kept: found by name, its versions recordable.
+    QVERIFY(sites.SiteByName(QStringLiteral("Склад 2"))->archived);
+
+    QCOMPARE(numbers(sites.Versions(first)), QList<int>{2});
+    QCOMPARE(numbers(sites.Versions(first, 0, -1, true)), (QList<int>{-3, 2, -1}));
+    // The newest version is the newest one shown; an archived one opens by its number.
+    QCOMPARE(sites.Version(first)->number, 2);
+    QCOMPARE(sites.Version(first, 3)->record, ChildRecord(QStringLiteral("a"), 2));
+    // A new version takes the next number after the archived ones.
+    QCOMPARE(sites.AddVersion(first, 4, ChildRecord(QStringLiteral("a"), 3), TVersionSource::Saved)
+                 ->number,
+             4);
+
+    QVERIFY(sites.SetSiteArchived(second, false));
+    QVERIFY(sites.SetVersionArchived(first, 3, false));
+    QCOMPARE(names(sites.FindSites({}, 10)), (QStringList{"Склад 1", "Склад 2", "Склад 3"}));
+    QCOMPARE(numbers(sites.Versions(first)), (QList<int>{4, 3, 2}));
+    // A version the site does not have: false, and no failure of the register.
+    QVERIFY(!sites.SetVersionArchived(first, 9, true));
+    QVERIFY(!sites.Failed());
+    QVERIFY(!sites.SetSiteArchived(third + 100, true));
+    QVERIFY(sites.Failed());
 }
 
 void TestSiteRegister::hostileTextStoredExactly() {

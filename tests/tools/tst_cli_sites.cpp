@@ -87,6 +87,7 @@ private slots:
     void operatorIsTheLoginWithoutItsVariables();
     void siteAddMakesASite_data();
     void siteAddMakesASite();
+    void archiveAndRestore();
 };
 
 void TestCliSites::readWriteExportAndHistory_data() {
@@ -740,6 +741,76 @@ void TestCliSites::siteAddMakesASite() {
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, QString());
     QCOMPARE(Cli({"sites"}).out, listed);
+}
+
+// archive and restore, of a site and of one version: out of `sites` and `history`, listed
+// by their --archived, and back; a version the site has not and a bad number are refused.
+void TestCliSites::archiveAndRestore() {
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        const qint64 id = *sites.AddSite({0, QStringLiteral("Склад"), {}, {}, ptOrvel, {}});
+        QVERIFY(sites.AddSite({0, QStringLiteral("Гараж"), {}, {}, ptOrvel, {}}));
+        for (int seed = 0; seed < 2; ++seed)
+            QVERIFY(
+                sites.AddVersion(id, ptOrvel, RecordFile(ptOrvel, seed), TVersionSource::Saved));
+    }
+    const QString orvel = QString::fromUtf8(FindPanelType(ptOrvel)->caption);
+    const QString garage = QStringLiteral("Гараж\t\t\t%1\n").arg(orvel);
+    const QString store = QStringLiteral("Склад\t\t\t%1\n").arg(orvel);
+    const auto numbers = [](const QString& history) {
+        QStringList list;
+        for (const QString& line : history.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            list << line.section(QLatin1Char('\t'), 0, 0);
+        return list;
+    };
+
+    TRun run = Cli({"archive", "Склад"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Объект \"Склад\" убран в архив\n"));
+    QCOMPARE(Cli({"sites"}).out, garage);
+    QCOMPARE(Cli({"sites", "скл"}).out, QString());
+    QCOMPARE(Cli({"sites", "--archived"}).out, store);
+    // Still there for its own commands.
+    QCOMPARE(numbers(Cli({"history", "Склад"}).out), (QStringList{"2", "1"}));
+
+    run = Cli({"archive", "Склад", "--version", "2"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Версия 2 объекта \"Склад\" убрана в архив\n"));
+    QCOMPARE(numbers(Cli({"history", "Склад"}).out), QStringList{"1"});
+    QCOMPARE(numbers(Cli({"history", "--archived", "Склад"}).out), QStringList{"2"});
+
+    run = Cli({"restore", "Склад"});
+    QCOMPARE(run.out, QStringLiteral("Объект \"Склад\" возвращён из архива\n"));
+    QCOMPARE(Cli({"sites"}).out, garage + store);
+    QCOMPARE(Cli({"sites", "--archived"}).out, QString());
+    run = Cli({"restore", "Склад", "--version", "2"});
+    QCOMPARE(run.out, QStringLiteral("Версия 2 объекта \"Склад\" возвращена из архива\n"));
+    QCOMPARE(numbers(Cli({"history", "Склад"}).out), (QStringList{"2", "1"}));
+
+    struct TRefused {
+        QStringList arguments;
+        int status;
+        QString err;
+    };
+    const TRefused refused[] = {
+        {{"archive", "Склад", "--version", "7"}, 3, "У объекта \"Склад\" нет версии 7.\n"},
+        {{"restore", "Дача"}, 3, "Объект \"Дача\" не найден.\n"},
+        {{"archive", "Склад", "--version", "0"},
+         2,
+         "zorkan-cli: --version ждёт номер версии (1, 2, ...)\nСправка: 'zorkan-cli archive "
+         "--help'.\n"},
+    };
+    for (const TRefused& wanted : refused) {
+        run = Cli(wanted.arguments);
+        QCOMPARE(run.status, wanted.status);
+        QCOMPARE(run.err, wanted.err);
+        QCOMPARE(run.out, QString());
+    }
+    QCOMPARE(numbers(Cli({"history", "Склад"}).out), (QStringList{"2", "1"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliSites)

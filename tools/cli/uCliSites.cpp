@@ -23,15 +23,23 @@ struct TSiteHelp {
     const char* text;
 };
 constexpr TSiteHelp kSiteHelp[] = {
-    {"sites", "sites   [ПОИСК]                              объекты базы (имя, адрес)",
-     "Использование: zorkan-cli sites [ПОИСК]\n"
+    {"sites", "sites   [--archived] [ПОИСК]                 объекты базы (имя, адрес)",
+     "Использование: zorkan-cli sites [--archived] [ПОИСК]\n"
      "Выводит объекты базы по одному в строке: имя, адрес, контакт и тип прибора через\n"
      "табуляцию. С ПОИСКОМ только объекты, в имени или адресе которых он есть (любой\n"
-     "регистр).\n"},
-    {"history", "history ОБЪЕКТ                               версии объекта, новые первыми",
-     "Использование: zorkan-cli history ОБЪЕКТ\n"
+     "регистр). Объекты в архиве не выводятся; с --archived выводятся только они.\n"},
+    {"history", "history [--archived] ОБЪЕКТ                  версии объекта, новые первыми",
+     "Использование: zorkan-cli history [--archived] ОБЪЕКТ\n"
      "Выводит версии конфигурации объекта, новые первыми: номер, время, откуда,\n"
-     "тип прибора, оператор и комментарий через табуляцию.\n"},
+     "тип прибора, оператор и комментарий через табуляцию. Версии в архиве не\n"
+     "выводятся; с --archived выводятся только они.\n"},
+    {"archive", "archive ОБЪЕКТ [--version N]                 объект или версия в архив",
+     "Использование: zorkan-cli archive ОБЪЕКТ [--version N]\n"
+     "Убирает объект (или его версию N) в архив: он остаётся в базе, но не выводится\n"
+     "в списках и поиске. Вернуть: zorkan-cli restore.\n"},
+    {"restore", "restore ОБЪЕКТ [--version N]                 вернуть из архива",
+     "Использование: zorkan-cli restore ОБЪЕКТ [--version N]\n"
+     "Возвращает объект (или его версию N) из архива в списки и поиск.\n"},
     {"export", "export  ОБЪЕКТ [--version N] FILE.dat        версия объекта в файл",
      "Использование: zorkan-cli export ОБЪЕКТ [--version N] FILE.dat\n"
      "Сохраняет версию объекта (последнюю или --version N) в файл конфигурации.\n"},
@@ -110,11 +118,14 @@ void ParseSiteCommand(TParsedSite& parsed, const QString& command, const QString
         parsed.status = Usage(err, command, QStringLiteral("неверное число аргументов"));
 }
 
+const QCommandLineOption kArchivedOption(QStringLiteral("archived"));
+
 int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     TParsedSite parsed;
-    ParseSiteCommand(parsed, QStringLiteral("sites"), arguments, {}, 0, 1, out, err);
+    ParseSiteCommand(parsed, QStringLiteral("sites"), arguments, {kArchivedOption}, 0, 1, out, err);
     if (parsed.status)
         return *parsed.status;
+    const bool archived = parsed.parser.isSet(kArchivedOption);
     const QStringList positional = parsed.parser.positionalArguments();
     const QString filter = positional.isEmpty() ? QString() : positional.first();
     TSiteRegister sites;
@@ -125,13 +136,14 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     constexpr int kPage = 2000;
     TSitePageStart start;
     for (;;) {
-        std::vector<TSite> page = sites.FindSites(filter, kPage, start);
+        std::vector<TSite> page = sites.FindSites(filter, kPage, start, archived);
         // The rows read before a damaged page are printed; the status says they are not all.
         for (const TSite& site : page)
-            out << EscapeControlCharacters(site.name) << '\t'
-                << EscapeControlCharacters(site.address) << '\t'
-                << EscapeControlCharacters(site.contact) << '\t' << PanelCaption(site.panelType)
-                << '\n';
+            if (site.archived == archived)
+                out << EscapeControlCharacters(site.name) << '\t'
+                    << EscapeControlCharacters(site.address) << '\t'
+                    << EscapeControlCharacters(site.contact) << '\t' << PanelCaption(site.panelType)
+                    << '\n';
         if (Failed(sites, err))
             return kCliFailure;
         if (static_cast<int>(page.size()) < kPage)
@@ -143,9 +155,11 @@ int SitesCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
 
 int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     TParsedSite parsed;
-    ParseSiteCommand(parsed, QStringLiteral("history"), arguments, {}, 1, 1, out, err);
+    ParseSiteCommand(parsed, QStringLiteral("history"), arguments, {kArchivedOption}, 1, 1, out,
+                     err);
     if (parsed.status)
         return *parsed.status;
+    const bool archived = parsed.parser.isSet(kArchivedOption);
     TSiteRegister sites;
     const TSiteWatchdog watchdog(sites);
     if (!OpenRegister(sites, err))
@@ -155,13 +169,14 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         return kCliFailure;
     constexpr int kPage = 2000;
     for (int olderThan = 0;;) {
-        const std::vector<TSiteVersion> page = sites.Versions(site->id, olderThan, kPage);
+        const std::vector<TSiteVersion> page = sites.Versions(site->id, olderThan, kPage, archived);
         for (const TSiteVersion& version : page)
-            out << version.number << '\t'
-                << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-                << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType)
-                << '\t' << EscapeControlCharacters(version.who) << '\t'
-                << EscapeControlCharacters(version.comment) << '\n';
+            if (version.archived == archived)
+                out << version.number << '\t'
+                    << version.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+                    << VersionSourceText(version.source) << '\t' << PanelCaption(version.panelType)
+                    << '\t' << EscapeControlCharacters(version.who) << '\t'
+                    << EscapeControlCharacters(version.comment) << '\n';
         if (Failed(sites, err))
             return kCliFailure;
         if (static_cast<int>(page.size()) < kPage)
@@ -202,6 +217,52 @@ int ExportCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
             << positional[1] << '\n';
         return kCliFailure;
     }
+    return kCliOk;
+}
+
+// archive and restore: the site, or one version of it, out of the lists or back.
+int ArchiveCommand(const QString& command, const QStringList& arguments, QTextStream& out,
+                   QTextStream& err) {
+    TParsedSite parsed;
+    const QCommandLineOption versionOption(QStringLiteral("version"), QString(),
+                                           QStringLiteral("N"));
+    ParseSiteCommand(parsed, command, arguments, {versionOption}, 1, 1, out, err);
+    if (parsed.status)
+        return *parsed.status;
+    int number = 0;
+    if (parsed.parser.isSet(versionOption)) {
+        const std::optional<int> given = VersionNumberOf(parsed.parser.value(versionOption));
+        if (!given)
+            return Usage(err, command, QStringLiteral("--version ждёт номер версии (1, 2, ...)"));
+        number = *given;
+    }
+    const bool archive = command == QLatin1String("archive");
+    TSiteRegister sites;
+    const TSiteWatchdog watchdog(sites);
+    if (!OpenRegister(sites, err))
+        return kCliFailure;
+    const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
+    if (!site)
+        return kCliFailure;
+    const QString name = EscapeControlCharacters(site->name);
+    const bool done = number > 0 ? sites.SetVersionArchived(site->id, number, archive)
+                                 : sites.SetSiteArchived(site->id, archive);
+    if (!done) {
+        if (!Failed(sites, err))
+            err << QStringLiteral("У объекта \"%1\" нет версии %2.").arg(name).arg(number) << '\n';
+        return kCliFailure;
+    }
+    if (number > 0)
+        out << (archive ? QStringLiteral("Версия %1 объекта \"%2\" убрана в архив")
+                        : QStringLiteral("Версия %1 объекта \"%2\" возвращена из архива"))
+                   .arg(number)
+                   .arg(name)
+            << '\n';
+    else
+        out << (archive ? QStringLiteral("Объект \"%1\" убран в архив")
+                        : QStringLiteral("Объект \"%1\" возвращён из архива"))
+                   .arg(name)
+            << '\n';
     return kCliOk;
 }
 
@@ -426,6 +487,8 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
         return ImportCommand(arguments, out, err);
     if (command == QLatin1String("site-add"))
         return SiteAddCommand(arguments, out, err);
+    if (command == QLatin1String("archive") || command == QLatin1String("restore"))
+        return ArchiveCommand(command, arguments, out, err);
     if ((command == QLatin1String("read") || command == QLatin1String("write")) &&
         HasSiteOption(arguments))
         return RecordingCommand(command, arguments, out, err, run);
