@@ -100,6 +100,11 @@ TfrmSites::TfrmSites(TSiteRecorder& recorder, TSitesWindowHooks hooks, QWidget* 
     connect(ui->btnExportVersion, &QPushButton::clicked, this, &TfrmSites::btnExportVersionClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfrmSites::btnImportClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &TfrmSites::reject);
+    connect(ui->btnArchiveSite, &QPushButton::clicked, this, [this] { ArchiveSite(true); });
+    connect(ui->btnRestoreSite, &QPushButton::clicked, this, [this] { ArchiveSite(false); });
+    connect(ui->btnArchiveVersion, &QPushButton::clicked, this, [this] { ArchiveVersions(true); });
+    connect(ui->btnRestoreVersion, &QPushButton::clicked, this, [this] { ArchiveVersions(false); });
+    connect(ui->chkShowArchived, &QCheckBox::toggled, this, &TfrmSites::chkShowArchivedToggle);
 
     shown_ = recorder_.Current();
     model_->SetFilter(QString(), shown_);
@@ -236,9 +241,8 @@ void TfrmSites::AskVersions() {
     versionsAsked_ = true;
     const int generation = versionsGeneration_;
     recorder_.Service().Ask<std::vector<TSiteVersion>>(
-        [site = current->id, olderThan = oldestVersion_](TSiteRegister& sites) {
-            return sites.Versions(site, olderThan, kVersionPage);
-        },
+        [site = current->id, olderThan = oldestVersion_, all = model_->ShowArchived()](
+            TSiteRegister& sites) { return sites.Versions(site, olderThan, kVersionPage, all); },
         this,
         [this, generation](std::vector<TSiteVersion> versions, const TSiteReply& reply) {
             if (generation != versionsGeneration_)
@@ -259,8 +263,10 @@ void TfrmSites::AddVersionRows(const std::vector<TSiteVersion>& versions) {
     QList<QTreeWidgetItem*> items;
     for (const TSiteVersion& version : versions) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, QString::number(version.number));
+        item->setText(0, version.archived ? QStringLiteral("%1 (в архиве)").arg(version.number)
+                                          : QString::number(version.number));
         item->setData(0, Qt::UserRole, version.number);
+        item->setData(0, Qt::UserRole + 1, version.archived);
         item->setText(1, version.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
         item->setText(2, VersionSourceText(version.source));
         item->setText(3, PanelCaption(version.panelType));
@@ -288,6 +294,14 @@ void TfrmSites::UpdateButtons() {
     ui->btnOpenVersion->setEnabled(chosen == 1);
     ui->btnCompare->setEnabled(chosen == 2);
     ui->btnExportVersion->setEnabled(chosen == 1);
+    ui->btnArchiveSite->setEnabled(site && !shown_->archived);
+    ui->btnRestoreSite->setEnabled(site && shown_->archived);
+    bool anyArchived = false;
+    bool anyShown = false;
+    for (const QTreeWidgetItem* item : ui->lvVersions->selectedItems())
+        (item->data(0, Qt::UserRole + 1).toBool() ? anyArchived : anyShown) = true;
+    ui->btnArchiveVersion->setEnabled(anyShown);
+    ui->btnRestoreVersion->setEnabled(anyArchived);
     ui->chkImportToSite->setEnabled(site);
     if (!site)
         ui->chkImportToSite->setChecked(false);
@@ -441,6 +455,75 @@ void TfrmSites::btnExportVersionClick() {
     ShowStatus(QStringLiteral("Версия %1 сохранена в файл %2")
                    .arg(version->number)
                    .arg(QFileInfo(path).fileName()));
+}
+
+void TfrmSites::chkShowArchivedToggle(bool show) {
+    NextAction();
+    model_->SetShowArchived(show);
+    // A shown site that the list no longer holds shows no versions.
+    if (!show && shown_ && shown_->archived)
+        shown_.reset();
+    model_->Refresh(shown_);
+    ShowVersions();
+}
+
+void TfrmSites::ArchiveSite(bool archived) {
+    if (!shown_)
+        return;
+    NextAction();
+    TSiteReply reply;
+    const bool done = recorder_.Service().Wait<bool>(
+        [id = shown_->id, archived](TSiteRegister& sites) {
+            return sites.SetSiteArchived(id, archived);
+        },
+        reply);
+    if (!done || !reply.Ok()) {
+        ShowMessageBox(reply.Ok() ? QStringLiteral("Объект \"%1\" не найден.").arg(shown_->name)
+                                  : reply.Message(),
+                       kErrorCaption, TMsgIcon::Error, this);
+        return;
+    }
+    const QString name = shown_->name;
+    shown_->archived = archived;
+    if (archived && !model_->ShowArchived())
+        shown_.reset();
+    model_->Refresh(shown_);
+    ShowVersions();
+    ShowStatus(archived ? QStringLiteral("Объект \"%1\" убран в архив").arg(name)
+                        : QStringLiteral("Объект \"%1\" возвращён из архива").arg(name));
+}
+
+void TfrmSites::ArchiveVersions(bool archived) {
+    if (!shown_)
+        return;
+    std::vector<int> numbers;
+    for (const QTreeWidgetItem* item : ui->lvVersions->selectedItems())
+        if (item->data(0, Qt::UserRole + 1).toBool() != archived)
+            numbers.push_back(item->data(0, Qt::UserRole).toInt());
+    if (numbers.empty())
+        return;
+    NextAction();
+    TSiteReply reply;
+    const int done = recorder_.Service().Wait<int>(
+        [id = shown_->id, numbers, archived](TSiteRegister& sites) {
+            int count = 0;
+            for (const int number : numbers) {
+                if (sites.SetVersionArchived(id, number, archived))
+                    ++count;
+                else if (sites.Failed())
+                    break;
+            }
+            return count;
+        },
+        reply);
+    ShowVersions();
+    if (!reply.Ok()) {
+        ShowMessageBox(reply.Message(), kErrorCaption, TMsgIcon::Error, this);
+        return;
+    }
+    ShowStatus((archived ? QStringLiteral("Версий убрано в архив: %1")
+                         : QStringLiteral("Версий возвращено из архива: %1"))
+                   .arg(done));
 }
 
 void TfrmSites::btnImportClick() {

@@ -55,6 +55,10 @@ public slots:
     void btnCompareClick();
     void btnExportVersionClick();
     void btnImportClick();
+    // The selected site, or the selected versions, into the archive or back.
+    void ArchiveSite(bool archived);
+    void ArchiveVersions(bool archived);
+    void chkShowArchivedToggle(bool show);
     void done(int result) override;
 
 protected:

@@ -26,24 +26,26 @@ void TSiteListModel::SetFilter(const QString& text, const std::optional<TSite>& 
     filter_ = text;
     ++asking_;
     service_.Ask<TFilterAnswer>(
-        [text, find](TSiteRegister& sites) {
+        [text, find, all = withArchived_](TSiteRegister& sites) {
             TFilterAnswer answer;
             // The first failure ends the question (the reply says it).
-            answer.count = sites.SiteCount(text);
+            answer.count = sites.SiteCount(text, all);
             if (sites.Failed())
                 return answer;
-            answer.first = sites.FindSites(text, kPageSize);
+            answer.first = sites.FindSites(text, kPageSize, {}, all);
             if (sites.Failed())
                 return answer;
             // The site's own row by one count; the page around it by its key.
-            if (find && find->searchKey.contains(text.toCaseFolded())) {
-                answer.position = sites.SitePosition(text, *find);
+            if (find && (all || !find->archived) && find->searchKey.contains(text.toCaseFolded())) {
+                answer.position = sites.SitePosition(text, *find, all);
                 if (sites.Failed())
                     return answer;
-                std::vector<TSite> before = sites.FindSites(text, kPageSize / 2, {*find, true, 0});
+                std::vector<TSite> before =
+                    sites.FindSites(text, kPageSize / 2, {*find, true, 0}, all);
                 if (sites.Failed())
                     return answer;
-                std::vector<TSite> after = sites.FindSites(text, kPageSize / 2, {*find, false, 0});
+                std::vector<TSite> after =
+                    sites.FindSites(text, kPageSize / 2, {*find, false, 0}, all);
                 if (sites.Failed())
                     return answer;
                 answer.before = static_cast<int>(before.size());
@@ -110,8 +112,8 @@ void TSiteListModel::AskPage(int page) const {
     ++asking_;
     auto* self = const_cast<TSiteListModel*>(this);
     service_.Ask<std::vector<TSite>>(
-        [filter, start, count = end - first](TSiteRegister& sites) {
-            return sites.FindSites(filter, count, start);
+        [filter, start, count = end - first, all = withArchived_](TSiteRegister& sites) {
+            return sites.FindSites(filter, count, start, all);
         },
         self,
         [self, generation, first, end, page](std::vector<TSite> rows, const TSiteReply& reply) {
@@ -162,7 +164,9 @@ QVariant TSiteListModel::data(const QModelIndex& index, int role) const {
         AskPage(index.row() / kPageSize);
         return {};
     }
-    return index.column() == colName ? site->name : site->address;
+    if (index.column() != colName)
+        return site->address;
+    return site->archived ? site->name + QStringLiteral(" (в архиве)") : site->name;
 }
 
 QVariant TSiteListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -28,6 +28,9 @@ public:
     // with a site to find, its row and the rows around it (located() follows).
     void SetFilter(const QString& text, const std::optional<TSite>& find = std::nullopt);
     QString Filter() const { return filter_; }
+    // Archived sites listed too, marked (takes effect at the next SetFilter or Refresh).
+    void SetShowArchived(bool show) { withArchived_ = show; }
+    bool ShowArchived() const { return withArchived_; }
     // The sites of the filter again (after an edit or an import).
     void Refresh(const std::optional<TSite>& find = std::nullopt) { SetFilter(filter_, find); }
     // Nothing while its page is on the way.
@@ -57,6 +60,7 @@ private:
 
     TSiteService& service_;
     QString filter_;
+    bool withArchived_ = false;
     int total_ = 0;
     int generation_ = 0;
     mutable int asking_ = 0;

@@ -18,6 +18,7 @@
 #include "uSiteTestDb.h"
 #include "uTestUtil.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -153,6 +154,7 @@ private slots:
     void saveOntoTheRegisterIsRefused();
     void otherPanelTypeAsksBeforeRecording();
     void siteKeepsItsNetworkPort();
+    void archiveHidesAndShowArchiveBringsBack();
 };
 
 void TestSites::readWriteSaveImportAndOpenRecordVersions_data() {
@@ -434,6 +436,99 @@ void TestSites::searchFiltersAsTheUserTypesAndFetchesLazily() {
     QCOMPARE(main.Sites().Current()->name, QStringLiteral("Объект 249"));
     QCOMPARE(Find<QLabel>(&main, "lblCurrentSite")->toolTip(),
              QStringLiteral("Объект: Объект 249"));
+}
+
+// "В архив" on a site and on a version: gone from the lists (and the register's), shown
+// marked with "Показать архив", back with "Вернуть из архива".
+void TestSites::archiveHidesAndShowArchiveBringsBack() {
+    TPrivateSettings settings;
+    TTestSiteDatabase db(false);
+    ZORKAN_REQUIRE_DATABASE(db);
+    db.StoreInSettings();
+    qint64 store = 0;
+    {
+        TSiteRegister sites;
+        QVERIFY(sites.Open(db.Setting()));
+        QVERIFY(sites.AddSite({0, QStringLiteral("Гараж"), {}, {}, 4, {}}));
+        store = *sites.AddSite({0, QStringLiteral("Склад"), {}, {}, 4, {}});
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(sites.AddVersion(store, 4, QByteArray(8, char(i)), TVersionSource::Saved));
+    }
+    TfrmMainForm main;
+    main.show();
+    TfrmSites* sites = OpenSitesWindow(main);
+    QVERIFY(sites);
+    TSiteListModel* model = sites->SiteList();
+    auto* view = Find<QTableView>(sites, "lvSites");
+    auto* versions = Find<QTreeWidget>(sites, "lvVersions");
+    const auto names = [model] {
+        QStringList list;
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << model->data(model->index(row, 0)).toString();
+        return list;
+    };
+    const auto numbers = [versions] {
+        QStringList list;
+        for (int i = 0; i < versions->topLevelItemCount(); ++i)
+            list << versions->topLevelItem(i)->text(0);
+        return list;
+    };
+    QTRY_COMPARE(names(), (QStringList{"Гараж", "Склад"}));
+    view->setFocus();
+    view->setCurrentIndex(model->index(1, 0));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "2", "1"}));
+    auto* archiveSite = Find<QPushButton>(sites, "btnArchiveSite");
+    auto* restoreSite = Find<QPushButton>(sites, "btnRestoreSite");
+    auto* archiveVersion = Find<QPushButton>(sites, "btnArchiveVersion");
+    auto* restoreVersion = Find<QPushButton>(sites, "btnRestoreVersion");
+    auto* showArchive = Find<QCheckBox>(sites, "chkShowArchived");
+    QVERIFY(archiveSite->isEnabled());
+    QVERIFY(!restoreSite->isEnabled());
+
+    // Version 2 into the archive: gone from the list, and from the register's.
+    versions->clearSelection();
+    versions->topLevelItem(1)->setSelected(true);
+    QVERIFY(archiveVersion->isEnabled());
+    QVERIFY(!restoreVersion->isEnabled());
+    Click(archiveVersion);
+    QCOMPARE(sites->StatusText(), QStringLiteral("Версий убрано в архив: 1"));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "1"}));
+
+    // The site into the archive: gone from the list, its versions with it.
+    Click(archiveSite);
+    QCOMPARE(sites->StatusText(), QStringLiteral("Объект \"Склад\" убран в архив"));
+    QTRY_COMPARE(names(), QStringList{"Гараж"});
+    QVERIFY(!sites->Selected());
+    QCOMPARE(versions->topLevelItemCount(), 0);
+    {
+        TSiteRegister check;
+        QVERIFY(check.Open(db.Setting()));
+        QCOMPARE(check.SiteCount(), 1);
+        QVERIFY(check.SiteByName(QStringLiteral("Склад"))->archived);
+        QCOMPARE(check.Versions(store).size(), std::size_t{2});
+    }
+
+    // The archive shown: the site and the version marked, and both brought back.
+    Click(showArchive);
+    QTRY_COMPARE(names(), (QStringList{"Гараж", "Склад (в архиве)"}));
+    view->setCurrentIndex(model->index(1, 0));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "2 (в архиве)", "1"}));
+    QVERIFY(!archiveSite->isEnabled());
+    Click(restoreSite);
+    QCOMPARE(sites->StatusText(), QStringLiteral("Объект \"Склад\" возвращён из архива"));
+    QTRY_COMPARE(names(), (QStringList{"Гараж", "Склад"}));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "2 (в архиве)", "1"}));
+    versions->clearSelection();
+    versions->topLevelItem(1)->setSelected(true);
+    QVERIFY(restoreVersion->isEnabled());
+    QVERIFY(!archiveVersion->isEnabled());
+    Click(restoreVersion);
+    QCOMPARE(sites->StatusText(), QStringLiteral("Версий возвращено из архива: 1"));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "2", "1"}));
+    Click(showArchive);
+    QTRY_COMPARE(names(), (QStringList{"Гараж", "Склад"}));
+    QCOMPARE(sites->Selected()->name, QStringLiteral("Склад"));
+    QTRY_COMPARE(numbers(), (QStringList{"3", "2", "1"}));
 }
 
 void TestSites::windowRemembersItsSizeAndEscCloses() {
