@@ -176,6 +176,9 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
         auto* item = new QListWidgetItem(page.title, lstContents_);
         item->setData(Qt::UserRole, page.file);
     }
+    // Every title whole: a contents list that scrolls sideways hides where a page is.
+    lstContents_->setMinimumWidth(lstContents_->sizeHintForColumn(0) +
+                                  2 * lstContents_->frameWidth() + 8);
     lstFound_ = new QListWidget(this);
     lstFound_->setObjectName(QStringLiteral("lstFound"));
     lstFound_->hide();
@@ -232,7 +235,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent) {
                 lstContents_->setCurrentRow(row);
             }
     });
-    resize(900, 640);
+    resize(1000, 640);
     KeepOnScreen(this);
 }
 

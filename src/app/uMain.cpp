@@ -186,6 +186,9 @@ void TfrmMainForm::BuildMenuAdditions() {
     lineStatus_ = new QLabel(this);
     lineStatus_->setObjectName(QStringLiteral("lblLineStatus"));
     lineStatus_->setTextFormat(Qt::PlainText);
+    // Framed: a hover hint cut short beside it must not read as part of the line state
+    // ("Выберите" + "COM порт ...").
+    lineStatus_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // Permanent: a hint shown on hover takes the rest of the bar and hides no line state.
     ui->sbStatus->addPermanentWidget(lineStatus_);
 
