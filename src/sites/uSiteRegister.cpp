@@ -822,6 +822,16 @@ QString WhereOf(const QStringList& conditions) {
                                       conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
 }
 
+// The rows a list shows: those of the search, the archived ones only when asked for.
+QStringList ListConditions(const QString& filter, bool withArchived) {
+    QStringList conditions;
+    if (!filter.isEmpty())
+        conditions << kFilterCondition;
+    if (!withArchived)
+        conditions << kShownCondition;
+    return conditions;
+}
+
 void BindKey(QSqlQuery& query, int& index, const TSite& site) {
     query.bindValue(index++, site.searchKey);
     query.bindValue(index++, site.searchKey);
@@ -835,11 +845,7 @@ std::vector<TSite> TSiteRegister::FindSites(const QString& filter, int limit,
     Begin();
     std::vector<TSite> sites;
     const bool filtered = !filter.isEmpty();
-    QStringList conditions;
-    if (filtered)
-        conditions << kFilterCondition;
-    if (!withArchived)
-        conditions << kShownCondition;
+    QStringList conditions = ListConditions(filter, withArchived);
     if (start.anchor)
         conditions << (start.backward ? kBeforeCondition : kAfterCondition);
     // The index's order serves the sort; a page goes on from the row before it, so no
@@ -872,12 +878,8 @@ std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSit
                                                bool withArchived) {
     Begin();
     const bool filtered = !filter.isEmpty();
-    QStringList conditions;
-    if (filtered)
-        conditions << kFilterCondition;
-    if (!withArchived)
-        conditions << kShownCondition;
-    conditions << QStringLiteral("search_key <= ? AND (search_key < ? OR id < ?)");
+    QStringList conditions = ListConditions(filter, withArchived);
+    conditions << kBeforeCondition;
     QSqlQuery* prepared =
         Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
     if (!prepared)
@@ -897,11 +899,7 @@ std::optional<int> TSiteRegister::SitePosition(const QString& filter, const TSit
 int TSiteRegister::SiteCount(const QString& filter, bool withArchived) {
     Begin();
     const bool filtered = !filter.isEmpty();
-    QStringList conditions;
-    if (filtered)
-        conditions << kFilterCondition;
-    if (!withArchived)
-        conditions << kShownCondition;
+    const QStringList conditions = ListConditions(filter, withArchived);
     QSqlQuery* prepared =
         Prepared(QStringLiteral("SELECT COUNT(*) FROM sites ") + WhereOf(conditions));
     if (!prepared)
