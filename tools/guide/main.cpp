@@ -10,6 +10,7 @@
 #include "app/uSites.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
+#include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
 #include "platform/uMessages.h"
 #include "platform/uPageControl.h"
@@ -30,24 +31,6 @@
 namespace {
 
 using namespace zorkan;
-
-// The window edits a copy of the sample record; nothing reaches a panel or a file.
-class TSampleHost : public IProgramHost {
-public:
-    explicit TSampleHost(int code) : code_(code), record_(sim::SampleReadRecord(code)) {}
-    TRecordSpan Record() override { return record_; }
-    int SelectedPanelTypeCode() const override { return code_; }
-    int FileTypeCode() const override { return code_; }
-    void SetFileTypeCode(int) override {}
-    void SetKeyCheckTimerEnabled(bool) override {}
-    bool KeyCheckTimerEnabled() const override { return false; }
-    bool WriteConfiguration() override { return false; }
-    QString ConfigFilePath() const override { return QStringLiteral("объект.dat"); }
-
-private:
-    int code_;
-    std::vector<std::uint8_t> record_;
-};
 
 struct TShot {
     int code;
@@ -131,7 +114,8 @@ bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
 // img/<type>-<page>.png for every page of every programming window.
 bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
     for (const TShot& shot : kWindows) {
-        TSampleHost host(shot.code);
+        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(shot.code);
+        TRecordCopyHost host(shot.code, sample, QStringLiteral("объект.dat"));
         const std::unique_ptr<TProgramFrame> window = CreateProgramWindow(shot.code, host, nullptr);
         if (!window)
             continue;

@@ -14,28 +14,6 @@
 
 namespace zorkan {
 
-namespace {
-
-// The window edits its own copy of the record; nothing reaches a panel or a file.
-class TCopyHost : public IProgramHost {
-public:
-    TCopyHost(int code, TConstRecordSpan record)
-        : code_(code), record_(record.begin(), record.end()) {}
-    TRecordSpan Record() override { return record_; }
-    int SelectedPanelTypeCode() const override { return code_; }
-    int FileTypeCode() const override { return code_; }
-    void SetFileTypeCode(int) override {}
-    void SetKeyCheckTimerEnabled(bool) override {}
-    bool KeyCheckTimerEnabled() const override { return false; }
-    bool WriteConfiguration() override { return false; }
-
-private:
-    int code_;
-    std::vector<std::uint8_t> record_;
-};
-
-} // namespace
-
 TDescription DescribeRecord(int panelTypeCode, TConstRecordSpan record) {
     if (static_cast<int>(record.size()) != RecordSizeOf(panelTypeCode))
         return {};
@@ -48,7 +26,7 @@ TDescription DescribeRecord(int panelTypeCode, TConstRecordSpan record) {
         if (quiet)
             SetMessageHook({});
     });
-    TCopyHost host(panelTypeCode, record);
+    TRecordCopyHost host(panelTypeCode, record);
     std::unique_ptr<TProgramFrame> window = CreateProgramWindow(panelTypeCode, host, nullptr);
     if (!window)
         return {};
