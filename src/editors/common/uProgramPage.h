@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QListWidget;
@@ -24,6 +25,15 @@ class QWidget;
 namespace zorkan {
 
 class TKeyList;
+
+// A setting the description lists: the shown value of control, named
+// "page › [item ›] group › label". A row of a list's item names the item shown.
+struct TDeclaredRow {
+    QWidget* control = nullptr;
+    QString group;
+    QString label;
+    TListPage* list = nullptr; // the list whose item the control shows; nullptr: the page's own
+};
 
 // What every page of one window shares.
 struct TPageContext {
@@ -59,6 +69,14 @@ public:
     virtual TKeyList* KeyList() const { return nullptr; }
     // Key pages that offer the key-list file menu.
     virtual bool WithKeyListMenu() const { return false; }
+    // A setting of the description (bound fields declare theirs when bound; pages declare their
+    // other controls).
+    void DeclareRow(QWidget* control, QString label, QString group = {},
+                    TListPage* list = nullptr) {
+        rows_.push_back({control, std::move(group), std::move(label), list});
+    }
+    // The settings the page declares, in declaration order.
+    const std::vector<TDeclaredRow>& DeclaredRows() const { return rows_; }
 
 protected:
     // The page's own fields, beside its lists.
@@ -83,6 +101,7 @@ private:
     TPageContext& context_;
     std::vector<TListPage*> lists_;
     std::vector<TCleanUpBytes> cleanUp_;
+    std::vector<TDeclaredRow> rows_;
 };
 
 // A key page: the frame's key-list commands act on its list. Shows by filling the list,
