@@ -1,5 +1,5 @@
 #include "app/uStartup.h"
-#include "platform/uSingleInstance.h"
+#include "platform/system/uSingleInstance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

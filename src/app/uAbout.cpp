@@ -2,9 +2,9 @@
 
 #include "app/uAppIcon.h"
 #include "app/uWindowPlace.h"
-#include "platform/uMailLink.h"
-#include "platform/uSystemInfo.h"
-#include "platform/uVersion.h"
+#include "platform/widgets/uMailLink.h"
+#include "platform/system/uSystemInfo.h"
+#include "platform/system/uVersion.h"
 #include "ui_uAbout.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "app/uSetPortForm.h"
 #include "app/uWindowPlace.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 #include "ui_uCommPortLocked.h"
 
 namespace zorkan {

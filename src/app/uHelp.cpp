@@ -13,7 +13,7 @@
 #include "editors/fourloop/uProgrammMelorn.h"
 #include "editors/fourloop/uProgrammOrvel.h"
 #include "editors/lasta/uProgrammLasta.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/uLineStatus.h"
 
-#include "platform/uNetPort.h"
+#include "platform/system/uNetPort.h"
 
 namespace zorkan {
 

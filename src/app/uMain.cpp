@@ -15,11 +15,11 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "link/uTransfer.h"
-#include "platform/uFileIO.h"
-#include "platform/uMessages.h"
-#include "platform/uSettings.h"
-#include "platform/uVersion.h"
-#include "storage/uOpenCommand.h"
+#include "platform/system/uFileIO.h"
+#include "platform/widgets/uMessages.h"
+#include "platform/system/uSettings.h"
+#include "platform/system/uVersion.h"
+#include "storage/commands/uOpenCommand.h"
 #include "ui_uMain.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
 #include "link/uAdapter.h"
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/uRecentFiles.h"
 
 #include "core/uPanelTypes.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "app/uSetPortForm.h"
 
-#include "platform/uComPort.h"
-#include "platform/uMessages.h"
-#include "platform/uNetPort.h"
-#include "platform/uSettings.h"
+#include "platform/system/uComPort.h"
+#include "platform/widgets/uMessages.h"
+#include "platform/system/uNetPort.h"
+#include "platform/system/uSettings.h"
 #include "ui_uSetPortForm.h"
 
 #include <QFileInfo>

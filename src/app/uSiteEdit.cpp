@@ -3,7 +3,7 @@
 #include "app/uSetPortForm.h"
 
 #include "core/uPanelTypes.h"
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 #include "ui_uSiteEdit.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 // Wire exchanges with the programming adapter (commands 0x01-0x05).
 
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/uBlockMap.h"
 #include "core/uBlockText.h"
 #include "link/uAdapter.h"
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QElapsedTimer>
 

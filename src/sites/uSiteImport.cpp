@@ -1,7 +1,7 @@
 #include "sites/uSiteImport.h"
 
 #include "sites/uSiteRegister.h"
-#include "storage/uConfigStore.h"
+#include "storage/files/uConfigStore.h"
 
 #include <QDir>
 #include <QFileInfo>

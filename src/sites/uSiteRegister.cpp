@@ -1,6 +1,6 @@
 #include "sites/uSiteRegister.h"
 
-#include "platform/uFileIO.h"
+#include "platform/system/uFileIO.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // team's server), built by numbered migrations. Every statement is prepared and takes
 // its values bound; a version is written in one transaction.
 
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "app/uMain.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uPanelSim.h"
 #include "uShellTest.h"
 #include "uTestUtil.h"

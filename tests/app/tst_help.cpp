@@ -11,7 +11,7 @@
 #include "app/uSites.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uSampleImages.h"
 #include "uTestHost.h"
 

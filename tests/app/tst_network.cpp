@@ -5,7 +5,7 @@
 #include "app/uMain.h"
 #include "core/uPanelTypes.h"
 #include "link/uTransfer.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 #include "uEndToEnd.h"
 #include "uNetFaults.h"
 #include "uPanelSim.h"

@@ -15,12 +15,12 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uComPort.h"
+#include "platform/system/uComPort.h"
 #include "uShellTest.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QDeadlineTimer>
 #include <QHeaderView>

@@ -10,7 +10,7 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "editors/common/uProgramFrame.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 #include "sites/uSiteListModel.h"
 #include "uPanelSim.h"
 #include "uPrivatePostgres.h"

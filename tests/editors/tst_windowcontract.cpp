@@ -9,7 +9,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include "uTestHost.h"
 #include "uTestUtil.h"

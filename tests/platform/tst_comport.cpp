@@ -1,4 +1,4 @@
-#include "platform/uComPort.h"
+#include "platform/system/uComPort.h"
 #include "uSimFixture.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The page control asks before every kind of page change and, when refused, never
 // shows the wanted page.
 
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uUserActions.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "core/uConfigFile.h"
 #include "core/uDefaultRecords.h"
 #include "core/uPanelTypes.h"
-#include "platform/uFileIO.h"
-#include "storage/uOpenCommand.h"
+#include "platform/system/uFileIO.h"
+#include "storage/commands/uOpenCommand.h"
 #include "uSpecialFiles.h"
 #include "uTestUtil.h"
 

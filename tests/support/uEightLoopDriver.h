@@ -9,7 +9,7 @@
 #include "editors/common/uCheckList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uTestHost.h"
 #include "uUserActions.h"
 #include "uWindowDriver.h"

@@ -4,7 +4,7 @@
 // or put behind a proxy, without touching the server the other tests share. As root the
 // server runs as the "postgres" user, as the test command's server does.
 
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // The panel simulator on a pseudo-terminal with the configurator's port opened on it.
 
 #include "link/uAdapter.h"
-#include "platform/uComPort.h"
+#include "platform/system/uComPort.h"
 #include "uPanelSim.h"
 
 namespace zorkan::test {

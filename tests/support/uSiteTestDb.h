@@ -6,7 +6,7 @@
 // are skipped and say so loudly; under it (ZORKAN_REQUIRE_POSTGRES) a missing server
 // fails them.
 
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <QDir>
 #include <QFile>

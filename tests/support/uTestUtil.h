@@ -1,8 +1,8 @@
 #pragma once
 // Shared test helpers: capture of message boxes and scripted file dialogs.
 
-#include "platform/uFileDialogs.h"
-#include "platform/uMessages.h"
+#include "platform/widgets/uFileDialogs.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QList>
 #include <QStringList>

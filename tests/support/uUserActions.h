@@ -2,7 +2,7 @@
 // What a user does to a control: clicks, typing, picking. TWidgetDriver
 // (uWindowDriver.h) finds the controls by name and acts through these.
 
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // Drives a window through its widgets, found by their object names, as the user would:
 // the programming windows over a stand-in main window, and any window of the shell.
 
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uUserActions.h"

@@ -6,9 +6,9 @@
 #include "core/uDefaultRecords.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
-#include "platform/uComPort.h"
-#include "platform/uSettings.h"
-#include "platform/uVersion.h"
+#include "platform/system/uComPort.h"
+#include "platform/system/uSettings.h"
+#include "platform/system/uVersion.h"
 #include "uCliRun.h"
 #include "uPanelSim.h"
 

@@ -3,11 +3,11 @@
 // of COM ports. Runs as a Windows executable (under Wine in the test command).
 
 #include "app/uAbout.h"
-#include "platform/uComPort.h"
-#include "platform/uMailLink.h"
-#include "platform/uSettings.h"
-#include "platform/uSystemInfo.h"
-#include "platform/uVersion.h"
+#include "platform/system/uComPort.h"
+#include "platform/widgets/uMailLink.h"
+#include "platform/system/uSettings.h"
+#include "platform/system/uSystemInfo.h"
+#include "platform/system/uVersion.h"
 
 #include <QLabel>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "core/uBlockMap.h"
 #include "link/uAdapter.h"
 #include "link/uTransfer.h"
-#include "platform/uComPort.h"
+#include "platform/system/uComPort.h"
 #include "uPanelSim.h"
 
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 
 #include "core/uBytes.h"
 #include "link/uAdapter.h"
-#include "platform/uNetPort.h"
+#include "platform/system/uNetPort.h"
 #include "uPanelSim.h"
 
 #include <QElapsedTimer>

@@ -14,7 +14,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
 #include "link/uAdapter.h"
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 #include "uMinimalClient.h"
 #include "uPanelSim.h"
 

@@ -1,6 +1,6 @@
 #include "uCliFile.h"
 
-#include "storage/uConfigStore.h"
+#include "storage/files/uConfigStore.h"
 
 #include <QTextStream>
 

@@ -1,11 +1,11 @@
 #include "uCliSites.h"
 
 #include "core/uPanelTypes.h"
-#include "platform/uFileIO.h"
+#include "platform/system/uFileIO.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
 #include "sites/uSiteService.h"
-#include "storage/uConfigStore.h"
+#include "storage/files/uConfigStore.h"
 #include "uCliFile.h"
 
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 
 #include "editors/describe/uConfigReport.h"
 #include "editors/describe/uDescribeRecord.h"
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 #include "uCli.h"
 #include "uCliFile.h"
 #include "uCliSites.h"

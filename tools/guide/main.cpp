@@ -12,8 +12,8 @@
 #include "editors/common/uProgramHost.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uMessages.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uMessages.h"
+#include "platform/widgets/uPageControl.h"
 #include "uSampleImages.h"
 
 #include <QApplication>

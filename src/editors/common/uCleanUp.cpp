@@ -1,7 +1,7 @@
 #include "editors/common/uCleanUp.h"
 
 #include "core/uDefaultRecords.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <vector>
 

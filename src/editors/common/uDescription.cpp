@@ -5,7 +5,7 @@
 #include "editors/common/uListPage.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uReadingOrder.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

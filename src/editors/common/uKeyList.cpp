@@ -2,7 +2,7 @@
 
 #include "core/uKeyListFile.h"
 
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QApplication>
 #include <QClipboard>

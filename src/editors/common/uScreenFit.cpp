@@ -1,6 +1,6 @@
 #include "editors/common/uScreenFit.h"
 
-#include "platform/uDevicePixels.h"
+#include "platform/widgets/uDevicePixels.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "editors/describe/uConfigReport.h"
 
 #include "editors/describe/uDescribeRecord.h"
-#include "platform/uVersion.h"
+#include "platform/system/uVersion.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>

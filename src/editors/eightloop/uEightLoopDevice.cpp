@@ -7,7 +7,7 @@
 #include "editors/common/uPageFields.h"
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 #include "ui_uEightLoopDevice.h"
 
 #include <QRadioButton>

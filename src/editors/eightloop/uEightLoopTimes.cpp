@@ -1,7 +1,7 @@
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 #include "ui_uEightLoopTimes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "editors/eightloop/uEightLoopWindow.h"
 
 #include "editors/eightloop/uEightLoopPage.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QVBoxLayout>
 #include <array>

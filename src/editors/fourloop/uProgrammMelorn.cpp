@@ -11,7 +11,7 @@
 #include "controls/umEdit.h"
 #include "core/uBytes.h"
 #include "core/uMelornLayout.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QStringList>
 #include <algorithm>

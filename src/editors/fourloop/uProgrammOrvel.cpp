@@ -13,7 +13,7 @@
 #include "core/uBytes.h"
 #include "core/uOrvelLayout.h"
 #include "core/uPageRules.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QStringList>
 #include <algorithm>

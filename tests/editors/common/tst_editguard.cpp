@@ -2,7 +2,7 @@
 // never cost a description.
 
 #include "editors/common/uEditGuard.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 #include "uTestUtil.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "core/uOrvelLayout.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include "uSpecialFiles.h"
 #include "uTestHost.h"

@@ -8,7 +8,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 #include "uTestHost.h"
 #include "uUserActions.h"
 

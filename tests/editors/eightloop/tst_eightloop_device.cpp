@@ -7,7 +7,7 @@
 #include "editors/common/uCheckList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uEightLoopDriver.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"

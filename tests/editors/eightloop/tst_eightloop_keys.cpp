@@ -9,7 +9,7 @@
 #include "editors/eightloop/uProgrammSorma.h"
 #include "editors/eightloop/uProgrammTimbra.h"
 #include "editors/eightloop/uProgrammTimbra2.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uEightLoopDriver.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"

@@ -5,7 +5,7 @@
 #include "core/uDefaultRecords.h"
 #include "editors/common/uKeyList.h"
 #include "editors/fourloop/uProgrammMelorn.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uWindowDriver.h"

@@ -3,7 +3,7 @@
 
 #include "editors/common/uKeyList.h"
 #include "editors/lasta/uProgrammLasta.h"
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uWindowDriver.h"

@@ -1,12 +1,12 @@
-#include "storage/uOpenCommand.h"
+#include "storage/commands/uOpenCommand.h"
 
 #include "core/uDefaultRecords.h"
 #include "core/uPanelTypes.h"
 #include "core/uRecordRelease.h"
-#include "platform/uFileDialogs.h"
-#include "platform/uMessages.h"
-#include "platform/uSettings.h"
-#include "storage/uConfigStore.h"
+#include "platform/widgets/uFileDialogs.h"
+#include "platform/widgets/uMessages.h"
+#include "platform/system/uSettings.h"
+#include "storage/files/uConfigStore.h"
 
 #include <QFileInfo>
 #include <new>

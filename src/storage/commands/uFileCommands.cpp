@@ -1,9 +1,9 @@
-#include "storage/uFileCommands.h"
+#include "storage/commands/uFileCommands.h"
 
 #include "core/uKeyCodes.h"
-#include "platform/uFileIO.h"
-#include "platform/uMessages.h"
-#include "storage/uConfigStore.h"
+#include "platform/system/uFileIO.h"
+#include "platform/widgets/uMessages.h"
+#include "storage/files/uConfigStore.h"
 
 #include <QDir>
 

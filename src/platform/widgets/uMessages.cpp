@@ -1,4 +1,4 @@
-#include "platform/uMessages.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>

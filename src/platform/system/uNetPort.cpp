@@ -1,4 +1,4 @@
-#include "platform/uNetPort.h"
+#include "platform/system/uNetPort.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/uPageControl.h"
+#include "platform/widgets/uPageControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>

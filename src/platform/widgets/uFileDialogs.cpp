@@ -1,8 +1,8 @@
-#include "platform/uFileDialogs.h"
+#include "platform/widgets/uFileDialogs.h"
 
-#include "platform/uFileIO.h"
-#include "platform/uMessages.h"
-#include "platform/uSettings.h"
+#include "platform/system/uFileIO.h"
+#include "platform/widgets/uMessages.h"
+#include "platform/system/uSettings.h"
 
 #include <QApplication>
 #include <QDir>

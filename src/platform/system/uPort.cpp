@@ -1,7 +1,7 @@
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
-#include "platform/uComPort.h"
-#include "platform/uNetPort.h"
+#include "platform/system/uComPort.h"
+#include "platform/system/uNetPort.h"
 
 namespace zorkan {
 

@@ -1,4 +1,4 @@
-#include "platform/uDevicePixels.h"
+#include "platform/widgets/uDevicePixels.h"
 
 #include <QGuiApplication>
 #include <QWindow>

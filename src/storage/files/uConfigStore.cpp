@@ -1,6 +1,6 @@
-#include "storage/uConfigStore.h"
+#include "storage/files/uConfigStore.h"
 
-#include "platform/uFileIO.h"
+#include "platform/system/uFileIO.h"
 
 #include <algorithm>
 

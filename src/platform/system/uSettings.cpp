@@ -1,4 +1,4 @@
-#include "platform/uSettings.h"
+#include "platform/system/uSettings.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/uVersion.h"
+#include "platform/system/uVersion.h"
 
 #ifdef Q_OS_WIN
 #include <iterator>

@@ -5,7 +5,7 @@
 
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
-#include "platform/uFileIO.h"
+#include "platform/system/uFileIO.h"
 
 #include <QString>
 

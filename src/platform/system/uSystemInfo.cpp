@@ -1,4 +1,4 @@
-#include "platform/uSystemInfo.h"
+#include "platform/system/uSystemInfo.h"
 
 #include <QFile>
 #include <QList>

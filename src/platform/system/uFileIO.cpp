@@ -1,4 +1,4 @@
-#include "platform/uFileIO.h"
+#include "platform/system/uFileIO.h"
 
 #include <QDir>
 #include <QFile>

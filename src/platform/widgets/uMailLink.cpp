@@ -1,7 +1,7 @@
-#include "platform/uMailLink.h"
+#include "platform/widgets/uMailLink.h"
 
-#include "platform/uSettings.h"
-#include "platform/uVersion.h"
+#include "platform/system/uSettings.h"
+#include "platform/system/uVersion.h"
 
 #include <QDesktopServices>
 

@@ -4,7 +4,7 @@
 // without an event handle is one that some systems, Wine among them, carry out as a
 // blocking call: the program would hang at open with no window.)
 
-#include "platform/uComPort.h"
+#include "platform/system/uComPort.h"
 
 #ifdef Q_OS_WIN
 

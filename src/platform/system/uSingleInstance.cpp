@@ -1,4 +1,4 @@
-#include "platform/uSingleInstance.h"
+#include "platform/system/uSingleInstance.h"
 
 #include <QByteArray>
 #include <QTimer>

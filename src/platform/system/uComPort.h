@@ -1,7 +1,7 @@
 #pragma once
 // The serial port of the programming adapter: 9600 8N1, no flow control, DTR/RTS off.
 
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QStringList>
 

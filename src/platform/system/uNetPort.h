@@ -4,7 +4,7 @@
 // COM port control option, sets 9600 8N1 without flow control itself and doubles the
 // Telnet escape byte in data. IPv6 literals go in brackets: tcp://[::1]:4001.
 
-#include "platform/uPort.h"
+#include "platform/system/uPort.h"
 
 #include <QElapsedTimer>
 #include <optional>
