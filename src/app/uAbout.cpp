@@ -2,9 +2,9 @@
 
 #include "app/uAppIcon.h"
 #include "app/uWindowPlace.h"
-#include "platform/widgets/uMailLink.h"
 #include "platform/system/uSystemInfo.h"
 #include "platform/system/uVersion.h"
+#include "platform/widgets/uMailLink.h"
 #include "ui_uAbout.h"
 
 #include <QMouseEvent>

@@ -16,9 +16,9 @@
 #include "editors/uProgramWindows.h"
 #include "link/uTransfer.h"
 #include "platform/system/uFileIO.h"
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uSettings.h"
 #include "platform/system/uVersion.h"
+#include "platform/widgets/uMessages.h"
 #include "storage/commands/uOpenCommand.h"
 #include "ui_uMain.h"
 

@@ -1,9 +1,9 @@
 #include "app/uSetPortForm.h"
 
 #include "platform/system/uComPort.h"
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uNetPort.h"
 #include "platform/system/uSettings.h"
+#include "platform/widgets/uMessages.h"
 #include "ui_uSetPortForm.h"
 
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "app/uCommPortLocked.h"
 #include "app/uMain.h"
 #include "app/uSetPortForm.h"
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uSingleInstance.h"
 #include "platform/system/uVersion.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 #include "app/uCommPortLocked.h"
 #include "app/uProgress.h"
 #include "app/uSetPortForm.h"
-#include "platform/widgets/uFileDialogs.h"
-#include "platform/widgets/uMailLink.h"
 #include "platform/system/uSettings.h"
 #include "platform/system/uSystemInfo.h"
 #include "platform/system/uVersion.h"
+#include "platform/widgets/uFileDialogs.h"
+#include "platform/widgets/uMailLink.h"
 #include "uShellTest.h"
 #include "uTestUtil.h"
 

@@ -4,10 +4,10 @@
 
 #include "app/uAbout.h"
 #include "platform/system/uComPort.h"
-#include "platform/widgets/uMailLink.h"
 #include "platform/system/uSettings.h"
 #include "platform/system/uSystemInfo.h"
 #include "platform/system/uVersion.h"
+#include "platform/widgets/uMailLink.h"
 
 #include <QLabel>
 #include <QRandomGenerator>

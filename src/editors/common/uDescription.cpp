@@ -2,7 +2,7 @@
 
 #include "editors/common/uCheckList.h"
 #include "editors/common/uKeyList.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uReadingOrder.h"
 #include "platform/widgets/uPageControl.h"
@@ -355,11 +355,11 @@ TDescription DescribeWindow(TProgramFrame& window) {
     for (int index = 0; index < pages->count(); ++index) {
         QWidget* page = pages->widget(index);
         TPageWalk walk(rows, page, PlainText(pages->tabText(index)));
-        const QList<TListPage*> lists = page->findChildren<TListPage*>();
+        const QList<TListSelector*> lists = page->findChildren<TListSelector*>();
         QSet<const QWidget*> selectors;
         QList<QWidget*> itemParts;
         std::vector<QList<QWidget*>> parts;
-        for (const TListPage* list : lists) {
+        for (const TListSelector* list : lists) {
             selectors.insert(list->List());
             parts.push_back(ItemPartOf(list->List(), page));
             itemParts += parts.back();

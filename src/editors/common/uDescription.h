@@ -40,7 +40,7 @@ struct TRowChange {
 };
 
 // The rows of a window built on the record to describe: each page in turn, each item
-// of each list page, each key list. The window is changed (its lists step through
+// of each list of a page, each key list. The window is changed (its lists step through
 // their items, which stores them into the window's record): give it a copy.
 TDescription DescribeWindow(TProgramFrame& window);
 

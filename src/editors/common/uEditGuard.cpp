@@ -1,7 +1,7 @@
 #include "editors/common/uEditGuard.h"
 
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uSettings.h"
+#include "platform/widgets/uMessages.h"
 
 #include <algorithm>
 

@@ -5,13 +5,13 @@
 #include "editors/common/uProgramHost.h"
 #include "editors/common/uScreenFit.h"
 #include "editors/common/uTabOrder.h"
-#include "platform/widgets/uFileDialogs.h"
 #include "platform/system/uFileIO.h"
+#include "platform/system/uSettings.h"
+#include "platform/widgets/uFileDialogs.h"
 #include "platform/widgets/uMessages.h"
 #include "platform/widgets/uPageControl.h"
-#include "platform/system/uSettings.h"
-#include "storage/files/uConfigStore.h"
 #include "storage/commands/uFileCommands.h"
+#include "storage/files/uConfigStore.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

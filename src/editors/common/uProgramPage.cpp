@@ -6,21 +6,21 @@ namespace zorkan {
 
 TProgramPage::~TProgramPage() = default;
 
-TListPage* TProgramPage::AddList(QListWidget* list, TListPage::TItemAction store,
-                                 TListPage::TItemAction show) {
-    lists_.push_back(new TListPage(list, std::move(store), std::move(show), &Guard()));
+TListSelector* TProgramPage::AddList(QListWidget* list, TListSelector::TItemAction store,
+                                     TListSelector::TItemAction show) {
+    lists_.push_back(new TListSelector(list, std::move(store), std::move(show), &Guard()));
     return lists_.back();
 }
 
 void TProgramPage::ShowPage() {
     ShowFields();
-    for (TListPage* list : lists_)
+    for (TListSelector* list : lists_)
         list->ShowFirst();
 }
 
 bool TProgramPage::LeavePage() {
     StoreFields();
-    for (TListPage* list : lists_)
+    for (TListSelector* list : lists_)
         list->Leave();
     return true;
 }

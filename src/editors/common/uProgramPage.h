@@ -8,7 +8,7 @@
 #include "core/uPanelTypes.h"
 #include "editors/common/uCleanUp.h"
 #include "editors/common/uCouplingGuard.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 
 #include <QString>
 #include <array>
@@ -32,7 +32,7 @@ struct TDeclaredRow {
     QWidget* control = nullptr;
     QString group;
     QString label;
-    TListPage* list = nullptr; // the list whose item the control shows; nullptr: the page's own
+    TListSelector* list = nullptr; // the list whose item the control shows; nullptr: the page's own
 };
 
 // What every page of one window shares.
@@ -72,7 +72,7 @@ public:
     // A setting of the description (bound fields declare theirs when bound; pages declare their
     // other controls).
     void DeclareRow(QWidget* control, QString label, QString group = {},
-                    TListPage* list = nullptr) {
+                    TListSelector* list = nullptr) {
         rows_.push_back({control, std::move(group), std::move(label), list});
     }
     // The settings the page declares, in declaration order.
@@ -89,8 +89,8 @@ protected:
     QWidget* Window() const { return context_.window; }
 
     // A list that shows one item at a time; the page shows and leaves it.
-    TListPage* AddList(QListWidget* list, TListPage::TItemAction store,
-                       TListPage::TItemAction show);
+    TListSelector* AddList(QListWidget* list, TListSelector::TItemAction store,
+                           TListSelector::TItemAction show);
     // The bytes (or bits) that clean-up takes from a new record of the panel type.
     void SetCleanUpBytes(std::vector<TCleanUpBytes> rows) { cleanUp_ = std::move(rows); }
     void CopyCleanUpBytes() const;
@@ -99,7 +99,7 @@ protected:
 
 private:
     TPageContext& context_;
-    std::vector<TListPage*> lists_;
+    std::vector<TListSelector*> lists_;
     std::vector<TCleanUpBytes> cleanUp_;
     std::vector<TDeclaredRow> rows_;
 };

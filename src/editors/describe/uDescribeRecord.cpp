@@ -4,8 +4,8 @@
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
 #include "editors/uProgramWindows.h"
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uSettings.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QHash>
 #include <QScopeGuard>

@@ -27,7 +27,7 @@ protected:
 };
 
 // A page that shows one item of its list at a time (a loop, a zone, a relay, ...):
-// showing and leaving go through its TListPage, and "Очис&тить" restores the bytes
+// showing and leaving go through its TListSelector, and "Очис&тить" restores the bytes
 // of its record range and shows the first item again.
 class TEightLoopListPage : public TEightLoopPage {
 public:
@@ -36,15 +36,15 @@ public:
 protected:
     // Once the form is built: the list, its item routines and the bytes first..last
     // that clean-up restores.
-    void SetList(QListWidget* list, TListPage::TItemAction store, TListPage::TItemAction show,
-                 std::size_t first, std::size_t last) {
+    void SetList(QListWidget* list, TListSelector::TItemAction store,
+                 TListSelector::TItemAction show, std::size_t first, std::size_t last) {
         list_ = AddList(list, std::move(store), std::move(show));
         SetCleanUpBytes({{first, last}});
     }
-    TListPage& List() const { return *list_; }
+    TListSelector& List() const { return *list_; }
 
 private:
-    TListPage* list_ = nullptr;
+    TListSelector* list_ = nullptr;
 };
 
 // The eleven pages in page-index order.

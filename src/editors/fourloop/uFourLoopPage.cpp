@@ -35,15 +35,15 @@ QString SoundingTimeItemText(int index) {
     return index == 0 ? QStringLiteral("Сирена и зуммер отключены") : DurationText(index * 30);
 }
 
-TLoopPage::TLoopPage(const TLoopControls& controls, TEntryItemText entryText)
+TLoopFields::TLoopFields(const TLoopControls& controls, TEntryItemText entryText)
     : c_(controls), entryText_(std::move(entryText)) {}
 
-void TLoopPage::FillLoopList() const {
+void TLoopFields::FillLoopList() const {
     for (int n = 1; n <= kLoopCount; ++n)
         c_.loopList->addItem(QStringLiteral("Шлейф № %1").arg(n));
 }
 
-std::array<std::pair<QRadioButton*, TLoopType>, 5> TLoopPage::TypeButtons() const {
+std::array<std::pair<QRadioButton*, TLoopType>, 5> TLoopFields::TypeButtons() const {
     return {{{c_.types[ltGuard], ltGuard},
              {c_.types[ltAlert], ltAlert},
              {c_.types[ltFireHeat], ltFireHeat},
@@ -51,7 +51,7 @@ std::array<std::pair<QRadioButton*, TLoopType>, 5> TLoopPage::TypeButtons() cons
              {c_.types[ltDisabled], ltDisabled}}};
 }
 
-void TLoopPage::ApplyLoopType(TLoopType type) const {
+void TLoopFields::ApplyLoopType(TLoopType type) const {
     const bool inUse = type != ltDisabled;
     const bool smoke = type == ltFireSmoke;
     const bool guard = type == ltGuard || type == ltAlert;
@@ -67,14 +67,14 @@ void TLoopPage::ApplyLoopType(TLoopType type) const {
     c_.enterDelays->setEnabled(guard || smoke);
 }
 
-TLoopType TLoopPage::SelectedLoopType() const {
+TLoopType TLoopFields::SelectedLoopType() const {
     for (int type = ltGuard; type < ltDisabled; ++type)
         if (c_.types[static_cast<std::size_t>(type)]->isChecked())
             return static_cast<TLoopType>(type);
     return ltDisabled;
 }
 
-void TLoopPage::Show(TRecordSpan r) const {
+void TLoopFields::Show(TRecordSpan r) const {
     const int loop = std::max(c_.loopList->currentRow(), 0);
     const auto n = static_cast<unsigned>(loop);
     c_.parameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
@@ -101,7 +101,7 @@ void TLoopPage::Show(TRecordSpan r) const {
     c_.exitDelays->setCurrentIndex(delays & 0x0F);
 }
 
-void TLoopPage::Store(TRecordSpan r, int loop) const {
+void TLoopFields::Store(TRecordSpan r, int loop) const {
     if (loop < 0 || loop >= kLoopCount)
         return;
     const auto n = static_cast<unsigned>(loop);
@@ -118,8 +118,8 @@ void TLoopPage::Store(TRecordSpan r, int loop) const {
     r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
 }
 
-TLoopPageObject::TLoopPageObject(TPageContext& context, QWidget* widget,
-                                 const TLoopControls& controls, TLoopPage::TEntryItemText entryText)
+TLoopPage::TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
+                     TLoopFields::TEntryItemText entryText)
     : TProgramPage(context), widget_(widget), loops_(controls, std::move(entryText)) {
     SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
     loops_.FillLoopList();

@@ -73,12 +73,12 @@ QString SoundingTimeItemText(int index);
 // Delay and verification lists: index k stands for k x 15 s.
 constexpr int kDelayItems = 16;
 
-class TLoopPage {
+class TLoopFields {
 public:
     // Text of an entry-list item in the delay or the verification form.
     using TEntryItemText = std::function<QString(int index, bool verification)>;
 
-    TLoopPage(const TLoopControls& controls, TEntryItemText entryText);
+    TLoopFields(const TLoopControls& controls, TEntryItemText entryText);
 
     // Fills the loop list; the delay lists are the window's to fill.
     void FillLoopList() const;
@@ -101,18 +101,18 @@ private:
 // The loop page of both four-loop windows: one loop at a time from the loop list, the
 // type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the loop delays
 // (byte 6 between them is the confirmation button's, another page's).
-class TLoopPageObject : public TProgramPage {
+class TLoopPage : public TProgramPage {
 public:
-    TLoopPageObject(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-                    TLoopPage::TEntryItemText entryText);
+    TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
+              TLoopFields::TEntryItemText entryText);
 
     QWidget* Widget() override { return widget_; }
     int ShownLoop() const { return list_->Shown(); }
 
 private:
     QWidget* widget_;
-    TLoopPage loops_;
-    TListPage* list_ = nullptr;
+    TLoopFields loops_;
+    TListSelector* list_ = nullptr;
 };
 
 } // namespace zorkan::fourloop

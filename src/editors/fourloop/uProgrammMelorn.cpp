@@ -2,7 +2,7 @@
 
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 #include "editors/common/uPageFields.h"
 #include "editors/fourloop/uFourLoopPage.h"
 
@@ -288,7 +288,7 @@ public:
     }
 
     QWidget* Widget() override { return ui_.pgRelayPage; }
-    const TListPage* RelayList() const { return relays_; }
+    const TListSelector* RelayList() const { return relays_; }
 
 private:
     void ShowRelay();
@@ -300,7 +300,7 @@ private:
     void SetPageChanged();
 
     ::Ui::TfrmProgramMelornForm& ui_;
-    TListPage* relays_ = nullptr;
+    TListSelector* relays_ = nullptr;
 };
 
 } // namespace
@@ -319,7 +319,7 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     auto alarmSystem = std::make_unique<TMelornAlarmSystemPage>(PageContext(), *ui);
     TPageTable pages;
     pages.push_back(std::make_unique<TMelornDevicePage>(PageContext(), *ui, *alarmSystem));
-    auto loops = std::make_unique<fourloop::TLoopPageObject>(
+    auto loops = std::make_unique<fourloop::TLoopPage>(
         PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui), [](int i, bool verification) {
             return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
         });

@@ -14,9 +14,9 @@ class TfrmProgramMelornForm;
 namespace zorkan {
 
 namespace fourloop {
-class TLoopPageObject;
+class TLoopPage;
 }
-class TListPage;
+class TListSelector;
 
 class TfrmProgramMelornForm : public TProgramFrame {
     Q_OBJECT
@@ -32,8 +32,8 @@ protected:
 
 private:
     std::unique_ptr<::Ui::TfrmProgramMelornForm> ui;
-    fourloop::TLoopPageObject* loops_ = nullptr;
-    const TListPage* relayList_ = nullptr;
+    fourloop::TLoopPage* loops_ = nullptr;
+    const TListSelector* relayList_ = nullptr;
 };
 
 } // namespace zorkan

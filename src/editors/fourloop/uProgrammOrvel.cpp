@@ -3,7 +3,7 @@
 #include "editors/common/uDecimalField.h"
 #include "editors/common/uDurationText.h"
 #include "editors/common/uLineFields.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 #include "editors/common/uPageFields.h"
 #include "editors/fourloop/uFourLoopPage.h"
 
@@ -158,8 +158,8 @@ public:
     }
 
     QWidget* Widget() override { return ui_.pgRelaysAndSounders; }
-    const TListPage* RelayList() const { return relays_; }
-    const TListPage* SoundList() const { return sounders_; }
+    const TListSelector* RelayList() const { return relays_; }
+    const TListSelector* SoundList() const { return sounders_; }
 
 private:
     void ShowBoth() {
@@ -173,8 +173,8 @@ private:
     void EnableRelayEvents(bool on);
 
     ::Ui::TfrmProgramOrvelForm& ui_;
-    TListPage* relays_ = nullptr;
-    TListPage* sounders_ = nullptr;
+    TListSelector* relays_ = nullptr;
+    TListSelector* sounders_ = nullptr;
 };
 
 } // namespace
@@ -192,8 +192,8 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
 
     TPageTable pages;
     pages.push_back(std::make_unique<TOrvelDevicePage>(PageContext(), *ui));
-    auto loops = std::make_unique<fourloop::TLoopPageObject>(
-        PageContext(), ui->pgLoops, fourloop::LoopControls(*ui), DelayItemText);
+    auto loops = std::make_unique<fourloop::TLoopPage>(PageContext(), ui->pgLoops,
+                                                       fourloop::LoopControls(*ui), DelayItemText);
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);

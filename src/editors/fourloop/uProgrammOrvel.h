@@ -14,9 +14,9 @@ class TfrmProgramOrvelForm;
 namespace zorkan {
 
 namespace fourloop {
-class TLoopPageObject;
+class TLoopPage;
 }
-class TListPage;
+class TListSelector;
 
 // Item texts of the pick lists, generated from their rules.
 QString DelayItemText(int index, bool verification); // index x 15 s
@@ -34,9 +34,9 @@ public:
 
 private:
     std::unique_ptr<::Ui::TfrmProgramOrvelForm> ui;
-    fourloop::TLoopPageObject* loops_ = nullptr;
-    const TListPage* relayList_ = nullptr;
-    const TListPage* soundList_ = nullptr;
+    fourloop::TLoopPage* loops_ = nullptr;
+    const TListSelector* relayList_ = nullptr;
+    const TListSelector* soundList_ = nullptr;
 };
 
 } // namespace zorkan

@@ -7,7 +7,7 @@
 #include "core/uLastaLayout.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uLineFields.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 #include "editors/common/uPageFields.h"
 
 namespace zorkan {
@@ -162,7 +162,7 @@ public:
                          }));
     }
 
-    const TListPage* LoopList() const { return loops_; }
+    const TListSelector* LoopList() const { return loops_; }
 
 private:
     // Shows the loop that the loop list selects.
@@ -193,7 +193,7 @@ private:
 
     std::vector<TBitField> tamperBits_; // byte 7, the loop page's bits
     std::vector<TBitField> loopBits_;   // bytes 0 and 1
-    TListPage* loops_ = nullptr;
+    TListSelector* loops_ = nullptr;
 };
 
 } // namespace

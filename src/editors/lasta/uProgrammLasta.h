@@ -12,7 +12,7 @@ class TLastaPages;
 
 namespace zorkan {
 
-class TListPage;
+class TListSelector;
 
 class TfrmProgramLastaForm : public TProgramFrame {
     Q_OBJECT
@@ -28,7 +28,7 @@ protected:
 
 private:
     std::unique_ptr<::Ui::TLastaPages> ui;
-    const TListPage* loopList_ = nullptr;
+    const TListSelector* loopList_ = nullptr;
     // A control of the device or loop page changed since they were last stored.
     bool pageChangedFlag_ = false;
 };

@@ -1,8 +1,8 @@
 #include "platform/widgets/uFileDialogs.h"
 
 #include "platform/system/uFileIO.h"
-#include "platform/widgets/uMessages.h"
 #include "platform/system/uSettings.h"
+#include "platform/widgets/uMessages.h"
 
 #include <QApplication>
 #include <QDir>

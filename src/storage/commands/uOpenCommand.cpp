@@ -3,9 +3,9 @@
 #include "core/uDefaultRecords.h"
 #include "core/uPanelTypes.h"
 #include "core/uRecordRelease.h"
+#include "platform/system/uSettings.h"
 #include "platform/widgets/uFileDialogs.h"
 #include "platform/widgets/uMessages.h"
-#include "platform/system/uSettings.h"
 #include "storage/files/uConfigStore.h"
 
 #include <QFileInfo>

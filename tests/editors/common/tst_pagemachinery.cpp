@@ -5,7 +5,7 @@
 #include "editors/common/uCleanUp.h"
 #include "editors/common/uCouplingGuard.h"
 #include "editors/common/uDecimalField.h"
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 #include "uUserActions.h"
 
 #include <QListWidget>
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         TCouplingGuard guard;
         QStringList log;
-        TListPage page(
+        TListSelector page(
             &list, [&](int item) { log << QString("store %1").arg(item); },
             [&](int item) {
                 log << QString("show %1%2").arg(item).arg(guard.Held() ? " quiet" : "");

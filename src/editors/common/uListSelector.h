@@ -1,5 +1,5 @@
 #pragma once
-// A page with a list of items on the left and one item's fields on the right. A click
+// The list of a page whose fields show one item at a time (loops, zones, ...). A click
 // on the list stores the item on screen, shows the selected one and remembers it;
 // leaving the page stores the item on screen the same way.
 
@@ -12,15 +12,15 @@ namespace zorkan {
 
 class TCouplingGuard;
 
-class TListPage : public QObject {
+class TListSelector : public QObject {
     Q_OBJECT
 public:
     using TItemAction = std::function<void(int item)>;
 
     // `show` fills the fields from item's record, `store` copies them back. A guard, when
     // given, is held while an item is shown.
-    TListPage(QListWidget* list, TItemAction store, TItemAction show,
-              TCouplingGuard* guard = nullptr);
+    TListSelector(QListWidget* list, TItemAction store, TItemAction show,
+                  TCouplingGuard* guard = nullptr);
 
     // Index of the item whose values are on screen (ShownLoop, ShownRelay, ...).
     int Shown() const { return shown_; }

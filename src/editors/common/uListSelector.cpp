@@ -1,4 +1,4 @@
-#include "editors/common/uListPage.h"
+#include "editors/common/uListSelector.h"
 
 #include "editors/common/uCouplingGuard.h"
 
@@ -7,7 +7,8 @@
 
 namespace zorkan {
 
-TListPage::TListPage(QListWidget* list, TItemAction store, TItemAction show, TCouplingGuard* guard)
+TListSelector::TListSelector(QListWidget* list, TItemAction store, TItemAction show,
+                             TCouplingGuard* guard)
     : QObject(list), list_(list), store_(std::move(store)), show_(std::move(show)), guard_(guard) {
     // A click, or the arrow keys moving the selection, is the list's click.
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -16,19 +17,19 @@ TListPage::TListPage(QListWidget* list, TItemAction store, TItemAction show, TCo
     });
 }
 
-int TListPage::Selected() const {
+int TListSelector::Selected() const {
     const int row = list_->currentRow();
     return row < 0 ? 0 : row;
 }
 
-void TListPage::ShowItem(int item) {
+void TListSelector::ShowItem(int item) {
     std::optional<TCouplingGuard::THold> hold;
     if (guard_)
         hold.emplace(*guard_);
     show_(item);
 }
 
-void TListPage::ShowFirst() {
+void TListSelector::ShowFirst() {
     {
         std::optional<TCouplingGuard::THold> hold;
         if (guard_)
@@ -40,12 +41,12 @@ void TListPage::ShowFirst() {
     ShowItem(0);
 }
 
-void TListPage::Leave() {
+void TListSelector::Leave() {
     store_(shown_);
     shown_ = Selected();
 }
 
-void TListPage::ListClick() {
+void TListSelector::ListClick() {
     const int next = Selected();
     store_(shown_);
     ShowItem(next);
