@@ -81,6 +81,8 @@ public:
     const std::vector<TDeclaredRow>& DeclaredRows() const { return rows_; }
     // The page's bound field tables, in binding order.
     const std::vector<std::unique_ptr<TBoundFields>>& BoundFields() const { return bound_; }
+    // The bytes and bits the page's clean-up takes (besides any special code of the page).
+    std::span<const TCleanUpBytes> CleanUpTable() const { return cleanUp_; }
 
 protected:
     // The page's own fields, beside its lists.
