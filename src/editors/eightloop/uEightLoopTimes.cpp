@@ -5,6 +5,7 @@
 #include "ui_uEightLoopTimes.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zorkan {
@@ -14,8 +15,6 @@ namespace {
 using namespace eightloop;
 
 constexpr int kTimeMax = 255;
-constexpr std::size_t kSiren2SoundLength = kTimeSettings + 2;
-constexpr std::size_t kConfirmationTime2 = kTimeSettings + 8;
 
 // The key filter of the time boxes: digits and backspace pass, every other character
 // is dropped (pasted text included).
@@ -39,30 +38,42 @@ public:
         if (siren2)
             ui_.lblConfirmationTime1->setText(
                 QStringLiteral("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)"));
-        // In byte order, which is also the order of the checks.
-        const TTimeBox all[] = {
-            {kTimeSettings + 0, ui_.ebxBeeperSoundLength, ui_.udUpDown01},
-            {kTimeSettings + 1, ui_.ebxAlarm1SoundLength, ui_.udUpDown02},
-            {kSiren2SoundLength, ui_.ebxAlarm2SoundLength, ui_.udUpDown03},
-            {kTimeSettings + 3, ui_.ebxExit1Delay, ui_.udUpDown07},
-            {kTimeSettings + 4, ui_.ebxEntrance1Delay, ui_.udUpDown08},
-            {kTimeSettings + 5, ui_.ebxExit2Delay, ui_.udUpDown09},
-            {kTimeSettings + 6, ui_.ebxEntrance2Delay, ui_.udUpDown10},
-            {kTimeSettings + 7, ui_.ebxConfirmationTime1, ui_.udUpDown11},
-            {kConfirmationTime2, ui_.ebxConfirmationTime2, ui_.udUpDown12},
-            {kTimeSettings + 9, ui_.ebxConfirmationTimeSmokeSensor, ui_.udUpDown04},
-            {kTimeSettings + 10, ui_.ebxDelayFireAutomatics, ui_.udUpDown05},
-            {kTimeSettings + 11, ui_.ebxActivationFireAutomatics, ui_.udUpDown06},
+        // Each box with its spinner, in byte order, which is also the order of the checks.
+        const std::pair<TumValidEdit*, TUpDown*> spinners[] = {
+            {ui_.ebxBeeperSoundLength, ui_.udUpDown01},
+            {ui_.ebxAlarm1SoundLength, ui_.udUpDown02},
+            {ui_.ebxAlarm2SoundLength, ui_.udUpDown03},
+            {ui_.ebxExit1Delay, ui_.udUpDown07},
+            {ui_.ebxEntrance1Delay, ui_.udUpDown08},
+            {ui_.ebxExit2Delay, ui_.udUpDown09},
+            {ui_.ebxEntrance2Delay, ui_.udUpDown10},
+            {ui_.ebxConfirmationTime1, ui_.udUpDown11},
+            {ui_.ebxConfirmationTime2, ui_.udUpDown12},
+            {ui_.ebxConfirmationTimeSmokeSensor, ui_.udUpDown04},
+            {ui_.ebxDelayFireAutomatics, ui_.udUpDown05},
+            {ui_.ebxActivationFireAutomatics, ui_.udUpDown06},
         };
-        for (const TTimeBox& box : all) {
-            if (box.edit == nullptr)
+        // The bytes are the table's.
+        const TFieldTable rows = TimeFields(Variant()).fields;
+        const auto rowOf = [rows](const QWidget* edit) {
+            return std::find_if(rows.begin(), rows.end(), [edit](const TField& field) {
+                return edit->objectName() == QLatin1String(field.control);
+            });
+        };
+        for (const auto& [edit, upDown] : spinners) {
+            if (edit == nullptr)
                 continue;
-            TimeSettingsKeyPress(box.edit);
-            box.upDown->SetMin(0);
-            box.upDown->SetMax(kTimeMax);
-            box.upDown->SetAssociate(box.edit);
-            boxes_.push_back(box);
+            TimeSettingsKeyPress(edit);
+            upDown->SetMin(0);
+            upDown->SetMax(kTimeMax);
+            upDown->SetAssociate(edit);
+            if (const auto row = rowOf(edit); row != rows.end())
+                boxes_.push_back({row->offset, edit, upDown});
         }
+        // The description rows in the table's order, the page's reading order.
+        for (const TField& field : rows)
+            if (auto* edit = findChild<QLineEdit*>(QLatin1String(field.control)))
+                DeclareRow(edit, QString::fromUtf8(field.label), QString::fromUtf8(field.group));
     }
 
     QString Caption() const override { return QStringLiteral("Временные параметры"); }
