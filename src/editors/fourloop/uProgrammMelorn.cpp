@@ -176,6 +176,19 @@ public:
                          {kFlags, kFlags, kAlarmSystemPageFlags},
                          {kConfirmationButton, kConfirmationButton, 0, kConfirmationDefaultBits}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
+        DeclareRow(ui_.nebxStationNumber, QStringLiteral("Номер станции"));
+        DeclareRow(ui_.nebxDeviceNumber, QStringLiteral("Номер прибора"));
+        DeclareRow(ui_.umAutoTestTime, QStringLiteral("Время автотеста"),
+                   QStringLiteral("Автотест"));
+        DeclareRow(ui_.umNumberPackets, QStringLiteral("Количество посылок"));
+        DeclareRow(ui_.umRFPacketsRepeat, QStringLiteral("Количество повторов в посылке (RF)"));
+        DeclareRow(ui_.umRepeatAlarmTime,
+                   QStringLiteral("Время повтора тревожного сообщения (PIMA)"));
+        for (QWidget* type : {ui_.rbPC512Type, ui_.rbCMSType})
+            DeclareRow(type, QStringLiteral("Тип приемной станции (PIMA)"));
+        DeclareRow(ui_.chk2ObjectNumber, QStringLiteral("Разделение на 2 объектовых номера"));
+        DeclareRow(ui_.chk2FrequencyAtOnce,
+                   QStringLiteral("Передача сообщения на двух частотах попеременно"));
     }
 
     QWidget* Widget() override { return ui_.pgAlarmSystemPage; }
@@ -226,6 +239,7 @@ public:
             QObject::connect(
                 button, &QAbstractButton::toggled, ui_.pgDevicePage,
                 Guard().UserCheck([this, mode = mode] { alarmSystem_.ApplyOperatingMode(mode); }));
+        DeclareRows();
     }
 
     QWidget* Widget() override { return ui_.pgDevicePage; }
@@ -235,6 +249,26 @@ protected:
     void StoreFields() override;
 
 private:
+    void DeclareRows() {
+        const QString times = QStringLiteral("Временные интервалы");
+        DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
+                   QStringLiteral("Идентификация"));
+        DeclareRow(ui_.nebxTimeAbsendControlPower,
+                   QStringLiteral("Интервал отсутствия контроля 220 В (мин.)"), times);
+        DeclareRow(ui_.nebxTimeControlBattery,
+                   QStringLiteral("Период заряда (контроля) аккумулятора (мин.)"), times);
+        DeclareRow(ui_.nebxTimeAbsendControlTamper,
+                   QStringLiteral("Интервал отсутствия контроля тампера (мин.)"), times);
+        for (QWidget* mode :
+             {ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode})
+            DeclareRow(mode, QStringLiteral("Режим функционирования"));
+        // Byte 30 and byte 16 bit 2 stay code: this page's clean-up leaves them.
+        for (const TBitField& f : AdditionalFlagBits(ui_))
+            DeclareRow(f.control, f.control->text(), QString::fromUtf8(field::kExtra));
+        DeclareRow(ui_.chkLoopAutorepair, ui_.chkLoopAutorepair->text(),
+                   QString::fromUtf8(field::kExtra));
+    }
+
     static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
         ui.nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
         ui.nebxTimeControlBattery->SetMaxValue(20);
@@ -279,6 +313,14 @@ public:
         relays_ = AddList(
             ui_.lbxRelayList, [this](int relay) { StoreRelay(relay); },
             [this](int) { ShowRelay(); });
+        for (const auto& m : RelayModes(ui_))
+            DeclareRow(m.button, QStringLiteral("Режим работы реле"), {}, relays_);
+        DeclareRow(ui_.chkRelay5ByNoPower, ui_.chkRelay5ByNoPower->text(), {}, relays_);
+        DeclareRow(ui_.cbxConfirmationButtonTime, QStringLiteral("Время подтверждения"),
+                   QStringLiteral("Параметры кнопки подтверждения снятия"), relays_);
+        const QString zones = QStringLiteral("Соответствие \"кнопка подтверждения снятия - зона\"");
+        for (QCheckBox* zone : {ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2})
+            DeclareRow(zone, zone->text(), zones, relays_);
     }
 
     QWidget* Widget() override { return ui_.pgRelayPage; }
@@ -314,9 +356,11 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     TPageTable pages;
     pages.push_back(std::make_unique<TMelornDevicePage>(PageContext(), *ui, *alarmSystem));
     auto loops = std::make_unique<fourloop::TLoopPage>(
-        PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui), [](int i, bool verification) {
+        PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui),
+        [](int i, bool verification) {
             return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
-        });
+        },
+        fourloop::TLoopRowGroups{QStringLiteral("Свойства шлейфа"), {}});
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto relays = std::make_unique<TMelornRelayPage>(PageContext(), *ui);

@@ -106,6 +106,7 @@ public:
             Guard().UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
         QObject::connect(ui_.udKeyToZone, &QSpinBox::valueChanged, ui_.pgDevice,
                          [this](int p) { ShowKeySplit(p); });
+        DeclareRows();
     }
 
     QWidget* Widget() override { return ui_.pgDevice; }
@@ -115,6 +116,7 @@ protected:
     void StoreFields() override;
 
 private:
+    void DeclareRows();
     void ShowKeySplit(int p);
     void cbxConfirmationButtonTimeSelect(int index);
     void EnableConfirmationZones(bool on);
@@ -155,6 +157,9 @@ public:
                 StoreSound(device);
             },
             [this](int) { ShowBoth(); });
+        for (QWidget* mode : {ui_.rbRelayModeDisabled, ui_.rbRelayModeByAlert,
+                              ui_.rbRelayModeByKeyPCN, ui_.rbRelayModeBySmokePowerReset})
+            DeclareRow(mode, QStringLiteral("Режим работы реле"), {}, relays_);
     }
 
     QWidget* Widget() override { return ui_.pgRelaysAndSounders; }
@@ -192,8 +197,9 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
 
     TPageTable pages;
     pages.push_back(std::make_unique<TOrvelDevicePage>(PageContext(), *ui));
-    auto loops = std::make_unique<fourloop::TLoopPage>(PageContext(), ui->pgLoops,
-                                                       fourloop::LoopControls(*ui), DelayItemText);
+    auto loops = std::make_unique<fourloop::TLoopPage>(
+        PageContext(), ui->pgLoops, fourloop::LoopControls(*ui), DelayItemText,
+        fourloop::TLoopRowGroups{{}, QStringLiteral("Задержки входа-выхода / время верификации")});
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);
@@ -280,6 +286,27 @@ void TOrvelDevicePage::StoreFields() {
     r[kLoopAutorepair] = ui_.chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
 }
 
+void TOrvelDevicePage::DeclareRows() {
+    const QString button = QStringLiteral("Параметры кнопки подтверждения снятия");
+    const QString zones = QStringLiteral("\"Кнопка подтверждения снятия - зона\"");
+    const QString line = QStringLiteral("Линия связи с АСОС \"Алеся\"");
+    DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
+               QStringLiteral("Идентификация"));
+    DeclareRow(ui_.chkLoopAutorepair, QStringLiteral("Автовосстановление шлейфов"));
+    // Named by ShowKeySplit: the label beside it shows the first zone's keys.
+    DeclareRow(ui_.udKeyToZone, {}, QStringLiteral("Разбиение ключей \"Хозяин\" на две зоны"));
+    DeclareRow(ui_.chkConfirmationButtonZone1, QStringLiteral("Кнопка подтверждения для зоны 1"),
+               zones);
+    DeclareRow(ui_.chkConfirmationButtonZone2, QStringLiteral("Кнопка подтверждения для зоны 2"),
+               zones);
+    DeclareRow(ui_.cbxConfirmationButtonTime, QStringLiteral("Время подтверждения"), button);
+    for (QWidget* mode : {ui_.rbtnStandAloneMode, ui_.rbtnALESYAMode})
+        DeclareRow(mode, QStringLiteral("Режим функционирования"));
+    DeclareRow(ui_.ebxLineCode, QStringLiteral("Код линии АСОС \"Алеся\""), line);
+    DeclareRow(ui_.chkNotCodeLineType, QStringLiteral("Линия не кодовая (типа КН)"), line);
+    ShowKeySplit(ui_.udKeyToZone->value());
+}
+
 void TOrvelDevicePage::EnableConfirmationZones(bool on) {
     SetEnabled({ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2}, on);
 }
@@ -295,6 +322,7 @@ void TOrvelDevicePage::ShowKeySplit(int p) {
         second = QStringLiteral("№№ %1 - 15").arg(p + 1);
     ui_.lblKeysFirstZone->setText(first);
     ui_.lblKeysSecondZone->setText(second);
+    RenameRow(ui_.udKeyToZone, QStringLiteral("Разбиение ключей \"Хозяин\" на две зоны"), first);
 }
 
 void TOrvelDevicePage::cbxConfirmationButtonTimeSelect(int index) {
