@@ -45,7 +45,7 @@ inline constexpr char kRelayZone[] = "Соответствие \"реле - зо
 // clang-format off
 inline constexpr TField kDeviceFields[] = {
     {"rbtnMechanicKey", kFlags, 0x10, 0, kDevicePage, "", "Тип ключа", Check, 0,
-     "rbtnElectronicKey"},
+     "rbtnElectronicKey", "Flags"},
     {"chkAutorepairInAlarm", kFlags, 0x20, 0, kDevicePage, kExtra, "Автовосстановление в тревоге"},
     {"chkMasterToGZKey", kFlags, 0x08, 0, kDevicePage, kExtra,
      "Режим выполнения ключем \"Хозяин\" функций ключа \"Группа задержания\""},
@@ -64,7 +64,7 @@ inline constexpr TField kRelayFields[] = {
 // Shown and stored in every mode.
 inline constexpr TField kAlarmSystemFields[] = {
     {"cbxSyreneMode", kSoundingTime, 0xFF, 1, kAlarmSystemPage, "Настройки сирены и зуммера",
-     "Время звучания", Choice, 0, nullptr},
+     "Время звучания", Choice, 0, nullptr, "SoundingTime"},
 };
 
 // Shown and stored in every mode but the stand-alone one.
@@ -74,6 +74,18 @@ inline constexpr TField kNotifyingFields[] = {
 };
 // clang-format on
 } // namespace field
+
+inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
+inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
+                                        .offset = kRelays,
+                                        .itemSize = 1,
+                                        .items = kRelayBytes,
+                                        .region = "Relays"};
+inline constexpr TFieldSet kAlarmSystemFields{field::kAlarmSystemFields};
+inline constexpr TFieldSet kNotifyingFields{field::kNotifyingFields};
+// Every set, for the new record and the record regions.
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kRelayFields, kAlarmSystemFields,
+                                           kNotifyingFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{

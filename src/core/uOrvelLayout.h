@@ -37,7 +37,7 @@ inline constexpr char kSounderAlerts[] = "Настройки зуммера";
 // clang-format off
 inline constexpr TField kDeviceFields[] = {
     {"rbtnSecondDeviceOnLine", kLineFlags, 0x01, 0, kDevicePage, kAlesya, "Номер прибора на линии",
-     Check, 0, "rbtnFirstDeviceOnLine"},
+     Check, 0, "rbtnFirstDeviceOnLine", "LineFlags"},
     {"chkAlarmLimitation", kLineFlags, 0x10, 0, kDevicePage, kAlesya,
      "Ограничение количества сработок"},
 };
@@ -45,7 +45,8 @@ inline constexpr TField kDeviceFields[] = {
 // The page's own field beside the relay and the sounder it shows.
 inline constexpr TField kOutputPageFields[] = {
     {"cbxSyreneMode", kSoundingTime, 0xFF, 1, kOutputPage,
-     "Продолжительность времени звучания сирены и зуммера", "Время звучания", Choice},
+     "Продолжительность времени звучания сирены и зуммера", "Время звучания", Choice, 0, nullptr,
+     "SoundingTime"},
 };
 
 // One relay's byte; bits 4-7 (the mode) are the page's rule.
@@ -70,6 +71,22 @@ inline constexpr TField kSounderFields[] = {
 };
 // clang-format on
 } // namespace field
+
+inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
+inline constexpr TFieldSet kOutputPageFields{field::kOutputPageFields};
+inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
+                                        .offset = kRelays,
+                                        .itemSize = 1,
+                                        .items = kRelayCount,
+                                        .region = "Relays"};
+// The buzzer's and the siren's bytes are regions of their own ("BuzzerEvents", "SirenEvents").
+inline constexpr TFieldSet kSounderFields{.fields = field::kSounderFields,
+                                          .offset = kSounderEvents,
+                                          .itemSize = 1,
+                                          .items = kSounderCount};
+// Every set, for the new record and the record regions.
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kOutputPageFields, kRelayFields,
+                                           kSounderFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
