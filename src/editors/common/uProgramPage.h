@@ -77,6 +77,8 @@ public:
     }
     // The settings the page declares, in declaration order.
     const std::vector<TDeclaredRow>& DeclaredRows() const { return rows_; }
+    // The bytes and bits the page's clean-up takes (besides any special code of the page).
+    std::span<const TCleanUpBytes> CleanUpTable() const { return cleanUp_; }
 
 protected:
     // The page's own fields, beside its lists.

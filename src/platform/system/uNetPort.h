@@ -49,9 +49,6 @@ public:
     bool WaitReadable(int timeoutUs) override;
     bool LastCallFailed() const override { return lastCallFailed_; }
 
-    // The round trip measured after connecting, -1 while none is.
-    int RoundTripMs() const { return roundTripMs_; }
-
 private:
     // Takes what the socket holds into in_, after waiting up to waitMs for something
     // when it holds nothing. False when the connection is gone or failed.
@@ -71,7 +68,7 @@ private:
     bool lastCallFailed_ = false;
     QByteArray in_; // data received and not yet read
     QElapsedTimer sinceWrite_;
-    int roundTripMs_ = -1;
+    int roundTripMs_ = -1; // measured after connecting, -1 while none is
 
     // Telnet state.
     enum class TTelnet { Data, Iac, Verb, Sub, SubIac };
