@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace zorkan {
@@ -27,7 +28,8 @@ public:
         QAbstractButton* button = nullptr; // Check, Radio
         QAbstractButton* off = nullptr;    // Check on a radio pair
         QComboBox* combo = nullptr;        // Choice
-        TumNumberEdit* number = nullptr;   // Number
+        TumNumberEdit* number = nullptr;   // Number on a number edit
+        QLineEdit* edit = nullptr;         // Number on a plain line edit
     };
 
     // Binds each row whose control is among the children of `widget`; a row whose control
@@ -42,7 +44,8 @@ public:
     // selection keep their bits; an empty number box is stored (and shown) as 0.
     void Show(TConstRecordSpan record, int item = 0) const;
     void Store(TRecordSpan record, int item = 0) const;
-    // Every bound row's bits := its default, in every item of the set.
+    // Every bound row's bits := its default, in every item of the set (rows not cleanedUp
+    // are left).
     void CleanUp(TRecordSpan record) const;
 
     const TFieldSet& Set() const { return set_; }
