@@ -416,6 +416,10 @@ inline constexpr TVariantField kSorterRows[] = {
 };
 // clang-format on
 
+// Every page's rows of every variant, in page order.
+inline constexpr std::span<const TVariantField> kPageRows[] = {
+    kDeviceRows, kLoopRows, kZoneRows, kRelayRows, kSoundRows, kTimeRows, kSorterRows};
+
 constexpr bool Applies(const TVariantField& row, TVariant variant) {
     return row.applies(VariantInfo(variant));
 }

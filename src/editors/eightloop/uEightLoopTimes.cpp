@@ -38,7 +38,8 @@ public:
         if (siren2)
             ui_.lblConfirmationTime1->setText(
                 QStringLiteral("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)"));
-        // Each box with its spinner, in byte order, which is also the order of the checks.
+        // Each box with its spinner, in byte order, which is also the order of the checks;
+        // the bytes are the table's.
         const std::pair<TumValidEdit*, TUpDown*> spinners[] = {
             {ui_.ebxBeeperSoundLength, ui_.udUpDown01},
             {ui_.ebxAlarm1SoundLength, ui_.udUpDown02},
@@ -53,13 +54,6 @@ public:
             {ui_.ebxDelayFireAutomatics, ui_.udUpDown05},
             {ui_.ebxActivationFireAutomatics, ui_.udUpDown06},
         };
-        // The bytes are the table's.
-        const TFieldTable rows = TimeFields(Variant()).fields;
-        const auto rowOf = [rows](const QWidget* edit) {
-            return std::find_if(rows.begin(), rows.end(), [edit](const TField& field) {
-                return edit->objectName() == QLatin1String(field.control);
-            });
-        };
         for (const auto& [edit, upDown] : spinners) {
             if (edit == nullptr)
                 continue;
@@ -67,13 +61,10 @@ public:
             upDown->SetMin(0);
             upDown->SetMax(kTimeMax);
             upDown->SetAssociate(edit);
-            if (const auto row = rowOf(edit); row != rows.end())
-                boxes_.push_back({row->offset, edit, upDown});
+            boxes_.push_back({edit, upDown});
         }
-        // The description rows in the table's order, the page's reading order.
-        for (const TField& field : rows)
-            if (auto* edit = findChild<QLineEdit*>(QLatin1String(field.control)))
-                DeclareRow(edit, QString::fromUtf8(field.label), QString::fromUtf8(field.group));
+        fields_ = &BindFields(this, TimeFields(Variant()));
+        SetCleanUpBytes({{kTimeSettings, kTimeSettings + kTimeSettingsSize - 1}});
     }
 
     QString Caption() const override { return QStringLiteral("Временные параметры"); }
@@ -92,30 +83,25 @@ public:
         StoreTimePage();
         return true;
     }
-    void CleanUpPage() override {
-        CopyDefaults(kTimeSettings, kTimeSettings + kTimeSettingsSize - 1);
-        ShowTimePage();
-    }
 
 private:
     struct TTimeBox {
-        std::size_t byte;
         TumValidEdit* edit;
         TUpDown* upDown;
     };
 
     void ShowTimePage() {
-        const TConstRecordSpan r = Record();
+        fields_->Show(Record());
+        // A spinner steps from the number shown, also once its box is emptied.
         for (const TTimeBox& box : boxes_)
-            box.upDown->SetPosition(r[box.byte]);
+            box.upDown->SetPosition(box.upDown->Position());
     }
 
     void StoreTimePage() {
         // Bytes without a box in this variant are written 0.
         const TRecordSpan r = Record();
         std::fill_n(r.begin() + static_cast<std::ptrdiff_t>(kTimeSettings), kTimeSettingsSize, 0);
-        for (const TTimeBox& box : boxes_)
-            r[box.byte] = static_cast<std::uint8_t>(box.edit->text().toInt());
+        fields_->Store(r);
     }
 
     QLineEdit* FirstEmpty() const {
@@ -135,7 +121,8 @@ private:
     }
 
     Ui::TEightLoopTimePage ui_;
-    std::vector<TTimeBox> boxes_;
+    std::vector<TTimeBox> boxes_; // in byte order, the order of the checks
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace

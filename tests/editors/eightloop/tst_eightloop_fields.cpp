@@ -61,9 +61,18 @@ private slots:
             for (const auto& fields : w.form->Page(index)->BoundFields())
                 for (const TBoundFields::TBinding& binding : fields->Bindings())
                     bound.insert(binding.field);
-        for (const TFieldSet& set : el::FieldSets(*el::VariantOfPanelType(code)))
-            for (const TField& field : set.fields)
+        const el::TVariant variant = *el::VariantOfPanelType(code);
+        QSet<QString> kept;
+        for (const TFieldSet& set : el::FieldSets(variant))
+            for (const TField& field : set.fields) {
                 QVERIFY2(bound.contains(&field), field.control);
+                kept.insert(QString::fromLatin1(field.control));
+            }
+        // A control whose rows all belong to other variants is not on this window.
+        for (const auto rows : el::fields::kPageRows)
+            for (const el::TVariantField& row : rows)
+                if (!kept.contains(QString::fromLatin1(row.field.control)))
+                    QVERIFY2(!w.Has(row.field.control), row.field.control);
     }
 
     void everyControlIsDeclared_data() { AddVariants(); }
