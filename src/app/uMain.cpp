@@ -109,7 +109,9 @@ void TfrmMainForm::BuildWindow() {
     // No save of the windows may write over the site register. The register's default
     // place is found here, before its thread runs.
     DefaultSiteDatabaseFile();
-    SetProtectedFileCheck(SiteRegisterFileRefusal);
+    SetProtectedFileCheck([](const QString& path) {
+        return SiteRegisterFileRefusal(path, ReadSiteDatabaseSetting());
+    });
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

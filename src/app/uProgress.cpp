@@ -71,9 +71,6 @@ void TfrmProgress::End() {
 int TfrmProgress::Position() const {
     return ui->pbProgress->value();
 }
-int TfrmProgress::Maximum() const {
-    return ui->pbProgress->maximum();
-}
 
 // Paints and lets the window system show it, but runs no timer and takes no input,
 // so nothing else can start while the transfer holds the line.

@@ -30,7 +30,6 @@ public:
     void End() override;
 
     int Position() const;
-    int Maximum() const;
     // "Чтение конфигурации: блок 12 из 53".
     QString TaskText() const;
 

@@ -7,6 +7,7 @@
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uProgramHost.h"
+#include "platform/system/uSettings.h"
 #include "sites/uSiteRegister.h"
 #include "sites/uSiteService.h"
 
@@ -44,7 +45,6 @@ public:
 
     // The version the record in hand is (the last recorded or opened one; without its
     // bytes), for a report's title; cleared when the record is let go.
-    const std::optional<TSiteVersion>& LastVersion() const { return lastVersion_; }
     void SetLastVersion(std::optional<TSiteVersion> version);
     // The current site and the last version for a report's title.
     TReportSubject ReportSubject() const;
@@ -69,7 +69,7 @@ private:
     // What came back; what is still queued is sent again later. Safe to apply twice.
     std::vector<std::pair<QString, TRecordNote>> Apply(const std::vector<TOutcome>& outcomes);
 
-    TSiteService service_;
+    TSiteService service_{ReadSiteDatabaseSetting};
     std::optional<TSite> current_;
     std::vector<TQueued> queue_;
     std::shared_ptr<TSend> sending_;

@@ -27,7 +27,6 @@ public:
     // The sites whose name or address holds the text: their number and first page, and,
     // with a site to find, its row and the rows around it (located() follows).
     void SetFilter(const QString& text, const std::optional<TSite>& find = std::nullopt);
-    QString Filter() const { return filter_; }
     // Archived sites listed too, marked (takes effect at the next SetFilter or Refresh).
     void SetShowArchived(bool show) { withArchived_ = show; }
     bool ShowArchived() const { return withArchived_; }

@@ -231,8 +231,7 @@ QString DefaultSiteDatabaseFile() {
     return file;
 }
 
-bool IsSiteRegisterFile(const QString& path) {
-    const TSiteDatabaseSetting setting = ReadSiteDatabaseSetting();
+bool IsSiteRegisterFile(const QString& path, const TSiteDatabaseSetting& setting) {
     if (setting.postgres)
         return false;
     const QString file =
@@ -243,11 +242,15 @@ bool IsSiteRegisterFile(const QString& path) {
     return false;
 }
 
-QString SiteRegisterFileRefusal(const QString& path) {
-    return IsSiteRegisterFile(path)
+QString SiteRegisterFileRefusal(const QString& path, const TSiteDatabaseSetting& setting) {
+    return IsSiteRegisterFile(path, setting)
                ? QStringLiteral("\"%1\" это файл базы объектов: записать в него нельзя")
                      .arg(QDir::toNativeSeparators(path))
                : QString();
+}
+
+int TSiteRegister::LatestSchema() {
+    return Migrations().back().number;
 }
 
 TSiteRegister::TSiteRegister()

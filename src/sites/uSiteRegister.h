@@ -76,16 +76,15 @@ QString EscapeControlCharacters(const QString& text);
 // the first call (make it on the GUI thread before the register's thread starts).
 QString DefaultSiteDatabaseFile();
 
-// True when path is the SQLite file of the register that the settings name, or its -wal,
+// True when path is the SQLite file of the register that the setting names, or its -wal,
 // -shm or -journal file, also through a link: an output there would destroy it.
-bool IsSiteRegisterFile(const QString& path);
+bool IsSiteRegisterFile(const QString& path, const TSiteDatabaseSetting& setting);
 // The refusal of such an output: "\"<path>\" это файл базы объектов: записать в него
 // нельзя"; empty for any other path.
-QString SiteRegisterFileRefusal(const QString& path);
+QString SiteRegisterFileRefusal(const QString& path, const TSiteDatabaseSetting& setting);
 
 class TSiteRegister {
 public:
-    static constexpr int kLatestSchema = 5;
     // The longest a server statement may run, and when a silent server counts as gone.
     static constexpr int kStatementTimeoutMs = 10000;
 
@@ -94,15 +93,15 @@ public:
     TSiteRegister(const TSiteRegister&) = delete;
     TSiteRegister& operator=(const TSiteRegister&) = delete;
 
+    // The schema the last migration builds.
+    static int LatestSchema();
+
     // Opens the database and brings its schema up to upToSchema; the write lock is taken
     // only when a migration is due. False with ErrorText() when it cannot be opened or
     // migrated, or the server refuses.
-    bool Open(const TSiteDatabaseSetting& setting, int upToSchema = kLatestSchema);
-    // The same from the settings store.
-    bool Open() { return Open(ReadSiteDatabaseSetting()); }
+    bool Open(const TSiteDatabaseSetting& setting, int upToSchema = LatestSchema());
     void Close();
     bool IsOpen() const;
-    bool IsPostgres() const { return postgres_; }
     // The reason of the last failure, as the database gave it.
     QString ErrorText() const { return error_; }
     // True when the last call ended on an error: a list or a lookup that came back empty

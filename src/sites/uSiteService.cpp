@@ -18,8 +18,8 @@ public:
     using QObject::QObject;
 };
 
-TSiteService::TSiteService(QObject* parent)
-    : QObject(parent), register_(std::make_shared<TSiteRegister>()) {
+TSiteService::TSiteService(TSettingSource setting, QObject* parent)
+    : QObject(parent), setting_(std::move(setting)), register_(std::make_shared<TSiteRegister>()) {
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("sites"));
     worker_ = new TWorker;
@@ -66,12 +66,13 @@ void TSiteService::Post(std::function<void(TSiteRegister&)> work, QObject* conte
     std::shared_ptr<TSiteRegister> sites = register_;
     QMetaObject::invokeMethod(
         worker_,
-        [this, sites, stopping = stopping_, work = std::move(work), asker, done = std::move(done)] {
+        [this, sites, stopping = stopping_, setting = setting_, work = std::move(work), asker,
+         done = std::move(done)] {
             if (*stopping)
                 return;
             TSiteReply reply;
             sites->ClearError();
-            const bool opened = sites->IsOpen() || sites->Open();
+            const bool opened = sites->IsOpen() || sites->Open(setting());
             if (opened)
                 work(*sites);
             if (!opened || sites->ConnectionLost()) {

@@ -1,8 +1,8 @@
 #pragma once
 // The site register on a thread of its own, with its own connection: a window asks, the
 // answer comes back later on the window's thread, so that no wait on the database holds
-// the window. The register is opened from the settings on first use and again after its
-// connection was lost; while it does not answer, a probe asks again every few seconds.
+// the window. The register is opened where its owner says on first use and again after
+// its connection was lost; while it does not answer, a probe asks again every few seconds.
 
 #include "sites/uSiteRegister.h"
 
@@ -43,7 +43,10 @@ public:
     static constexpr int kAbortMs = TSiteRegister::kStatementTimeoutMs + 2000;
     static constexpr int kRetryMs = 2000;
 
-    explicit TSiteService(QObject* parent = nullptr);
+    // Where the register lives, asked on the register's thread at each opening.
+    using TSettingSource = std::function<TSiteDatabaseSetting()>;
+
+    explicit TSiteService(TSettingSource setting, QObject* parent = nullptr);
     ~TSiteService() override;
     TSiteService(const TSiteService&) = delete;
     TSiteService& operator=(const TSiteService&) = delete;
@@ -83,8 +86,6 @@ public:
     // "База объектов недоступна: ...".
     QString UnavailableMessage() const { return unavailable_; }
     bool Available() const { return unavailable_.isEmpty(); }
-    // Questions not answered yet.
-    int Pending() const { return pending_; }
 
 signals:
     // UnavailableMessage() changed: the register stopped or started answering again.
@@ -99,6 +100,7 @@ private:
     void Watch();
     void Probe();
 
+    TSettingSource setting_;
     QThread* thread_ = nullptr;
     TWorker* worker_ = nullptr;
     std::shared_ptr<TSiteRegister> register_;

@@ -8,6 +8,7 @@
 #include "core/uPanelTypes.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/common/uProgramPage.h"
 #include "editors/uProgramWindows.h"
 #include "platform/widgets/uPageControl.h"
 
@@ -116,8 +117,8 @@ private slots:
     }
 
     // From a record of all ones, each page's clean-up changes some bits, and every bit it
-    // changes takes the new record's value; the other pages' bytes stay. (The Мелорн
-    // notification page's clean-up also clears the bit the new record sets in byte 6.)
+    // changes takes the new record's value, or 0 where its clean-up table clears the bit;
+    // the other pages' bytes stay.
     void cleanUpBringsOnlyNewRecordBits_data() { AddRows(); }
     void cleanUpBringsOnlyNewRecordBits() {
         QFETCH(int, code);
@@ -133,13 +134,16 @@ private slots:
             const TBytes before = w.host.record;
             QTest::mouseClick(w.window->findChild<QWidget*>("btnCleanUp"), Qt::LeftButton);
             const TBytes& after = w.host.record;
+            TBytes cleared(after.size(), 0);
+            for (const TCleanUpBytes& row : w.window->Page(page)->CleanUpTable())
+                for (std::size_t i = row.first; i <= row.last && i < cleared.size(); ++i)
+                    cleared[i] |= row.cleared;
             bool changed = false;
             for (std::size_t i = 0; i < after.size(); ++i) {
-                int moved = after[i] ^ before[i];
+                const int moved = after[i] ^ before[i];
                 changed = changed || moved != 0;
-                if (code == ptMelorn && page == 3 && i == 6)
-                    moved &= ~0x04;
-                if ((moved & ~(fresh[i] ^ before[i])) != 0)
+                const int expected = (fresh[i] ^ before[i]) | cleared[i];
+                if ((moved & ~expected) != 0 || (after[i] & cleared[i]) != 0)
                     QFAIL(qPrintable(QStringLiteral("page %1, byte %2: %3 -> %4, new record %5")
                                          .arg(page)
                                          .arg(i)

@@ -132,7 +132,7 @@ void TestSiteRegister::migrationsFromEmpty() {
     ZORKAN_REQUIRE_DATABASE(db);
     TSiteRegister sites;
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
-    QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
+    QCOMPARE(sites.SchemaVersion(), TSiteRegister::LatestSchema());
     if (!postgres) {
         QSqlDatabase check =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("zorkan-check"));
@@ -211,7 +211,7 @@ void TestSiteRegister::migrationsFromFirstSchema() {
     }
     TSiteRegister sites;
     QVERIFY2(sites.Open(db.Setting()), qPrintable(sites.ErrorText()));
-    QCOMPARE(sites.SchemaVersion(), TSiteRegister::kLatestSchema);
+    QCOMPARE(sites.SchemaVersion(), TSiteRegister::LatestSchema());
     const std::vector<TSite> found = sites.FindSites(QStringLiteral("мира"), 10);
     QCOMPARE(found.size(), std::size_t{1});
     QCOMPARE(found[0].name, QStringLiteral("Школа №3"));

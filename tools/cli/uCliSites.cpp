@@ -2,6 +2,7 @@
 
 #include "core/uPanelTypes.h"
 #include "platform/system/uFileIO.h"
+#include "platform/system/uSettings.h"
 #include "sites/uSiteImport.h"
 #include "sites/uSiteRegister.h"
 #include "sites/uSiteService.h"
@@ -69,7 +70,7 @@ QString PanelCaption(int code) {
 
 // The register from the settings, or its message on stderr.
 bool OpenRegister(TSiteRegister& sites, QTextStream& err) {
-    if (sites.Open())
+    if (sites.Open(ReadSiteDatabaseSetting()))
         return true;
     err << sites.UnavailableMessage() << '\n';
     return false;
@@ -496,7 +497,8 @@ std::optional<int> RunSiteCommand(const QString& command, const QStringList& arg
 }
 
 std::optional<int> RefuseOutput(const QString& command, const QString& path, QTextStream& err) {
-    if (const QString refusal = SiteRegisterFileRefusal(path); !refusal.isEmpty())
+    if (const QString refusal = SiteRegisterFileRefusal(path, ReadSiteDatabaseSetting());
+        !refusal.isEmpty())
         return Usage(err, command, refusal);
     if (IsOtherThanRegularFile(path))
         return Usage(err, command, NotRegularFileText(path));

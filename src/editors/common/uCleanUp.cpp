@@ -15,7 +15,8 @@ std::vector<std::uint8_t> Fresh(int panelTypeCode) {
 
 void Copy(const std::vector<std::uint8_t>& fresh, TRecordSpan record, const TCleanUpBytes& row) {
     for (std::size_t i = row.first; i <= row.last && i < record.size() && i < fresh.size(); ++i)
-        record[i] = static_cast<std::uint8_t>((record[i] & ~row.bits) | (fresh[i] & row.bits));
+        record[i] = static_cast<std::uint8_t>(((record[i] & ~row.bits) | (fresh[i] & row.bits)) &
+                                              ~row.cleared);
 }
 
 } // namespace

@@ -22,7 +22,6 @@ public:
 
     // True while a page is filled or a coupling runs.
     bool Held() const { return depth_ > 0; }
-    [[nodiscard]] THold Hold() { return THold(*this); }
 
     // A slot that runs `coupling` for a user's change only, holding the guard meanwhile.
     template <class F> auto UserChange(F coupling) {

@@ -29,8 +29,6 @@ public:
     // An empty box that stores nothing until the user types (a value this mode has not).
     void Clear();
 
-    QLineEdit* Box() const { return box_; }
-
 private:
     QLineEdit* box_;
     std::size_t offset_;

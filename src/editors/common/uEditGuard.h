@@ -32,7 +32,6 @@ using TPanelReader = std::function<std::optional<std::vector<std::uint8_t>>()>;
 class TEditGuard {
 public:
     void SetChangeLister(TChangeLister lister) { lister_ = std::move(lister); }
-    bool HasChangeLister() const { return static_cast<bool>(lister_); }
 
     // The record as the window got it. panelUnknown empty: the panel holds it (a read in
     // this session); else why what the panel holds is not known ("конфигурация открыта из
@@ -43,8 +42,6 @@ public:
     void Written(TConstRecordSpan record);
     // The panel may now hold anything: a write broke off, the line was taken up again.
     void PanelUnknown(const QString& why);
-    // Empty while the panel's content is known.
-    const QString& PanelUnknownReason() const { return panelUnknown_; }
 
     // The changes since the last keep, and since the window got it (or the last write).
     QStringList UnkeptChanges(TConstRecordSpan record) const;

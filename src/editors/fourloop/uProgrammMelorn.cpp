@@ -43,7 +43,7 @@ constexpr std::uint8_t kDevicePageFlags = 0x3B;
 constexpr std::uint8_t kRelayPageFlags = 1u << kRelay5ByNoPowerBit;
 constexpr std::uint8_t kAlarmSystemPageFlags = 0x84;
 // Byte 6.
-constexpr unsigned kConfirmationDefaultBit = 2;
+constexpr std::uint8_t kConfirmationDefaultBits = 0x04; // the new record's; no control shows it
 constexpr std::uint8_t kConfirmationKeptBits = 0x08;
 // Byte 29.
 constexpr std::uint8_t kModeCodeMask = 0x07;
@@ -170,21 +170,15 @@ class TMelornAlarmSystemPage : public TProgramPage {
 public:
     TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
+        // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
         SetCleanUpBytes({{kSoundingTime, kSoundingTime},
                          {kStationNumber, kRFPacketsRepeat},
-                         {kFlags, kFlags, kAlarmSystemPageFlags}});
+                         {kFlags, kFlags, kAlarmSystemPageFlags},
+                         {kConfirmationButton, kConfirmationButton, 0, kConfirmationDefaultBits}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
     }
 
     QWidget* Widget() override { return ui_.pgAlarmSystemPage; }
-
-    // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
-    void CleanUpPage() override {
-        CopyCleanUpBytes();
-        const auto r = Record();
-        r[kConfirmationButton] = ClearBit(r[kConfirmationButton], kConfirmationDefaultBit);
-        ShowPage();
-    }
 
     // Enable rules of the page for the mode, then the show.
     void ApplyOperatingMode(TOperatingMode mode);

@@ -148,13 +148,6 @@ TFileRead ReadNativeFile(const QByteArray& name, qint64 maxBytes) {
 
 #endif
 
-std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes) {
-    TFileRead read = ReadRegularFile(path, maxBytes);
-    if (read.status != TFileReadStatus::Read)
-        return std::nullopt;
-    return std::move(read.data);
-}
-
 #ifdef Q_OS_WIN
 
 bool IsOtherThanRegularFile(const QString& path) {

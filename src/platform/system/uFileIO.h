@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace zorkan {
@@ -40,9 +39,6 @@ std::vector<TFolderFile> ListFolderFiles(const QString& folder, const QString& s
 
 // ReadRegularFile of a file that ListFolderFiles found.
 TFileRead ReadRegularFile(const TFolderFile& file, qint64 maxBytes);
-
-// The same, with nothing when the file is not read.
-std::optional<QByteArray> ReadFileStart(const QString& path, qint64 maxBytes);
 
 // True when something other than a regular file stands at the path (links followed): a
 // folder, device, FIFO or socket, which a save must never replace nor write into.

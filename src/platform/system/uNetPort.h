@@ -52,9 +52,6 @@ public:
     bool WaitReadable(int timeoutUs) override;
     bool LastCallFailed() const override { return lastCallFailed_; }
 
-    // The round trip measured after connecting, -1 while none is.
-    int RoundTripMs() const { return roundTripMs_; }
-
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kMaxRoundTripMs = 1000;
 
@@ -78,7 +75,7 @@ private:
     int readIntervalTimeout_ = -1;
     QByteArray in_; // data received and not yet read
     QElapsedTimer sinceWrite_;
-    int roundTripMs_ = -1;
+    int roundTripMs_ = -1; // measured after connecting, -1 while none is
 
     // Telnet state.
     enum class TTelnet { Data, Iac, Verb, Sub, SubIac };

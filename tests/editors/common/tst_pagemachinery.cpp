@@ -140,16 +140,19 @@ private slots:
     }
 
     // The page's rows come from a fresh new record of the type (default access code
-    // 1234), only the bits a row names; other bytes stay.
+    // 1234), only the bits a row names, and then its cleared bits are 0; other bytes stay.
     void cleanUpFromNewRecord() {
         TBytes record(kOrvelRecordSize, 0xAA);
-        const TCleanUpBytes table[] = {{0, 1}, {11, 12}, {17, 17, 0x0F}};
+        const TCleanUpBytes table[] = {
+            {0, 1}, {6, 6, 0, 0x0A}, {11, 12}, {16, 16, 0xF0, 0x02}, {17, 17, 0x0F}};
         CleanUpFromNewRecord(ptOrvel, record, table);
         TBytes expected(kOrvelRecordSize, 0xAA);
         expected[0] = 0x12;
         expected[1] = 0x34;
+        expected[6] = 0xA0;
         expected[11] = 0x01;
         expected[12] = 0xFF;
+        expected[16] = 0x68; // line code 100 = 0x64 in the high bits, then bit 1 cleared
         expected[17] = 0xA0;
         QCOMPARE(record, expected);
     }
