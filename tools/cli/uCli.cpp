@@ -33,8 +33,6 @@ const QString kReadSelectFailedText = QStringLiteral("Ошибка в проце
 const QString kWriteSelectFailedText = QStringLiteral("Ошибка в процессе записи конфигурации.");
 const QString kSaveFailedText = QStringLiteral("Ошибка в процессе сохранения файла конфигурации.");
 
-constexpr int kTransferIntervalTimeoutMs = 2000;
-
 QString TypeNameList() {
     QStringList names;
     for (const auto& type : PanelTypesInNameOrder())
@@ -174,16 +172,10 @@ private:
     int position_ = 0;
 };
 
-// The port opened and the adapter probed as at the configurator's start-up, with the
-// transfer time-outs for the length of the command.
+// The port opened and the adapter probed as at the configurator's start-up.
 class TPanelSession {
 public:
-    ~TPanelSession() {
-        if (port_.IsOpen()) {
-            port_.SetReadIntervalTimeout(0);
-            port_.Close();
-        }
-    }
+    ~TPanelSession() { port_.Close(); }
 
     bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
         port_.SetPortName(portName);
@@ -209,14 +201,13 @@ public:
             err << CheckAdapterWarning(check) << '\n';
             return false;
         }
-        port_.SetReadIntervalTimeout(kTransferIntervalTimeoutMs);
         return true;
     }
 
     TAdapterLink& Link() { return link_; }
 
 private:
-    TLinePort port_;
+    TLinePort port_{kPortTimeouts};
     TAdapterLink link_{port_};
 };
 
