@@ -4,6 +4,7 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uListSelector.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/common/uProgramPage.h"
 #include "editors/common/uReadingOrder.h"
 #include "platform/widgets/uPageControl.h"
 
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace zorkan {
 
@@ -209,6 +212,77 @@ bool NamesItem(const QString& title, const QString& item) {
     return titleSign >= 0 && title.mid(titleSign + 1).trimmed() == number;
 }
 
+// A setting's path on its page as the layout gives it: the box around the control and the
+// label in front of it (a group of choices, or a list without a label, is named by its box).
+struct TLayoutPath {
+    QString group;
+    QString label;
+};
+
+// What the layout path describes: every setting control but the key lists.
+bool DescribedByLayout(const QWidget* control) {
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->isCheckable();
+    return qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control) ||
+           qobject_cast<const QAbstractSpinBox*>(control) ||
+           qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
+           qobject_cast<const QListWidget*>(control);
+}
+
+TLayoutPath LayoutPathOf(const QWidget* control, const QWidget* page, const QString& item) {
+    QStringList groups = GroupTitles(control, page);
+    groups.removeIf([&item](const QString& title) { return NamesItem(title, item); });
+    const QString group = groups.value(0);
+    const auto labelOrBox = [&](const QString& label) {
+        return label.isEmpty() ? TLayoutPath{groups.value(1), group} : TLayoutPath{group, label};
+    };
+    if (qobject_cast<const QRadioButton*>(control))
+        return labelOrBox(LabelOf(control, page));
+    if (auto* check = qobject_cast<const QCheckBox*>(control))
+        return {group, PlainText(check->text())};
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return {group, PlainText(box->title())};
+    if (qobject_cast<const QComboBox*>(control) || qobject_cast<const TCheckListBox*>(control))
+        return labelOrBox(LabelOf(control, page));
+    return {group, LabelOf(control, page)};
+}
+
+// The value a setting control shows; none for a choice that is not taken and a list with
+// nothing selected.
+std::optional<QString> ShownValue(const QWidget* control) {
+    if (auto* radio = qobject_cast<const QRadioButton*>(control)) {
+        if (!radio->isChecked())
+            return std::nullopt;
+        return PlainText(radio->text());
+    }
+    if (auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->isChecked() ? kYes : kNo;
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->isChecked() ? kYes : kNo;
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* checks = qobject_cast<const TCheckListBox*>(control)) {
+        QStringList ticked;
+        for (int line = 0; line < checks->count(); ++line)
+            if (checks->IsChecked(line))
+                ticked << checks->item(line)->text();
+        return ticked.isEmpty() ? kNoneTicked : ticked.join(QStringLiteral(", "));
+    }
+    if (auto* list = qobject_cast<const QListWidget*>(control)) {
+        QStringList selected;
+        for (const QListWidgetItem* line : list->selectedItems())
+            selected << line->text();
+        if (selected.isEmpty())
+            return std::nullopt;
+        return selected.join(QStringLiteral(", "));
+    }
+    return std::nullopt;
+}
+
 class TPageWalk {
 public:
     TPageWalk(TDescription& rows, QWidget* page, QString caption)
@@ -221,17 +295,49 @@ public:
                   const QList<QWidget*>& part, const QList<QWidget*>& others) {
         item_ = item;
         for (QWidget* control : std::as_const(controls_)) {
-            if (skipped.contains(control) || !control->isVisibleTo(page_) || !control->isEnabled())
+            if (skipped.contains(control) || !Applies(control))
                 continue;
             if (!part.isEmpty() && !WithinAny(control, part))
                 continue;
             if (!others.isEmpty() && WithinAny(control, others))
                 continue;
-            DescribeControl(control);
+            if (auto* keys = qobject_cast<TKeyList*>(control)) {
+                DescribeKeys(*keys);
+            } else if (DescribedByLayout(control)) {
+                const TLayoutPath path = LayoutPathOf(control, page_, item_);
+                if (const std::optional<QString> value = ShownValue(control))
+                    AddSetting(path.group, path.label, *value);
+            }
         }
     }
 
+    // The declared rows (in reading order), as they show now, as rows of the item.
+    void DescribeDeclared(const QString& item, const std::vector<const TDeclaredRow*>& rows) {
+        item_ = item;
+        for (const TDeclaredRow* row : rows) {
+            if (!Applies(row->control))
+                continue;
+            if (auto* keys = qobject_cast<TKeyList*>(row->control))
+                DescribeKeys(*keys);
+            else if (const std::optional<QString> value = ShownValue(row->control))
+                AddSetting(row->group, row->label, *value);
+        }
+    }
+
+    // Where a control stands in the page's reading order; past the end for one the walk
+    // does not reach.
+    qsizetype ReadingPlace(const QWidget* control) const {
+        const qsizetype place = controls_.indexOf(control);
+        return place < 0 ? controls_.size() : place;
+    }
+
+    const QList<QWidget*>& Controls() const { return controls_; }
+
 private:
+    bool Applies(const QWidget* control) const {
+        return control->isVisibleTo(page_) && control->isEnabled();
+    }
+
     void Add(TDescriptionRow row) {
         row.page = caption_;
         row.item = item_;
@@ -249,50 +355,6 @@ private:
         row.label = label;
         row.value = value;
         Add(std::move(row));
-    }
-
-    void DescribeControl(QWidget* control) {
-        QStringList groups = GroupTitles(control, page_);
-        groups.removeIf([this](const QString& title) { return NamesItem(title, item_); });
-        const QString group = groups.value(0);
-        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-            if (!radio->isChecked())
-                return;
-            // A group of choices is named by its box, or the label in front of it.
-            const QString label = LabelOf(radio, page_);
-            if (!label.isEmpty())
-                AddSetting(group, label, PlainText(radio->text()));
-            else
-                AddSetting(groups.value(1), group, PlainText(radio->text()));
-        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            AddSetting(group, PlainText(check->text()), check->isChecked() ? kYes : kNo);
-        } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
-            AddSetting(groups.value(0), PlainText(box->title()), box->isChecked() ? kYes : kNo);
-        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
-            AddSetting(group, LabelOf(spin, page_), spin->text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            const QString label = LabelOf(combo, page_);
-            AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
-                       combo->currentText());
-        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            AddSetting(group, LabelOf(edit, page_), edit->text());
-        } else if (auto* checks = qobject_cast<TCheckListBox*>(control)) {
-            QStringList ticked;
-            for (int line = 0; line < checks->count(); ++line)
-                if (checks->IsChecked(line))
-                    ticked << checks->item(line)->text();
-            const QString label = LabelOf(checks, page_);
-            AddSetting(label.isEmpty() ? groups.value(1) : group, label.isEmpty() ? group : label,
-                       ticked.isEmpty() ? kNoneTicked : ticked.join(QStringLiteral(", ")));
-        } else if (auto* keys = qobject_cast<TKeyList*>(control)) {
-            DescribeKeys(*keys);
-        } else if (auto* list = qobject_cast<QListWidget*>(control)) {
-            QStringList selected;
-            for (const QListWidgetItem* line : list->selectedItems())
-                selected << line->text();
-            if (!selected.isEmpty())
-                AddSetting(group, LabelOf(list, page_), selected.join(QStringLiteral(", ")));
-        }
     }
 
     // Keys are named by their row, under the page: "Ключи "Хозяин" › Ключ "Хозяин" №5".
@@ -347,6 +409,83 @@ private:
 
 } // namespace
 
+namespace {
+
+// The lists of a page and the part of the page each one's item takes.
+struct TPageLists {
+    QList<TListSelector*> lists;
+    QSet<const QWidget*> selectors;
+    std::vector<QList<QWidget*>> parts;
+    QList<QWidget*> itemParts;
+};
+
+TPageLists ListsOf(QWidget* page) {
+    TPageLists found;
+    found.lists = page->findChildren<TListSelector*>();
+    for (const TListSelector* list : std::as_const(found.lists)) {
+        found.selectors.insert(list->List());
+        found.parts.push_back(ItemPartOf(list->List(), page));
+        found.itemParts += found.parts.back();
+    }
+    return found;
+}
+
+// A page without declared rows: its rows are guessed from its layout.
+void DescribeByLayout(TDescription& rows, QWidget* page, const QString& caption) {
+    TPageWalk walk(rows, page, caption);
+    const TPageLists lists = ListsOf(page);
+    // Each item as the list shows it: selecting it stores the one shown before.
+    for (qsizetype l = 0; l < lists.lists.size(); ++l) {
+        QListWidget* items = lists.lists[l]->List();
+        for (int item = 0; item < items->count(); ++item) {
+            items->setCurrentRow(item);
+            walk.Describe(PlainText(items->item(item)->text()), lists.selectors,
+                          lists.parts[static_cast<std::size_t>(l)], {});
+        }
+    }
+    if (!lists.itemParts.contains(page))
+        walk.Describe(QString(), lists.selectors, {}, lists.itemParts);
+}
+
+// A page with declared rows: those rows in the page's reading order (so that where a
+// label sits changes nothing), each list's rows for each of its items, then the page's
+// own rows; the key lists stand among the page's own rows as controls of their own.
+void DescribeDeclared(TDescription& rows, QWidget* page, const QString& caption,
+                      const std::vector<TDeclaredRow>& declared) {
+    TPageWalk walk(rows, page, caption);
+    std::vector<TDeclaredRow> keyRows;
+    for (TKeyList* keys : page->findChildren<TKeyList*>())
+        keyRows.push_back({keys, {}, {}, nullptr});
+    std::vector<const TDeclaredRow*> ordered;
+    for (const std::vector<TDeclaredRow>* from :
+         std::initializer_list<const std::vector<TDeclaredRow>*>{&declared, &keyRows})
+        for (const TDeclaredRow& row : *from)
+            if (row.control)
+                ordered.push_back(&row);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&walk](const TDeclaredRow* a, const TDeclaredRow* b) {
+                         return walk.ReadingPlace(a->control) < walk.ReadingPlace(b->control);
+                     });
+    const auto rowsOf = [&ordered](const TListSelector* list) {
+        std::vector<const TDeclaredRow*> of;
+        std::copy_if(ordered.begin(), ordered.end(), std::back_inserter(of),
+                     [list](const TDeclaredRow* row) { return row->list == list; });
+        return of;
+    };
+    for (TListSelector* list : page->findChildren<TListSelector*>()) {
+        const std::vector<const TDeclaredRow*> itemRows = rowsOf(list);
+        QListWidget* items = list->List();
+        // Each item as the list shows it: selecting it stores the one shown before.
+        for (int item = 0; item < items->count(); ++item) {
+            items->setCurrentRow(item);
+            walk.DescribeDeclared(PlainText(items->item(item)->text()), itemRows);
+        }
+    }
+    walk.DescribeDeclared(QString(), rowsOf(nullptr));
+}
+
+} // namespace
+
 TDescription DescribeWindow(TProgramFrame& window) {
     TDescription rows;
     TPageControl* pages = window.PageControl();
@@ -354,26 +493,40 @@ TDescription DescribeWindow(TProgramFrame& window) {
         return rows;
     for (int index = 0; index < pages->count(); ++index) {
         QWidget* page = pages->widget(index);
-        TPageWalk walk(rows, page, PlainText(pages->tabText(index)));
-        const QList<TListSelector*> lists = page->findChildren<TListSelector*>();
-        QSet<const QWidget*> selectors;
-        QList<QWidget*> itemParts;
-        std::vector<QList<QWidget*>> parts;
-        for (const TListSelector* list : lists) {
-            selectors.insert(list->List());
-            parts.push_back(ItemPartOf(list->List(), page));
-            itemParts += parts.back();
+        const QString caption = PlainText(pages->tabText(index));
+        const TProgramPage* object = window.Page(index);
+        if (object && !object->DeclaredRows().empty())
+            DescribeDeclared(rows, page, caption, object->DeclaredRows());
+        else
+            DescribeByLayout(rows, page, caption);
+    }
+    return rows;
+}
+
+std::vector<TDeclaredRow> LayoutRows(TProgramFrame& window, int index) {
+    std::vector<TDeclaredRow> rows;
+    TPageControl* pages = window.PageControl();
+    if (!pages || index < 0 || index >= pages->count())
+        return rows;
+    QWidget* page = pages->widget(index);
+    const TPageLists lists = ListsOf(page);
+    for (QWidget* control : ControlsOf(page)) {
+        if (lists.selectors.contains(control) || !DescribedByLayout(control) ||
+            !control->isVisibleTo(page))
+            continue;
+        TListSelector* list = nullptr;
+        QString item;
+        for (qsizetype l = 0; l < lists.lists.size() && !list; ++l) {
+            if (!WithinAny(control, lists.parts[static_cast<std::size_t>(l)]))
+                continue;
+            list = lists.lists[l];
+            const QListWidget* items = list->List();
+            const QListWidgetItem* shown =
+                items->currentItem() ? items->currentItem() : items->item(0);
+            item = shown ? PlainText(shown->text()) : QString();
         }
-        // Each item as the list shows it: selecting it stores the one shown before.
-        for (qsizetype l = 0; l < lists.size(); ++l) {
-            QListWidget* items = lists[l]->List();
-            for (int item = 0; item < items->count(); ++item) {
-                items->setCurrentRow(item);
-                walk.Describe(PlainText(items->item(item)->text()), selectors, parts[l], {});
-            }
-        }
-        if (!itemParts.contains(page))
-            walk.Describe(QString(), selectors, {}, itemParts);
+        const TLayoutPath path = LayoutPathOf(control, page, item);
+        rows.push_back({control, path.group, path.label, list});
     }
     return rows;
 }

@@ -4,6 +4,8 @@
 // the command line and the windows' questions all use these rows, so that they can
 // never disagree with the window.
 
+#include "editors/common/uProgramPage.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -40,9 +42,14 @@ struct TRowChange {
 };
 
 // The rows of a window built on the record to describe: each page in turn, each item
-// of each list of a page, each key list. The window is changed (its lists step through
+// of each list of a page, each key list. A page lists the rows it declares; a page that
+// declares none is read from its layout. The window is changed (its lists step through
 // their items, which stores them into the window's record): give it a copy.
 TDescription DescribeWindow(TProgramFrame& window);
+
+// The rows the layout gives the setting controls of page `index` as it shows now, in
+// reading order (a control with its path and list): what that page has to declare.
+std::vector<TDeclaredRow> LayoutRows(TProgramFrame& window, int index);
 
 // The label in front of a control on its page, as a row names it; empty when it has none.
 QString ControlLabel(const QWidget* control, const QWidget* page);

@@ -30,8 +30,15 @@ void TProgramPage::CleanUpPage() {
     ShowPage();
 }
 
+TBoundFields& TProgramPage::BindFields(QWidget* widget, const TFieldSet& set, TListSelector* list) {
+    bound_.push_back(std::make_unique<TBoundFields>(*this, widget, set, list));
+    return *bound_.back();
+}
+
 void TProgramPage::CopyCleanUpBytes() const {
     CleanUpFromNewRecord(PanelTypeCode(), Record(), cleanUp_);
+    for (const auto& fields : bound_)
+        fields->CleanUp(Record());
 }
 
 void TProgramPage::CopyDefaults(std::size_t first, std::size_t last) const {

@@ -4,8 +4,10 @@
 // table of these in page order; the frame walks it for showing, the page change,
 // "Очис&тить" and the key-list commands.
 
+#include "core/uFieldTable.h"
 #include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
+#include "editors/common/uBoundFields.h"
 #include "editors/common/uCleanUp.h"
 #include "editors/common/uCouplingGuard.h"
 #include "editors/common/uListSelector.h"
@@ -77,6 +79,8 @@ public:
     }
     // The settings the page declares, in declaration order.
     const std::vector<TDeclaredRow>& DeclaredRows() const { return rows_; }
+    // The page's bound field tables, in binding order.
+    const std::vector<std::unique_ptr<TBoundFields>>& BoundFields() const { return bound_; }
     // The bytes and bits the page's clean-up takes (besides any special code of the page).
     std::span<const TCleanUpBytes> CleanUpTable() const { return cleanUp_; }
 
@@ -93,8 +97,13 @@ protected:
     // A list that shows one item at a time; the page shows and leaves it.
     TListSelector* AddList(QListWidget* list, TListSelector::TItemAction store,
                            TListSelector::TItemAction show);
+    // Binds the plain controls among widget's children to the set's rows and declares their
+    // rows (under `list` for an item's fields). The page shows and stores them itself
+    // (Show, Store); CopyCleanUpBytes cleans them up.
+    TBoundFields& BindFields(QWidget* widget, const TFieldSet& set, TListSelector* list = nullptr);
     // The bytes (or bits) that clean-up takes from a new record of the panel type.
     void SetCleanUpBytes(std::vector<TCleanUpBytes> rows) { cleanUp_ = std::move(rows); }
+    // Those bytes, then every bound field from its row's default.
     void CopyCleanUpBytes() const;
     // Bytes first..last of the record := those of a fresh new record.
     void CopyDefaults(std::size_t first, std::size_t last) const;
@@ -104,6 +113,7 @@ private:
     std::vector<TListSelector*> lists_;
     std::vector<TCleanUpBytes> cleanUp_;
     std::vector<TDeclaredRow> rows_;
+    std::vector<std::unique_ptr<TBoundFields>> bound_;
 };
 
 // A key page: the frame's key-list commands act on its list. Shows by filling the list,

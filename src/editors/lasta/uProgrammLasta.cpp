@@ -8,7 +8,6 @@
 #include "editors/common/uKeyList.h"
 #include "editors/common/uLineFields.h"
 #include "editors/common/uListSelector.h"
-#include "editors/common/uPageFields.h"
 
 namespace zorkan {
 
@@ -18,14 +17,12 @@ namespace {
 
 constexpr int kNotLimitedTime = 255;
 constexpr int kDefaultSoundLength = 30; // also what a stored 0 means
-constexpr std::uint8_t kAutorepairOn = 128;
 constexpr int kNumberDigits = 3;
 constexpr int kNumberMax = 255;
 
-// Byte 7 is shared: the device page owns bits 7, 3, 2, 1 (device number, alarm limit,
-// the two sound confirmations), the loop page bits 6, 5, 4, 0 (tamper, beeper).
-constexpr std::uint8_t kDevicePageFlags = 0x8E;
-constexpr std::uint8_t kLoopPageFlags = 0x71;
+// Bits that the loop page's clean-up clears though no control shows them.
+constexpr std::uint8_t kUnshownLoopBits = 0x0D;
+constexpr std::uint8_t kUnshownFlags = 0x41;
 
 // The two pages are stored only when something on them changed (or a key list was
 // loaded from a file): the window's flag, shared by both.
@@ -59,16 +56,9 @@ class TLastaDevicePage : public TLastaPage {
 public:
     TLastaDevicePage(TPageContext& context, ::Ui::TLastaPages& ui, bool& changed)
         : TLastaPage(context, ui, ui.pgDevice, changed) {
-        SetCleanUpBytes({{kLineCode, kSoundLength},
-                         {kAutorepair, kAutorepair},
-                         {kDeviceFlags, kDeviceFlags, kDevicePageFlags}});
-        // The device number is shown before the mode decides what is enabled.
-        bits_ = {
-            {ui_.rbtnSecondDeviceOnLine, 7, ui_.rbtnFirstDeviceOnLine},
-            {ui_.chkAlarmLimitation, 1},
-            {ui_.chkSoundConfirmGuardZone, 3},
-            {ui_.chkSoundConfirmAlertZone, 2},
-        };
+        fields_ = &BindFields(widget_, kDeviceFields);
+        // The bound fields clean up their own bits.
+        SetCleanUpBytes({{kSoundLength, kSoundLength}});
         MarkChanges({ui_.ebxLineCode, ui_.ebxSoundSygnalLength});
         line_ = new TLineFields(LineControls(ui_), Guard(), widget_);
         QObject::connect(ui_.chkAlertTimeNotLimited, &QAbstractButton::toggled, widget_,
@@ -78,15 +68,25 @@ public:
                          }));
         QObject::connect(ui_.ebxSoundSygnalLength, &TumNumberEdit::OnChange, widget_,
                          Guard().UserChange([this](QObject*) { SoundLengthChange(); }));
+        // The line's views of the code and the sounding time are not plain fields.
+        const QString mode = QStringLiteral("Режим функционирования");
+        DeclareRow(ui_.rbtnStandAloneMode, mode);
+        DeclareRow(ui_.rbtnALESYAMode, mode);
+        DeclareRow(ui_.chkNotCodeLineType, QStringLiteral("Линия не кодовая (типа КН)"),
+                   QStringLiteral("Линия связи с АСОС \"Алеся\""));
+        const QString sound =
+            QStringLiteral("Продолжительность времени звучания встроенного зуммера и СЗУ");
+        DeclareRow(ui_.ebxSoundSygnalLength, QStringLiteral("Время звучания (сек.)"), sound);
+        DeclareRow(ui_.chkAlertTimeNotLimited, QStringLiteral("Время звучания не ограничено"),
+                   sound);
     }
 
 protected:
     void ShowFields() override {
         const TCouplingGuard::THold filling(Guard());
         const TRecordSpan record = Record();
+        fields_->Show(record);
         line_->Show(record[kLineCode]);
-        zorkan::ShowBits(record[kDeviceFlags], bits_);
-        ui_.chkLoopAutorepair->setChecked(record[kAutorepair] == kAutorepairOn);
         const int soundLength = record[kSoundLength];
         ui_.ebxSoundSygnalLength->SetValue(soundLength == 0 ? kDefaultSoundLength : soundLength);
         ui_.chkAlertTimeNotLimited->setChecked(soundLength == kNotLimitedTime);
@@ -97,11 +97,7 @@ protected:
             return;
         const TCouplingGuard::THold storing(Guard());
         const TRecordSpan record = Record();
-        if (ui_.ebxLineCode->text().isEmpty())
-            ui_.ebxLineCode->setText(QStringLiteral("0"));
-        record[kLineCode] = static_cast<std::uint8_t>(ui_.ebxLineCode->Value());
-        record[kDeviceFlags] = zorkan::StoreBits(record[kDeviceFlags], bits_);
-        record[kAutorepair] = ui_.chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
+        fields_->Store(record);
         for (std::size_t i = 0; i < kReservedSize; ++i)
             record[kReserved + i] = 0;
         int soundLength = ui_.ebxSoundSygnalLength->Value();
@@ -122,7 +118,7 @@ private:
                                                kNotLimitedTime);
     }
 
-    std::vector<TBitField> bits_; // byte 7, the device page's bits
+    const TBoundFields* fields_ = nullptr;
     TLineFields* line_ = nullptr;
 };
 
@@ -130,24 +126,18 @@ class TLastaLoopPage : public TLastaPage {
 public:
     TLastaLoopPage(TPageContext& context, ::Ui::TLastaPages& ui, bool& changed)
         : TLastaPage(context, ui, ui.pgLoops, changed) {
-        SetCleanUpBytes({{kLoopSettings, kLoopSettings + kLoopCount - 1},
-                         {kConfirmationTime, kConfirmationTime},
-                         {kDeviceFlags, kDeviceFlags, kLoopPageFlags}});
-        tamperBits_ = {{ui_.chkTamperOnPCN, 5}, {ui_.chkBeeperInConstMode, 4}};
-        loopBits_ = {
-            {ui_.rbAlertLoopType, 1, ui_.rbGuardLoopType},
-            {ui_.rb60LoopReaction, 7, ui_.rb250LoopReaction},
-            {ui_.chkPulseMode, 5},
-            {ui_.chkConstMode, 6},
-            {ui_.chkLoopToPCN, 4},
-        };
         loops_ = AddList(
             ui_.lbxLoopList,
             [this](int loop) {
                 if (changed_)
                     StoreLoop(loop);
             },
-            [this](int) { ShowLoop(); });
+            [this](int loop) { ShowLoop(loop); });
+        pageFields_ = &BindFields(widget_, kLoopPageFields);
+        loopFields_ = &BindFields(widget_, kLoopFields, loops_);
+        // Clean-up also clears the bits that no control shows.
+        SetCleanUpBytes({{kLoopSettings, kLoopSettings + kLoopCount - 1, kUnshownLoopBits},
+                         {kDeviceFlags, kDeviceFlags, kUnshownFlags}});
         MarkChanges({ui_.ebxConfirmationTime});
         // The box only reflects a zero time: clicking it either way sets the time to 0.
         QObject::connect(ui_.chkConfirmationButtonNotUsed, &QAbstractButton::toggled, widget_,
@@ -160,39 +150,36 @@ public:
                              ui_.chkConfirmationButtonNotUsed->setChecked(
                                  ui_.ebxConfirmationTime->Value() == 0);
                          }));
+        DeclareRow(ui_.chkConfirmationButtonNotUsed,
+                   QStringLiteral("Кнопка подтверждения снятия не используется"),
+                   QStringLiteral("Настройки кнопки подтверждения снятия"));
     }
 
     const TListSelector* LoopList() const { return loops_; }
 
 private:
-    // Shows the loop that the loop list selects.
-    void ShowLoop() {
+    static int Loop(int loop) { return qBound(0, loop, kLoopCount - 1); }
+
+    void ShowLoop(int loop) {
         const TCouplingGuard::THold filling(Guard());
         const TRecordSpan record = Record();
-        const int loop = qBound(0, ui_.lbxLoopList->currentRow(), kLoopCount - 1);
+        loop = Loop(loop);
         ui_.gbxLoopSettings->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
-        zorkan::ShowBits(record[kDeviceFlags], tamperBits_);
-        const int confirmationTime = record[kConfirmationTime];
-        ui_.ebxConfirmationTime->SetValue(confirmationTime);
-        ui_.chkConfirmationButtonNotUsed->setChecked(confirmationTime == 0);
-        zorkan::ShowBits(record[kLoopSettings + static_cast<std::size_t>(loop)], loopBits_);
+        pageFields_->Show(record);
+        ui_.chkConfirmationButtonNotUsed->setChecked(record[kConfirmationTime] == 0);
+        loopFields_->Show(record, loop);
     }
 
     void StoreLoop(int loop) {
         const TCouplingGuard::THold storing(Guard());
         const TRecordSpan record = Record();
-        const std::size_t index =
-            kLoopSettings + static_cast<std::size_t>(qBound(0, loop, kLoopCount - 1));
-        record[kDeviceFlags] = zorkan::StoreBits(record[kDeviceFlags], tamperBits_);
-        if (ui_.ebxConfirmationTime->text().isEmpty())
-            ui_.ebxConfirmationTime->setText(QStringLiteral("0"));
-        record[kConfirmationTime] = static_cast<std::uint8_t>(ui_.ebxConfirmationTime->Value());
-        record[index] = zorkan::StoreBits(record[index], loopBits_);
+        pageFields_->Store(record);
+        loopFields_->Store(record, Loop(loop));
         changed_ = false;
     }
 
-    std::vector<TBitField> tamperBits_; // byte 7, the loop page's bits
-    std::vector<TBitField> loopBits_;   // bytes 0 and 1
+    const TBoundFields* pageFields_ = nullptr;
+    const TBoundFields* loopFields_ = nullptr;
     TListSelector* loops_ = nullptr;
 };
 

@@ -4,19 +4,24 @@
 #include "core/uEightLoopLayout.h"
 #include "core/uKeyCodes.h"
 #include "core/uLastaLayout.h"
+#include "core/uPanelTypes.h"
 #include "core/uPinCodes.h"
+#include "editors/common/uDescription.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
 #include "platform/system/uSettings.h"
+#include "platform/widgets/uPageControl.h"
 #include "uTestHost.h"
 #include "uUserActions.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 using namespace zorkan;
@@ -178,6 +183,49 @@ private slots:
                               "Ключи \"Хозяин\" › Ключ \"Хозяин\" №1: (пусто) → 0000A1B2C3D401"}));
         QCOMPARE(ChangeLines({link}, {}),
                  QStringList{"Шлейфы › Шлейф № 2 › Связанный +1: нет → не применяется"});
+    }
+
+    // While pages move to declared rows: on a page that declares, each control its layout
+    // would describe is declared with the same path and list (the failure names what is
+    // missing). Pages that declare nothing yet are read from their layout: listed only.
+    void declaredRowsMatchTheLayout() {
+        QStringList missed, fromLayout;
+        for (const TPanelTypeInfo& type : kPanelTypes) {
+            test::TTestHost host(type.code);
+            host.record = Fresh(type.code);
+            const auto window = CreateProgramWindow(type.code, host, nullptr);
+            QVERIFY(window);
+            for (int index = 0; index < window->PageCount(); ++index) {
+                const QString where = QString::fromUtf8(type.caption) + " › " +
+                                      window->PageControl()->tabText(index).remove('&');
+                const std::vector<TDeclaredRow> guessed = LayoutRows(*window, index);
+                const std::vector<TDeclaredRow>& declared = window->Page(index)->DeclaredRows();
+                if (declared.empty()) {
+                    if (!guessed.empty())
+                        fromLayout << where;
+                    continue;
+                }
+                const auto path = [](const TDeclaredRow& row) {
+                    return QStringList{row.group, row.label}.join(" › ") +
+                           (row.list ? " (" + row.list->List()->objectName() + ")" : QString());
+                };
+                for (const TDeclaredRow& guess : guessed) {
+                    const auto found = std::find_if(
+                        declared.begin(), declared.end(),
+                        [&](const TDeclaredRow& row) { return row.control == guess.control; });
+                    const QString name = guess.control->objectName();
+                    if (found == declared.end())
+                        missed << where + ": " + name + " is not declared; the layout names it \"" +
+                                      path(guess) + "\"";
+                    else if (path(*found) != path(guess))
+                        missed << where + ": " + name + " is declared as \"" + path(*found) +
+                                      "\"; the layout names it \"" + path(guess) + "\"";
+                }
+            }
+        }
+        if (!fromLayout.isEmpty())
+            qInfo("Pages still read from their layout: %s", qPrintable(fromLayout.join(", ")));
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join('\n')));
     }
 
     // "Печать…" and Ctrl+P open the print preview of what the window shows, the page on

@@ -1,27 +1,34 @@
 // What each panel type's window shows and does, pinned as text: the description of a
 // varied record and of a new one, every page's clean-up, the show/store round trip, the
-// block map and the record regions. Any change of behaviour shows up as a diff of the
-// golden files in golden/; ZORKAN_UPDATE_GOLDEN=1 rewrites them instead of comparing.
+// block map and the record regions, what each edit box does with bad input, and the
+// command line's dumps. Any change of behaviour shows up as a diff of the golden files in
+// golden/; ZORKAN_UPDATE_GOLDEN=1 rewrites them instead of comparing.
 
 #include "core/uBlockMap.h"
+#include "core/uConfigFile.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
 #include "core/uPinCodes.h"
 #include "core/uRecordRegions.h"
 #include "editors/common/uDescription.h"
+#include "editors/common/uKeyList.h"
 #include "editors/common/uListSelector.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
 #include "platform/widgets/uPageControl.h"
+#include "uCliRun.h"
 #include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uUserActions.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -166,7 +173,7 @@ QStringList ChangeLines(const TDescription& a, const TDescription& b) {
 }
 
 QString MessageLine(const TMessage& message) {
-    QString line = QStringLiteral("message: ") + message.text;
+    QString line = QStringLiteral("message (%1): ").arg(message.caption) + message.text;
     if (!message.informative.isEmpty())
         line += QStringLiteral(" / ") + message.informative;
     return line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
@@ -213,6 +220,21 @@ public:
                 Note(lines);
             }
         }
+    }
+
+    // The edit boxes the user can type into on the page as it shows now, in creation order.
+    QList<QLineEdit*> Edits(int page) const {
+        QList<QLineEdit*> edits;
+        for (QLineEdit* edit : window_->Page(page)->Widget()->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() &&
+                !edit->objectName().isEmpty() && !qobject_cast<QComboBox*>(edit->parentWidget()))
+                edits << edit;
+        return edits;
+    }
+
+    void Type(QLineEdit* edit, const QString& text, QStringList& lines) {
+        test::TypeInto(edit, text);
+        Note(lines);
     }
 
     void CleanUp(QStringList& lines) {
@@ -271,6 +293,24 @@ void Add(QStringList& lines, const QStringList& more) {
         lines << more;
 }
 
+const char* KindName(TRegionKind kind) {
+    switch (kind) {
+    case TRegionKind::Bytes:
+        return "Bytes";
+    case TRegionKind::Items:
+        return "Items";
+    case TRegionKind::KeySlots:
+        return "KeySlots";
+    case TRegionKind::LastaKeys:
+        return "LastaKeys";
+    case TRegionKind::Decimal:
+        return "Decimal";
+    case TRegionKind::DigitText:
+        return "DigitText";
+    }
+    return "?";
+}
+
 QStringList Golden(const TGoldenType& type) {
     const int code = type.code;
     const TRecord sample = SampleRecord(type);
@@ -324,16 +364,117 @@ QStringList Golden(const TGoldenType& type) {
     }
 
     Section(lines, QStringLiteral("record regions"));
-    static const char* const kKinds[] = {"Bytes",     "Items",   "KeySlots",
-                                         "LastaKeys", "Decimal", "DigitText"};
     for (const TRecordRegion& region : RecordRegionsOf(code))
         lines << QStringLiteral("%1 %2+%3 %4 item %5 first %6")
                      .arg(QString::fromLatin1(region.name))
                      .arg(region.offset)
                      .arg(region.length)
-                     .arg(QString::fromLatin1(kKinds[static_cast<int>(region.kind)]))
+                     .arg(QString::fromLatin1(KindName(region.kind)))
                      .arg(region.itemSize)
                      .arg(region.firstNumber);
+    return lines;
+}
+
+// A spin box's own edit is named after the spin box.
+QString EditName(const QLineEdit* edit) {
+    if (edit->objectName().startsWith(QLatin1String("qt_")) && edit->parentWidget())
+        return edit->parentWidget()->objectName();
+    return edit->objectName();
+}
+
+// Typed into the code cell of the key list's second row (empty in the sample), then the
+// page left.
+void KeyInputs(int code, const TRecord& sample, int page, QStringList& lines) {
+    static const QString kCodes[] = {QStringLiteral("0123"), QStringLiteral("A1"),
+                                     QStringLiteral("00112233445566"), QStringLiteral("1234")};
+    constexpr int kRow = 1;
+    for (const QString& typed : kCodes) {
+        TDrivenWindow window(code, sample);
+        QStringList events;
+        window.GoTo(page, events);
+        TKeyList* list = window.Window().KeyListOfPage(page);
+        list->setCurrentCell(kRow, 1);
+        list->editItem(list->item(kRow, 1));
+        auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+        if (!editor)
+            qFatal("no editor in the key list of page %d", page);
+        QTest::keyClicks(editor, typed);
+        window.GoTo(page == 0 ? 1 : 0, events);
+        lines << QStringLiteral("key row %1 \"%2\": code \"%3\"")
+                     .arg(kRow)
+                     .arg(typed, list->CodeText(kRow));
+        for (const QString& event : events)
+            lines << QStringLiteral("  ") + event;
+        for (const QString& change : ByteChanges(sample, window.Record()))
+            lines << QStringLiteral("  ") + change;
+    }
+}
+
+// Typed into each edit box of each page of a window over the sample, then the page left:
+// the messages, whether the page stays, what the box and the record hold then.
+QStringList InvalidInputs(const TGoldenType& type, const TRecord& sample) {
+    static const QString kInputs[] = {QString(), QStringLiteral("0"), QStringLiteral("99999")};
+    const int code = type.code;
+    QStringList lines;
+    const int pageCount = TDrivenWindow(code, sample).PageCount();
+    for (int page = 0; page < pageCount; ++page) {
+        QStringList names;
+        {
+            TDrivenWindow window(code, sample);
+            QStringList ignored;
+            window.GoTo(page, ignored);
+            for (const QLineEdit* edit : window.Edits(page))
+                names << EditName(edit);
+            Section(lines,
+                    QStringLiteral("inputs on page %1: %2").arg(page).arg(window.Caption(page)));
+        }
+        if (TDrivenWindow(code, sample).Window().IsKeyPage(page)) {
+            KeyInputs(code, sample, page, lines);
+            continue;
+        }
+        if (names.isEmpty())
+            lines << QStringLiteral("(no edit box)");
+        for (int e = 0; e < names.size(); ++e)
+            for (const QString& input : kInputs) {
+                TDrivenWindow window(code, sample);
+                QStringList events;
+                window.GoTo(page, events);
+                QLineEdit* edit = window.Edits(page).at(e);
+                window.Type(edit, input, events);
+                window.GoTo(page == 0 ? 1 : 0, events);
+                lines
+                    << QStringLiteral("%1 \"%2\": text \"%3\"").arg(names[e], input, edit->text());
+                for (const QString& event : events)
+                    lines << QStringLiteral("  ") + event;
+                for (const QString& change : ByteChanges(sample, window.Record()))
+                    lines << QStringLiteral("  ") + change;
+            }
+    }
+    return lines;
+}
+
+// What zorkan-cli prints for the sample record kept in a file: "dump" in words and
+// "dump --bytes" region by region.
+QStringList CliDumps(const TRecord& sample, int code) {
+    QStringList lines;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.dat"));
+    if (!WriteAll(path, BuildConfigFile(code, sample)))
+        qFatal("cannot write %s", qPrintable(path));
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--bytes")}}) {
+        Section(lines, (QStringList{QStringLiteral("zorkan-cli dump")} + extra +
+                        QStringList{QStringLiteral("sample.dat")})
+                           .join(u' '));
+        const test::TRun run =
+            test::Cli(QStringList{QStringLiteral("dump")} + extra + QStringList{path});
+        lines << QStringLiteral("status %1").arg(run.status);
+        QStringList out = run.out.split(u'\n');
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        lines << out;
+        if (!run.err.isEmpty())
+            lines << QStringLiteral("stderr: ") + run.err;
+    }
     return lines;
 }
 
@@ -424,8 +565,30 @@ private slots:
     void windowsMatchTheirGoldens() {
         QFETCH(int, index);
         const TGoldenType& type = kGoldenTypes[index];
-        const QStringList now = Golden(type);
-        const QString path = GoldenPath(QString::fromLatin1(type.file) + ".txt");
+        Compare(QString::fromLatin1(type.file) + ".txt", Golden(type));
+    }
+
+    // What each edit box says to empty, zero and too large inputs.
+    void inputsMatchTheirGoldens_data() { windowsMatchTheirGoldens_data(); }
+    void inputsMatchTheirGoldens() {
+        QFETCH(int, index);
+        const TGoldenType& type = kGoldenTypes[index];
+        Compare(QString::fromLatin1(type.file) + ".inputs.txt",
+                InvalidInputs(type, SampleRecord(type)));
+    }
+
+    // The command line's dumps of the sample record.
+    void cliMatchesItsGoldens_data() { windowsMatchTheirGoldens_data(); }
+    void cliMatchesItsGoldens() {
+        QFETCH(int, index);
+        const TGoldenType& type = kGoldenTypes[index];
+        Compare(QString::fromLatin1(type.file) + ".cli.txt",
+                CliDumps(SampleRecord(type), type.code));
+    }
+
+private:
+    void Compare(const QString& name, const QStringList& now) {
+        const QString path = GoldenPath(name);
         if (Updating()) {
             QVERIFY2(WriteAll(path, (now.join(QLatin1Char('\n')) + '\n').toUtf8()),
                      qPrintable(path));
