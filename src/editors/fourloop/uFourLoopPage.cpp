@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
+#include <initializer_list>
 
 namespace zorkan::fourloop {
 
@@ -119,19 +120,49 @@ void TLoopFields::Store(TRecordSpan r, int loop) const {
 }
 
 TLoopPage::TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-                     TLoopFields::TEntryItemText entryText)
-    : TProgramPage(context), widget_(widget), loops_(controls, std::move(entryText)) {
+                     TLoopFields::TEntryItemText entryText, const TLoopRowGroups& groups)
+    : TProgramPage(context), widget_(widget), c_(controls), loops_(controls, std::move(entryText)),
+      delayGroup_(groups.delays) {
     SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
     loops_.FillLoopList();
     for (const auto& [radio, type] : loops_.TypeButtons())
         QObject::connect(radio, &QAbstractButton::toggled, widget_,
-                         Guard().UserCheck([this, type = type] { loops_.ApplyLoopType(type); }));
+                         Guard().UserCheck([this, type = type] {
+                             loops_.ApplyLoopType(type);
+                             NameEntryRow(type);
+                         }));
     list_ = AddList(
         controls.loopList, [this](int loop) { loops_.Store(Record(), loop); },
         [this](int) {
             const TCouplingGuard::THold filling(Guard());
             loops_.Show(Record());
+            NameEntryRow(loops_.SelectedLoopType());
         });
+    DeclareRows(groups);
+}
+
+void TLoopPage::DeclareRows(const TLoopRowGroups& groups) {
+    const auto declare = [this](std::initializer_list<QWidget*> controls, const QString& group,
+                                const QString& label) {
+        for (QWidget* control : controls)
+            DeclareRow(control, label, group, list_);
+    };
+    declare({c_.types[ltGuard], c_.types[ltAlert], c_.types[ltFireHeat], c_.types[ltFireSmoke],
+             c_.types[ltDisabled]},
+            {}, QStringLiteral("Тип шлейфа"));
+    declare({c_.threeStates, c_.fourStates}, {}, QStringLiteral("Свойства шлейфа"));
+    declare({c_.linkBypass}, groups.linkBypass, QStringLiteral("Проходной шлейф"));
+    declare({c_.reaction70, c_.reaction750}, {}, QStringLiteral("Время реакции шлейфов"));
+    declare({c_.toZone1, c_.toZone2}, {}, QStringLiteral("Соответствие \"шлейф - зона\""));
+    declare({c_.enterDelays}, groups.delays, {});
+    declare({c_.exitDelays}, groups.delays, QStringLiteral("Задержка на выход"));
+    NameEntryRow(ltGuard);
+}
+
+void TLoopPage::NameEntryRow(TLoopType type) {
+    RenameRow(c_.enterDelays, delayGroup_,
+              type == ltFireSmoke ? QStringLiteral("Время верификации")
+                                  : QStringLiteral("Задержка на вход"));
 }
 
 } // namespace zorkan::fourloop

@@ -98,21 +98,34 @@ private:
     TEntryItemText entryText_;
 };
 
+// The group boxes the two forms put the pass-through box and the delay lists in ("" for
+// none), as the description names them.
+struct TLoopRowGroups {
+    QString linkBypass;
+    QString delays;
+};
+
 // The loop page of both four-loop windows: one loop at a time from the loop list, the
 // type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the loop delays
 // (byte 6 between them is the confirmation button's, another page's).
 class TLoopPage : public TProgramPage {
 public:
     TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-              TLoopFields::TEntryItemText entryText);
+              TLoopFields::TEntryItemText entryText, const TLoopRowGroups& groups);
 
     QWidget* Widget() override { return widget_; }
     int ShownLoop() const { return list_->Shown(); }
 
 private:
+    void DeclareRows(const TLoopRowGroups& groups);
+    // The entry list's row is named as its label reads for the type.
+    void NameEntryRow(TLoopType type);
+
     QWidget* widget_;
+    TLoopControls c_;
     TLoopFields loops_;
     TListSelector* list_ = nullptr;
+    QString delayGroup_;
 };
 
 } // namespace zorkan::fourloop
