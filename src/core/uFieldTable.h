@@ -13,12 +13,13 @@
 namespace zorkan {
 
 enum class TFieldKind : std::uint8_t {
-    Check,  // a check box (or a radio pair, see offControl): checked <=> every mask bit set
-            // (or, with a value, <=> (byte & mask) == value); unchecked stores 0 there
-    Radio,  // one radio button of a group: checked <=> (byte & mask) == value
-    Choice, // a combo box: index <=> (byte & mask) >> the mask's lowest bit
-    Number, // a number edit (or a plain line edit): the value of (byte & mask) >> the
-            // mask's lowest bit
+    Check,   // a check box (or a radio pair, see offControl): checked <=> every mask bit set
+             // (or, with a value, <=> (byte & mask) == value); unchecked stores 0 there
+    Radio,   // one radio button of a group: checked <=> (byte & mask) == value
+    Choice,  // a combo box: index <=> (byte & mask) >> the mask's lowest bit
+    Number,  // a number edit (or a plain line edit): the value of (byte & mask) >> the
+             // mask's lowest bit
+    Decimal, // an edit box showing the whole byte as two decimal digits (mask 0xFF)
 };
 
 struct TField {

@@ -53,6 +53,12 @@ inline constexpr TField kDeviceFields[] = {
      "Включить контроль обрыва светодиодов УД"},
 };
 
+// One loop's delay byte; the entry list shows a smoke loop's verification time.
+inline constexpr TField kLoopDelayFields[] = {
+    {"cbxEnterDelayList", 0, 0xF0, 0, "Шлейфы", "", "Задержка на вход", Choice},
+    {"cbxExitDelayList", 0, 0x0F, 0, "Шлейфы", "", "Задержка на выход", Choice},
+};
+
 // One relay's byte (relays 1-4; relay 5 has none); bits 4-7 (the mode) are the page's rule.
 inline constexpr TField kRelayFields[] = {
     {"chkEventForLoop1", 0, 0x01, 0, kRelayPage, kRelayZone, "Событие для шлейфа 1"},
@@ -76,6 +82,11 @@ inline constexpr TField kNotifyingFields[] = {
 } // namespace field
 
 inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
+inline constexpr TFieldSet kLoopDelayFields{.fields = field::kLoopDelayFields,
+                                            .offset = kLoopDelays,
+                                            .itemSize = 1,
+                                            .items = kLoopCount,
+                                            .region = "LoopDelays"};
 inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
                                         .offset = kRelays,
                                         .itemSize = 1,
@@ -84,14 +95,14 @@ inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
 inline constexpr TFieldSet kAlarmSystemFields{field::kAlarmSystemFields};
 inline constexpr TFieldSet kNotifyingFields{field::kNotifyingFields};
 // Every set, for the new record and the record regions.
-inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kRelayFields, kAlarmSystemFields,
-                                           kNotifyingFields};
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kRelayFields,
+                                           kAlarmSystemFields, kNotifyingFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
-    {31, 15, 8, 1, kOwnerKeyCaption},
-    {151, 10, 8, 1, kResponseKeyCaption},
-    {231, 12, 8, 1, kTechnicianKeyCaption},
+    {31, 15, &kKeySlotCodec, 1, kOwnerKeyCaption},
+    {151, 10, &kKeySlotCodec, 1, kResponseKeyCaption},
+    {231, 12, &kKeySlotCodec, 1, kTechnicianKeyCaption},
 }};
 
 static_assert(kRelays + kRelayBytes == kFlags && kAdditionalFlags + 1 == kKeyLists[0].offset);

@@ -23,12 +23,13 @@ constexpr std::size_t kOwnerKeySplit = 18;
 constexpr std::size_t kLoopAutorepair = 19;
 
 // Plain settings; the access code, the line code, the key split, the confirmation button,
-// the loop bits and the relay modes are rules of their pages.
+// the loop bits of bytes 2-5 and the relay modes are rules of their pages.
 namespace field {
 using enum TFieldKind;
 inline constexpr char kDevicePage[] = "Прибор";
 inline constexpr char kOutputPage[] = "Реле и сирены";
 inline constexpr char kAlesya[] = "Параметры согласования с АСОС \"Алеся\"";
+inline constexpr char kDelays[] = "Задержки входа-выхода / время верификации";
 inline constexpr char kRelayZone[] = "Соответствие \"реле - зона\"";
 // The sounder groups are retitled with the shown sounder; these are the buzzer's.
 inline constexpr char kSounderMode[] = "Режим работы зуммера";
@@ -40,6 +41,12 @@ inline constexpr TField kDeviceFields[] = {
      Check, 0, "rbtnFirstDeviceOnLine", "LineFlags"},
     {"chkAlarmLimitation", kLineFlags, 0x10, 0, kDevicePage, kAlesya,
      "Ограничение количества сработок"},
+};
+
+// One loop's delay byte; the entry list shows a smoke loop's verification time.
+inline constexpr TField kLoopDelayFields[] = {
+    {"cbxEnterDelayList", 0, 0xF0, 0, "Шлейфы", kDelays, "Задержка на вход", Choice},
+    {"cbxExitDelayList", 0, 0x0F, 0, "Шлейфы", kDelays, "Задержка на выход", Choice},
 };
 
 // The page's own field beside the relay and the sounder it shows.
@@ -73,6 +80,11 @@ inline constexpr TField kSounderFields[] = {
 } // namespace field
 
 inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
+inline constexpr TFieldSet kLoopDelayFields{.fields = field::kLoopDelayFields,
+                                            .offset = kLoopDelays,
+                                            .itemSize = 1,
+                                            .items = kLoopCount,
+                                            .region = "LoopDelays"};
 inline constexpr TFieldSet kOutputPageFields{field::kOutputPageFields};
 inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
                                         .offset = kRelays,
@@ -85,14 +97,14 @@ inline constexpr TFieldSet kSounderFields{.fields = field::kSounderFields,
                                           .itemSize = 1,
                                           .items = kSounderCount};
 // Every set, for the new record and the record regions.
-inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kOutputPageFields, kRelayFields,
-                                           kSounderFields};
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kOutputPageFields,
+                                           kRelayFields, kSounderFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
-    {20, 16, 8, 0, kOwnerKeyCaption},
-    {148, 16, 8, 0, kResponseKeyCaption},
-    {276, 16, 8, 0, kTechnicianKeyCaption},
+    {20, 16, &kKeySlotCodec, 0, kOwnerKeyCaption},
+    {148, 16, &kKeySlotCodec, 0, kResponseKeyCaption},
+    {276, 16, &kKeySlotCodec, 0, kTechnicianKeyCaption},
 }};
 
 static_assert(kSounderEvents == kSoundingTime + 1 && kLoopAutorepair + 1 == kKeyLists[0].offset);

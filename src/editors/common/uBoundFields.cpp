@@ -1,6 +1,7 @@
 #include "editors/common/uBoundFields.h"
 
 #include "controls/umEdit.h"
+#include "editors/common/uDecimalField.h"
 #include "editors/common/uProgramPage.h"
 
 #include <QAbstractButton>
@@ -61,6 +62,11 @@ TBoundFields::TBoundFields(TProgramPage& page, QWidget* widget, const TFieldSet&
             binding.edit = binding.number ? nullptr : qobject_cast<QLineEdit*>(control);
             fits = binding.number != nullptr || binding.edit != nullptr;
             break;
+        case TFieldKind::Decimal:
+            if (auto* box = qobject_cast<QLineEdit*>(control); box && field.mask == 0xFF)
+                binding.decimal = new TDecimalField(box, 0, 1);
+            fits = binding.decimal != nullptr;
+            break;
         }
         if (!fits) {
             qWarning("Field %s: the control does not fit the field's kind", field.control);
@@ -103,6 +109,9 @@ void TBoundFields::Show(TConstRecordSpan record, int item) const {
             else
                 b.edit->setText(QString::number(bits >> ShiftOf(field)));
             break;
+        case TFieldKind::Decimal:
+            b.decimal->Show(record.subspan(at, 1));
+            break;
         }
     }
 }
@@ -135,6 +144,9 @@ void TBoundFields::Store(TRecordSpan record, int item) const {
             byte = Replace(byte, field, static_cast<unsigned>(number) << ShiftOf(field));
             break;
         }
+        case TFieldKind::Decimal:
+            b.decimal->Store(record.subspan(at, 1));
+            break;
         }
     }
 }

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace zorkan {
 
+class TDecimalField;
 class TListSelector;
 class TProgramPage;
 class TumNumberEdit;
@@ -30,6 +31,7 @@ public:
         QComboBox* combo = nullptr;        // Choice
         TumNumberEdit* number = nullptr;   // Number on a number edit
         QLineEdit* edit = nullptr;         // Number on a plain line edit
+        TDecimalField* decimal = nullptr;  // Decimal
     };
 
     // Binds each row whose control is among the children of `widget`; a row whose control
@@ -41,7 +43,8 @@ public:
 
     // Record (for item fields: item `item` of the record) to controls and back. Only a
     // row's mask bits are stored; a radio group with none checked, a combo with no
-    // selection keep their bits; an empty number box is stored (and shown) as 0.
+    // selection keep their bits; an empty number box is stored (and shown) as 0; a decimal
+    // box stores as TDecimalField does (a byte it could not show is kept).
     void Show(TConstRecordSpan record, int item = 0) const;
     void Store(TRecordSpan record, int item = 0) const;
     // Every bound row's bits := its default, in every item of the set (rows not cleanedUp

@@ -96,10 +96,6 @@ void TLoopFields::Show(TRecordSpan r) const {
     const std::uint8_t properties = r[kLoopProperties];
     (TestBit(properties, 4 + n) ? c_.fourStates : c_.threeStates)->setChecked(true);
     c_.linkBypass->setChecked(TestBit(properties, n));
-
-    const std::uint8_t delays = r[kLoopDelays + n];
-    c_.enterDelays->setCurrentIndex(delays >> 4);
-    c_.exitDelays->setCurrentIndex(delays & 0x0F);
 }
 
 void TLoopFields::Store(TRecordSpan r, int loop) const {
@@ -113,17 +109,13 @@ void TLoopFields::Store(TRecordSpan r, int loop) const {
     const std::array<TBitField, 2> properties{{{c_.fourStates, 4 + n}, {c_.linkBypass, n}}};
     r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
     r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
-    // A list with no selection stores its first item.
-    const int entry = std::max(c_.enterDelays->currentIndex(), 0);
-    const int exit = std::max(c_.exitDelays->currentIndex(), 0);
-    r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
 }
 
 TLoopPage::TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-                     TLoopFields::TEntryItemText entryText, const TLoopRowGroups& groups)
-    : TProgramPage(context), widget_(widget), c_(controls), loops_(controls, std::move(entryText)),
-      delayGroup_(groups.delays) {
-    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
+                     TLoopFields::TEntryItemText entryText, const TFieldSet& delays,
+                     const QString& linkBypassGroup)
+    : TProgramPage(context), widget_(widget), c_(controls), loops_(controls, std::move(entryText)) {
+    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}});
     loops_.FillLoopList();
     for (const auto& [radio, type] : loops_.TypeButtons())
         QObject::connect(radio, &QAbstractButton::toggled, widget_,
@@ -132,16 +124,26 @@ TLoopPage::TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls
                              NameEntryRow(type);
                          }));
     list_ = AddList(
-        controls.loopList, [this](int loop) { loops_.Store(Record(), loop); },
-        [this](int) {
+        controls.loopList,
+        [this](int loop) {
+            if (loop < 0 || loop >= kLoopCount)
+                return;
+            loops_.Store(Record(), loop);
+            delays_->Store(Record(), loop);
+        },
+        [this](int loop) {
             const TCouplingGuard::THold filling(Guard());
             loops_.Show(Record());
+            // After the type, which gives the entry list its items.
+            delays_->Show(Record(), loop);
             NameEntryRow(loops_.SelectedLoopType());
         });
-    DeclareRows(groups);
+    DeclareRows(linkBypassGroup);
+    delays_ = &BindFields(widget_, delays, list_);
+    NameEntryRow(ltGuard);
 }
 
-void TLoopPage::DeclareRows(const TLoopRowGroups& groups) {
+void TLoopPage::DeclareRows(const QString& linkBypassGroup) {
     const auto declare = [this](std::initializer_list<QWidget*> controls, const QString& group,
                                 const QString& label) {
         for (QWidget* control : controls)
@@ -151,18 +153,17 @@ void TLoopPage::DeclareRows(const TLoopRowGroups& groups) {
              c_.types[ltDisabled]},
             {}, QStringLiteral("Тип шлейфа"));
     declare({c_.threeStates, c_.fourStates}, {}, QStringLiteral("Свойства шлейфа"));
-    declare({c_.linkBypass}, groups.linkBypass, QStringLiteral("Проходной шлейф"));
+    declare({c_.linkBypass}, linkBypassGroup, QStringLiteral("Проходной шлейф"));
     declare({c_.reaction70, c_.reaction750}, {}, QStringLiteral("Время реакции шлейфов"));
     declare({c_.toZone1, c_.toZone2}, {}, QStringLiteral("Соответствие \"шлейф - зона\""));
-    declare({c_.enterDelays}, groups.delays, {});
-    declare({c_.exitDelays}, groups.delays, QStringLiteral("Задержка на выход"));
-    NameEntryRow(ltGuard);
 }
 
 void TLoopPage::NameEntryRow(TLoopType type) {
-    RenameRow(c_.enterDelays, delayGroup_,
-              type == ltFireSmoke ? QStringLiteral("Время верификации")
-                                  : QStringLiteral("Задержка на вход"));
+    for (const TBoundFields::TBinding& b : delays_->Bindings())
+        if (b.control == c_.enterDelays)
+            RenameRow(b.control, QString::fromUtf8(b.field->group),
+                      type == ltFireSmoke ? QStringLiteral("Время верификации")
+                                          : QString::fromUtf8(b.field->label));
 }
 
 } // namespace zorkan::fourloop

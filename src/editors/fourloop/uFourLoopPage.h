@@ -98,26 +98,22 @@ private:
     TEntryItemText entryText_;
 };
 
-// The group boxes the two forms put the pass-through box and the delay lists in ("" for
-// none), as the description names them.
-struct TLoopRowGroups {
-    QString linkBypass;
-    QString delays;
-};
-
 // The loop page of both four-loop windows: one loop at a time from the loop list, the
-// type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the loop delays
+// type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the bound loop delays
 // (byte 6 between them is the confirmation button's, another page's).
 class TLoopPage : public TProgramPage {
 public:
+    // `delays`: the form's table of the delay lists; `linkBypassGroup`: the box the form puts
+    // the pass-through box in ("" for none), as the description names it.
     TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-              TLoopFields::TEntryItemText entryText, const TLoopRowGroups& groups);
+              TLoopFields::TEntryItemText entryText, const TFieldSet& delays,
+              const QString& linkBypassGroup);
 
     QWidget* Widget() override { return widget_; }
     int ShownLoop() const { return list_->Shown(); }
 
 private:
-    void DeclareRows(const TLoopRowGroups& groups);
+    void DeclareRows(const QString& linkBypassGroup);
     // The entry list's row is named as its label reads for the type.
     void NameEntryRow(TLoopType type);
 
@@ -125,7 +121,7 @@ private:
     TLoopControls c_;
     TLoopFields loops_;
     TListSelector* list_ = nullptr;
-    QString delayGroup_;
+    TBoundFields* delays_ = nullptr;
 };
 
 } // namespace zorkan::fourloop

@@ -359,7 +359,7 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
         [](int i, bool verification) {
             return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
         },
-        fourloop::TLoopRowGroups{QStringLiteral("Свойства шлейфа"), {}});
+        kLoopDelayFields, QStringLiteral("Свойства шлейфа"));
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto relays = std::make_unique<TMelornRelayPage>(PageContext(), *ui);

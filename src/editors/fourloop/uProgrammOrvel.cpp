@@ -190,9 +190,9 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
 
     TPageTable pages;
     pages.push_back(std::make_unique<TOrvelDevicePage>(PageContext(), *ui));
-    auto loops = std::make_unique<fourloop::TLoopPage>(
-        PageContext(), ui->pgLoops, fourloop::LoopControls(*ui), DelayItemText,
-        fourloop::TLoopRowGroups{{}, QStringLiteral("Задержки входа-выхода / время верификации")});
+    auto loops = std::make_unique<fourloop::TLoopPage>(PageContext(), ui->pgLoops,
+                                                       fourloop::LoopControls(*ui), DelayItemText,
+                                                       kLoopDelayFields, QString());
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);

@@ -240,6 +240,32 @@ private slots:
         QCOMPARE(f.page.BoundFields()[0]->Control("chkGone"), nullptr);
     }
 
+    // A decimal box shows the byte's two digits and stores what is typed; a byte the box
+    // refuses shows empty and is kept.
+    void decimalBox() {
+        QWidget widget;
+        auto* box = new TumNumberEdit(&widget);
+        box->setObjectName(QStringLiteral("umTime"));
+        box->SetMaxValue(30);
+        widget.show();
+        TBytes record{0x25};
+        TPageContext context;
+        context.record = [&record] { return TRecordSpan(record); };
+        TTestPage page(context, &widget);
+        const TField rows[] = {{"umTime", 0, 0xFF, 0x10, "Стр", "", "Время", Decimal}};
+        const TBoundFields& fields = page.BindFields(&widget, TFieldSet{rows});
+        fields.Show(record);
+        QCOMPARE(box->text(), "25");
+        test::TypeInto(box, QStringLiteral("7"));
+        fields.Store(record);
+        QCOMPARE(record, TBytes{0x07});
+        record[0] = 0x45;
+        fields.Show(record);
+        QCOMPARE(box->text(), "");
+        fields.Store(record);
+        QCOMPARE(record, TBytes{0x45});
+    }
+
     // A control of the wrong kind is a fault of the table: warned about, not bound.
     void controlOfAnotherKind() {
         TFixture f;
