@@ -46,20 +46,6 @@ void ShowNoMemory() {
     ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
 }
 
-// Read-interval time-out of 2000 ms for the length of a transfer command, then 0.
-class TTransferTimeouts {
-public:
-    explicit TTransferTimeouts(TPort& port) : port_(port) {
-        port_.SetReadIntervalTimeout(TfrmMainForm::kTransferIntervalTimeoutMs);
-    }
-    ~TTransferTimeouts() { port_.SetReadIntervalTimeout(0); }
-    TTransferTimeouts(const TTransferTimeouts&) = delete;
-    TTransferTimeouts& operator=(const TTransferTimeouts&) = delete;
-
-private:
-    TPort& port_;
-};
-
 // Holds a flag true for the length of a scope (a running transfer).
 class TFlagHold {
 public:
@@ -389,7 +375,6 @@ void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
 }
 
 void TfrmMainForm::mnuMainMenu_Action_LoadConfigClick() {
-    const TTransferTimeouts timeouts(port_);
     ReadConfiguration();
 }
 
@@ -458,11 +443,7 @@ std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
     const bool polling = keyCheckTimer_->isActive();
     keyCheckTimer_->stop();
     std::vector<std::uint8_t> panel;
-    bool read = false;
-    {
-        const TTransferTimeouts timeouts(port_);
-        read = ReadPanelInto(SelectedCode(), panel);
-    }
+    const bool read = ReadPanelInto(SelectedCode(), panel);
     if (polling)
         keyCheckTimer_->start();
     if (!read)
@@ -605,7 +586,6 @@ bool TfrmMainForm::WriteConfiguration() {
     keyCheckTimer_->stop();
     bool written = false;
     {
-        const TTransferTimeouts timeouts(port_);
         const std::optional<int> code = SelectedCode();
         PrepareProgress(QStringLiteral("Запись конфигурации"));
         TTransferEngine engine(link_, Progress());

@@ -40,10 +40,6 @@ using TProgramWindowFactory =
 class TfrmMainForm : public QMainWindow, public IProgramHost {
     Q_OBJECT
 public:
-    static constexpr int kKeyCheckIntervalMs = 800;
-    // Read-interval time-out while a Read command or WriteConfiguration runs.
-    static constexpr int kTransferIntervalTimeoutMs = 2000;
-
     explicit TfrmMainForm(QWidget* parent = nullptr);
     // Start-up: opens the port named in the setting and runs CheckAdapter, building the
     // window while the check's commands are on the line. portOpened is what OpenPort
@@ -177,7 +173,7 @@ private:
     void OpenSiteVersion(const TSite& site, const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
-    TLinePort port_;
+    TLinePort port_{kPortTimeouts};
     TAdapterLink link_;
     QTimer* keyCheckTimer_ = nullptr;
     TfrmProgress* progress_ = nullptr;

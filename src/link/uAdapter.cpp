@@ -22,6 +22,7 @@ constexpr char kCmdReadBlock = 0x03;
 constexpr char kCmdWriteBlock = 0x04;
 constexpr char kCmdReadKey = 0x05;
 
+// A reply is waited for as long as the port's read time-out.
 constexpr int kReplyTimeoutMs = TPort::kTotalTimeout;
 
 // The line has no checksum: the digit set is the only check a reply gets.
@@ -161,7 +162,7 @@ bool TAdapterLink::SettleLine() {
         QThread::usleep(kQuietUs);
         if (!port_.WaitReadable(0))
             return true;
-    } while (clock.elapsed() < TPort::kReadTotalTimeoutMs);
+    } while (clock.elapsed() < kReadTotalTimeoutMs);
     return false;
 }
 

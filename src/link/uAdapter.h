@@ -1,6 +1,7 @@
 #pragma once
 // Wire exchanges with the programming adapter (commands 0x01-0x05).
 
+#include "link/uLineTiming.h"
 #include "platform/system/uPort.h"
 
 #include <QByteArray>
@@ -37,24 +38,22 @@ public:
     // whileOnLine runs while each of its two commands is on the line (the presence probe,
     // then the type selection that follows a reply).
     TCheckResult CheckAdapter(const TWhileOnLine& whileOnLine = {});
-    // Command 0x02 with AdapterTypeCode of the code, then a 200 ms wait that takes the
+    // Command 0x02 with AdapterTypeCode of the code, then a kSelectPauseMs wait that takes the
     // adapter's "O" off the line when it comes within it, so that it cannot end up in
     // front of a later reply. The reply decides nothing: with the port open the result
     // is true. Nothing selected (no code) gives false. whilePausing runs once the reply
-    // wait is over, within the 200 ms. After the pause the line is settled (SettleLine).
+    // wait is over, within the pause. After the pause the line is settled (SettleLine).
     bool SelectDeviceType(std::optional<int> panelTypeCode,
                           const std::function<void()>& whilePausing = {});
     // On true ReplyBuffer() holds 32 upper-case hex characters; any other reply fails.
     // The line has no framing: bytes waiting before the command (the tail of an earlier
     // reply), or arriving behind the whole reply before the line has been quiet for
-    // kQuietUs, mean a reply longer than its length and fail the block like a short one.
+    // kQuietUs (uLineTiming.h), mean a reply longer than its length and fail the block
+    // like a short one.
     bool ReadBlock(std::uint8_t index, const TWhileOnLine& whileOnLine = {});
     // data is 32 hex characters. Checked against stray bytes like ReadBlock.
     bool WriteBlock(std::uint8_t index, const QByteArray& data,
                     const TWhileOnLine& whileOnLine = {});
-    // How long the line must stay quiet behind a block's reply: two character times, in
-    // which a character sent back to back with the reply would have arrived.
-    static constexpr int kQuietUs = 2 * TPort::kCharTimeUs;
     // Purges and waits until the line has stayed quiet for kQuietUs, purging what comes
     // meanwhile, for at most the read time-out: what every transfer starts from, so that
     // it inherits nothing of an earlier one. False when the line never went quiet or the
@@ -70,8 +69,8 @@ public:
     const QByteArray& ReplyBuffer() const { return reply_; }
 
     // The wait after a type selection ends once pauseMs have passed and the reply has
-    // arrived or replyWaitMs have passed. The program waits 200 ms for both; tests may
-    // wait for the reply alone.
+    // arrived or replyWaitMs have passed. The program waits kSelectPauseMs for both; tests
+    // may wait for the reply alone.
     void SetSelectWait(int pauseMs, int replyWaitMs) {
         selectPauseMs_ = pauseMs;
         selectReplyWaitMs_ = replyWaitMs;
@@ -90,8 +89,8 @@ private:
     QByteArray reply_;
     bool overlong_ = false; // the last exact exchange found bytes it did not ask for
     int quietUs_ = kQuietUs;
-    int selectPauseMs_ = 200;
-    int selectReplyWaitMs_ = 200;
+    int selectPauseMs_ = kSelectPauseMs;
+    int selectReplyWaitMs_ = kSelectPauseMs;
 };
 
 } // namespace zorkan

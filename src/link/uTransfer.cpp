@@ -3,6 +3,7 @@
 #include "core/uBlockMap.h"
 #include "core/uBlockText.h"
 #include "link/uAdapter.h"
+#include "link/uLineTiming.h"
 #include "platform/system/uPort.h"
 
 #include <QElapsedTimer>
@@ -12,16 +13,6 @@
 namespace zorkan {
 
 namespace {
-
-// A written command is still in the kernel, which hands it on in work of its own (a
-// pseudo-terminal's or a USB driver's, maybe on this processor): the paint waits up to
-// this long, a small part of the shortest reply's 36 ms at 9600 baud, rather than
-// compete with that work.
-constexpr int kHandOverUs = 500;
-// A reply already in when the hand-over wait ends means a line faster than painting
-// (no real adapter at 9600 baud is): the window is then painted at most this often, so
-// that painting does not hold the line idle after every block.
-constexpr qint64 kFastLinePaintMs = 25;
 
 // The progress window of one transfer. The steps of the blocks done are taken and
 // painted while the next command is on the line, never between a reply and the next

@@ -392,10 +392,8 @@ private slots:
         bool closedAtShow = false;
         progressShown.onShow = [&] { closedAtShow = closedAtShow || main.close(); };
         QList<TMessage> messages;
-        QList<int> timeoutAtMessage;
         SetMessageHook([&](const TMessage& m) {
             messages << m;
-            timeoutAtMessage << main.ComPort().ReadIntervalTimeout();
             QVERIFY(!main.Progress().isVisible());
         });
         bool shown = false;
@@ -406,7 +404,6 @@ private slots:
             QCOMPARE(main.Record().size(), std::size_t(245));
             QVERIFY(std::any_of(main.Record().begin(), main.Record().end(),
                                 [](std::uint8_t b) { return b != 0; }));
-            QCOMPARE(main.ComPort().ReadIntervalTimeout(), 2000);
         });
         main.findChild<QPushButton*>("btnLoadConfig")->click();
         SetMessageHook({});
@@ -420,13 +417,10 @@ private slots:
             QCOMPARE(m.caption, caption);
         }
         QCOMPARE(seenTexts, texts);
-        for (int timeout : timeoutAtMessage)
-            QCOMPARE(timeout, 2000);
         QCOMPARE(windowsMade, (windowShown || editor != "window" ? QList<int>{0} : QList<int>{}));
         QVERIFY(!main.HasRecord());
         QVERIFY(!main.ProgramWindowOpen());
         QVERIFY(!main.OpenProgramWindow());
-        QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
     }
 
     // A reply with a character too many, in front or at the end, at the first, a middle
@@ -543,7 +537,6 @@ private slots:
             main.KeyCheckTimer()->start();
             QVERIFY(main.WriteConfiguration());
             QVERIFY(main.KeyCheckTimer()->isActive());
-            QCOMPARE(main.ComPort().ReadIntervalTimeout(), 0);
             const QList<QByteArray> commands = fixture.sim.Commands();
             QCOMPARE(commands.value(0), QByteArray("\x02"
                                                    "00"));

@@ -297,7 +297,7 @@ private slots:
         // program's own 200 ms.
         const auto failingNext = [&rig, position](int done) {
             if (done == position)
-                rig.f.port.SetReadTotalTimeout(TComPort::kReadTotalTimeoutMs);
+                rig.f.port.SetReadTotalTimeout(kReadTotalTimeoutMs);
         };
         failingNext(0);
         rig.progress.onAdvance = failingNext;

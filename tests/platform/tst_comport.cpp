@@ -33,7 +33,7 @@ private slots:
     }
     void openFailsOnMissingDevice() {
         QFETCH(QString, name);
-        TComPort port;
+        TComPort port(kPortTimeouts);
         port.SetPortName(name);
         QVERIFY(!port.Open());
         QVERIFY(port.LastCallFailed());
@@ -51,7 +51,7 @@ private slots:
         const QString path = sim.SlavePath();
         QVERIFY(path.startsWith("/dev/"));
         for (const QString& name : {path, path.mid(5)}) {
-            TComPort port;
+            TComPort port(kPortTimeouts);
             port.SetPortName(name);
             QVERIFY2(port.Open(), qPrintable(name));
             QCOMPARE(port.PortName(), name);
@@ -80,28 +80,19 @@ private slots:
         QCOMPARE(QByteArray(buffer, 3), QByteArray("OOO"));
     }
 
-    // Whatever the interval time-out, a read lasts 200 ms at most and a short one is no error.
-    void shortReadEndsAfterTotalTimeOut_data() {
-        QTest::addColumn<int>("interval");
-        QTest::newRow("no limit") << -1;
-        QTest::newRow("2000 ms") << 2000;
-        QTest::newRow("not used") << 0;
-    }
+    // A read lasts 200 ms at most and a short one is no error.
     void shortReadEndsAfterTotalTimeOut() {
-        QFETCH(int, interval);
         test::TSimFixture f;
         QVERIFY(f.Start());
         TComPort& port = f.port;
-        port.SetReadIntervalTimeout(interval);
-        port.SetReadTotalTimeout(TComPort::kReadTotalTimeoutMs);
-        QCOMPARE(port.ReadIntervalTimeout(), interval);
+        port.SetReadTotalTimeout(kReadTotalTimeoutMs);
         QCOMPARE(port.Write(kProbe), 1);
         QElapsedTimer clock;
         clock.start();
         char buffer[2] = {};
         QCOMPARE(port.Read(buffer, 2), 1);
         const qint64 ms = clock.elapsed();
-        QVERIFY2(ms >= 195 && ms < 1000, qPrintable(QString::number(ms))); // not the 2000
+        QVERIFY2(ms >= 195 && ms < 1000, qPrintable(QString::number(ms)));
         QVERIFY(!port.LastCallFailed());
     }
 

@@ -16,7 +16,7 @@ public:
     bool Start();
 
     sim::TPanelSimulator sim;
-    TComPort port;
+    TComPort port{kPortTimeouts};
     // A type selection here ends when its "O" has come back (at most 2 s), not after the
     // program's fixed 200 ms: what the program waits for, however loaded the machine.
     TAdapterLink link{port};

@@ -6,6 +6,7 @@
 #include "core/uDefaultRecords.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
+#include "link/uLineTiming.h"
 #include "platform/system/uComPort.h"
 #include "platform/system/uSettings.h"
 #include "platform/system/uVersion.h"
@@ -377,7 +378,7 @@ private slots:
     // A port that another program holds open (a configurator, a terminal) is named as
     // busy, and the panel is not touched.
     void portHeldByAnotherProgram() {
-        TComPort held;
+        TComPort held(kPortTimeouts);
         held.SetPortName(Port());
         QVERIFY(held.Open());
         sim_->ClearCommands();

@@ -248,7 +248,7 @@ private slots:
         QVERIFY2(line.startsWith("PTY /dev/"), line.constData());
         QCOMPARE(QFileInfo(link).symLinkTarget(), QString::fromLocal8Bit(line.mid(4)));
 
-        TComPort port;
+        TComPort port(kPortTimeouts);
         port.SetPortName(link);
         port.SetReadTotalTimeout(test::TSimFixture::kReplyTimeoutMs);
         QVERIFY(port.Open());

@@ -38,7 +38,7 @@ int RunLinkBench(const TArgs& args) {
     }
     sim.SetBaudRate(kBaud);
     sim.SetReplyDelayMs(args.replyDelayMs);
-    TComPort port;
+    TComPort port{kPortTimeouts};
     port.SetPortName(sim.SlavePath());
     if (!port.Open()) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.SlavePath()));
@@ -74,7 +74,7 @@ int RunLinkBench(const TArgs& args) {
                 // Alternately with the check (as the program runs) and without it.
                 const bool checked = pass % 2 == 0;
                 const int run = pass / 2;
-                link.SetQuietUs(checked ? TAdapterLink::kQuietUs : 0);
+                link.SetQuietUs(checked ? kQuietUs : 0);
                 const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
                 const TConstRecordSpan image{
                     reinterpret_cast<const std::uint8_t*>(memory.constData()),
@@ -121,7 +121,7 @@ int RunLinkBench(const TArgs& args) {
     }
     std::printf("the quiet-line check (%.3f ms after every reply) costs up to %.3f of the wire "
                 "time\n",
-                TAdapterLink::kQuietUs / 1000.0, checkCostMax);
+                kQuietUs / 1000.0, checkCostMax);
     if (args.replyDelayMs == 0)
         std::printf("goal: ratio <= %.2f for every transfer, the check aside: %s\n", kGoal,
                     allMet ? "met" : "NOT met");

@@ -5,6 +5,7 @@
 #include "core/uBlockMap.h"
 #include "core/uBlockText.h"
 #include "core/uBytes.h"
+#include "link/uLineTiming.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,10 +17,6 @@
 #include <thread>
 
 namespace zorkan::bench {
-
-namespace {
-constexpr int kReplyTimeoutMs = 200;
-}
 
 TMinimalClient::TMinimalClient(const QString& portPath) {
     fd_ = ::open(portPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -44,7 +41,7 @@ bool TMinimalClient::Exchange(const QByteArray& command, int replyCount) {
     char reply[64];
     int got = 0;
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTotalTimeoutMs);
     while (got < replyCount) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())

@@ -31,7 +31,7 @@ QByteArray ReadCommand(int block) {
 // Milliseconds per block read through the program's link and network port; quietUs is
 // the wait for the line to stay quiet behind each reply. Empty when a read failed.
 std::vector<double> ProgramExchanges(const QString& name, int quietUs) {
-    TNetPort port;
+    TNetPort port{kPortTimeouts};
     port.SetPortName(name);
     std::vector<double> times;
     if (!port.Open())
@@ -128,7 +128,7 @@ int RunNetBench(const TArgs& args) {
         const quint16 port = quint16(name.section(':', -1).toUInt());
         std::vector<double> program, bare, minimal;
         for (int run = 0; run < args.runs; ++run) {
-            const auto p = ProgramExchanges(name, TAdapterLink::kQuietUs);
+            const auto p = ProgramExchanges(name, kQuietUs);
             const auto b = ProgramExchanges(name, 0);
             const auto m = MinimalExchanges(port, telnet);
             if (p.empty() || b.empty() || m.empty()) {
@@ -148,7 +148,7 @@ int RunNetBench(const TArgs& args) {
     }
     std::printf("(medians of %d runs of %d exchanges; the program waits %.1f ms after each "
                 "reply for the line to stay quiet)\n",
-                args.runs, kExchanges, TAdapterLink::kQuietUs / 1000.0);
+                args.runs, kExchanges, kQuietUs / 1000.0);
     return allCorrect ? 0 : 1;
 }
 

@@ -156,7 +156,7 @@ int RunWindowBench(const TArgs& args) {
         for (int run = 0; run < args.runs; ++run) {
             const QByteArray memory = RandomMemory(unsigned(kind.code * 100 + run));
             for (const bool checked : {true, false}) {
-                mainForm.Link().SetQuietUs(checked ? TAdapterLink::kQuietUs : 0);
+                mainForm.Link().SetQuietUs(checked ? kQuietUs : 0);
                 sim.SetMemory(AdapterTypeCode(kind.code), memory);
                 sim.ClearCommands();
                 messages.clear();
@@ -173,7 +173,7 @@ int RunWindowBench(const TArgs& args) {
                 CollectTimes(sim.Commands(), sim.ExchangeTimes(), kind.code,
                              checked ? read : readUnchecked, checked ? write : writeUnchecked);
             }
-            mainForm.Link().SetQuietUs(TAdapterLink::kQuietUs);
+            mainForm.Link().SetQuietUs(kQuietUs);
 
             // The floor, with the program's port closed so that the client alone reads.
             mainForm.ComPort().Close();
@@ -226,7 +226,7 @@ int RunWindowBench(const TArgs& args) {
                 kTurnaroundGoalMs, kRatioGoal, allMet ? "met" : "NOT met");
     std::printf("the quiet-line check (%.3f ms after every reply) costs up to %.4f of the wire "
                 "time (ratio with it minus ratio without)\n",
-                TAdapterLink::kQuietUs / 1000.0, checkCostMax);
+                kQuietUs / 1000.0, checkCostMax);
     std::printf("the minimal client on the same line: median turnaround up to %.3f ms, ratio up "
                 "to %.4f; the program over it: median %+.3f ms, ratio %+.4f at most\n",
                 floorMedianMax, floorRatioMax, overMedianMax, overRatioMax);

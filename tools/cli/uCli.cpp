@@ -33,8 +33,6 @@ const QString kReadSelectFailedText = QStringLiteral("Ошибка в проце
 const QString kWriteSelectFailedText = QStringLiteral("Ошибка в процессе записи конфигурации.");
 const QString kSaveFailedText = QStringLiteral("Ошибка в процессе сохранения файла конфигурации.");
 
-constexpr int kTransferIntervalTimeoutMs = 2000;
-
 struct TTypeName {
     const char* name;
     PanelTypeCode code;
@@ -188,16 +186,10 @@ private:
     int position_ = 0;
 };
 
-// The port opened and the adapter probed as at the configurator's start-up, with the
-// transfer time-outs for the length of the command.
+// The port opened and the adapter probed as at the configurator's start-up.
 class TPanelSession {
 public:
-    ~TPanelSession() {
-        if (port_.IsOpen()) {
-            port_.SetReadIntervalTimeout(0);
-            port_.Close();
-        }
-    }
+    ~TPanelSession() { port_.Close(); }
 
     bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
         port_.SetPortName(portName);
@@ -223,14 +215,13 @@ public:
             err << CheckAdapterWarning(check) << '\n';
             return false;
         }
-        port_.SetReadIntervalTimeout(kTransferIntervalTimeoutMs);
         return true;
     }
 
     TAdapterLink& Link() { return link_; }
 
 private:
-    TLinePort port_;
+    TLinePort port_{kPortTimeouts};
     TAdapterLink link_{port_};
 };
 

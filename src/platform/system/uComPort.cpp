@@ -39,8 +39,6 @@ QString SystemPortName(const QString& name) {
 // Windows: uComPortWin.cpp, on the system's serial calls.
 
 namespace {
-constexpr int kWriteTotalTimeoutMs = 200;
-constexpr int kWritePerByteTimeoutMs = 100;
 
 // An error that means the device or its driver failed, not a plain time-out.
 bool IsSystemError(QSerialPort::SerialPortError error) {
@@ -65,7 +63,8 @@ bool RequestLowLatency([[maybe_unused]] QSerialPort& port) {
 }
 } // namespace
 
-TComPort::TComPort() : port_(std::make_unique<QSerialPort>()) {}
+TComPort::TComPort(const TPortTimeouts& timeouts)
+    : TPort(timeouts), port_(std::make_unique<QSerialPort>()) {}
 
 TComPort::~TComPort() {
     Close();
@@ -128,14 +127,6 @@ bool TComPort::IsOpen() const {
     return port_->isOpen();
 }
 
-void TComPort::SetReadIntervalTimeout(int ms) {
-    readIntervalTimeout_ = ms;
-}
-
-int TComPort::ReadIntervalTimeout() const {
-    return readIntervalTimeout_;
-}
-
 bool TComPort::Purge(bool* discarded) {
     port_->clearError();
     if (discarded)
@@ -157,7 +148,7 @@ int TComPort::Write(const QByteArray& data) {
         lastCallFailed_ = true;
         return -1;
     }
-    QDeadlineTimer deadline(kWriteTotalTimeoutMs + kWritePerByteTimeoutMs * int(data.size()));
+    QDeadlineTimer deadline(timeouts_.writeTotalMs + timeouts_.writePerByteMs * int(data.size()));
     while (port_->bytesToWrite() > 0) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
@@ -177,7 +168,7 @@ int TComPort::Read(char* buffer, int count, int timeoutMs) {
         lastCallFailed_ = true;
         return -1;
     }
-    QDeadlineTimer deadline(timeoutMs == kTotalTimeout ? readTotalTimeout_
+    QDeadlineTimer deadline(timeoutMs == kTotalTimeout ? timeouts_.readTotalMs
                                                        : std::max(timeoutMs, 0));
     int got = 0;
     for (;;) {

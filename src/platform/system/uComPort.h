@@ -15,7 +15,7 @@ QString SystemPortName(const QString& name);
 
 class TComPort final : public TPort {
 public:
-    TComPort();
+    explicit TComPort(const TPortTimeouts& timeouts);
     ~TComPort() override;
 
     // "COM3", "ttyUSB0" or a full path such as /dev/pts/5.
@@ -27,9 +27,6 @@ public:
     bool IsOpen() const override;
     bool OpenRefusedAsBusy() const override { return openRefusedAsBusy_; }
     bool LowLatency() const override { return lowLatency_; }
-
-    void SetReadIntervalTimeout(int ms) override;
-    int ReadIntervalTimeout() const override;
 
     bool Purge(bool* discarded = nullptr) override;
     bool DiscardReceived() override;
@@ -44,7 +41,6 @@ public:
 private:
     std::unique_ptr<QSerialPort> port_;
     QString name_;
-    int readIntervalTimeout_ = -1;
     bool lastCallFailed_ = false;
     bool lowLatency_ = false;
     bool openRefusedAsBusy_ = false;

@@ -18,8 +18,6 @@
 namespace zorkan {
 
 namespace {
-constexpr int kWriteTotalTimeoutMs = 200;
-constexpr int kWritePerByteTimeoutMs = 100;
 
 HANDLE Handle(void* handle) {
     return static_cast<HANDLE>(handle);
@@ -43,7 +41,7 @@ int BytesWaiting(HANDLE handle) {
 }
 } // namespace
 
-TComPort::TComPort() = default;
+TComPort::TComPort(const TPortTimeouts& timeouts) : TPort(timeouts) {}
 
 TComPort::~TComPort() {
     Close();
@@ -100,8 +98,8 @@ bool TComPort::Open() {
     }
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD; // what is there, at once
-    timeouts.WriteTotalTimeoutConstant = kWriteTotalTimeoutMs;
-    timeouts.WriteTotalTimeoutMultiplier = kWritePerByteTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = DWORD(timeouts_.writeTotalMs);
+    timeouts.WriteTotalTimeoutMultiplier = DWORD(timeouts_.writePerByteMs);
     if (!configured || !SetCommTimeouts(handle, &timeouts)) {
         CloseHandle(handle);
         lastCallFailed_ = true;
@@ -124,14 +122,6 @@ bool TComPort::IsOpen() const {
     return handle_ != nullptr;
 }
 
-void TComPort::SetReadIntervalTimeout(int ms) {
-    readIntervalTimeout_ = ms;
-}
-
-int TComPort::ReadIntervalTimeout() const {
-    return readIntervalTimeout_;
-}
-
 // 0: return what is there at once; otherwise wait up to ms for the first byte and return
 // as soon as one came (the device's "any byte, else the total time-out" mode).
 bool TComPort::ApplyReadTimeout(int ms) {
@@ -141,8 +131,8 @@ bool TComPort::ApplyReadTimeout(int ms) {
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = ms > 0 ? MAXDWORD : 0;
     timeouts.ReadTotalTimeoutConstant = DWORD(std::max(ms, 0));
-    timeouts.WriteTotalTimeoutConstant = kWriteTotalTimeoutMs;
-    timeouts.WriteTotalTimeoutMultiplier = kWritePerByteTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = DWORD(timeouts_.writeTotalMs);
+    timeouts.WriteTotalTimeoutMultiplier = DWORD(timeouts_.writePerByteMs);
     if (!SetCommTimeouts(Handle(handle_), &timeouts))
         return false;
     appliedReadTimeout_ = ms;
@@ -184,7 +174,7 @@ int TComPort::Read(char* buffer, int count, int timeoutMs) {
         lastCallFailed_ = true;
         return -1;
     }
-    const QDeadlineTimer deadline(timeoutMs == kTotalTimeout ? readTotalTimeout_
+    const QDeadlineTimer deadline(timeoutMs == kTotalTimeout ? timeouts_.readTotalMs
                                                              : std::max(timeoutMs, 0));
     int got = 0;
     while (got < count) {

@@ -10,8 +10,6 @@
 namespace zorkan {
 
 namespace {
-constexpr int kWriteTotalTimeoutMs = 200;
-constexpr int kWritePerByteTimeoutMs = 100;
 
 constexpr char kRawScheme[] = "tcp://";
 constexpr char kTelnetScheme[] = "rfc2217://";
@@ -87,7 +85,8 @@ QString NetAddressText(const QString& name) {
     return Rest(name);
 }
 
-TNetPort::TNetPort() : socket_(std::make_unique<QTcpSocket>()) {}
+TNetPort::TNetPort(const TPortTimeouts& timeouts)
+    : TPort(timeouts), socket_(std::make_unique<QTcpSocket>()) {}
 
 TNetPort::~TNetPort() {
     Close();
@@ -110,7 +109,7 @@ bool TNetPort::Open() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     socket_->connectToHost(address_.host, address_.port);
-    if (!socket_->waitForConnected(kConnectTimeoutMs)) {
+    if (!socket_->waitForConnected(timeouts_.connectMs)) {
         socket_->abort();
         return false;
     }
@@ -155,7 +154,7 @@ bool TNetPort::Negotiate() {
         theyWill_[option] = true;
     }
     SendRaw(offer);
-    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    const QDeadlineTimer deadline(timeouts_.connectMs);
     while (settingReplies_ != kAllSettingsAnswered) {
         if (comPortRefused_)
             return false;
@@ -337,7 +336,7 @@ int TNetPort::Write(const QByteArray& data) {
         bytes.replace(QByteArray(1, char(kIac)), QByteArray(2, char(kIac)));
     if (socket_->write(bytes) < 0)
         return Fail();
-    QDeadlineTimer deadline(kWriteTotalTimeoutMs + kWritePerByteTimeoutMs * int(data.size()));
+    QDeadlineTimer deadline(timeouts_.writeTotalMs + timeouts_.writePerByteMs * int(data.size()));
     while (socket_->bytesToWrite() > 0) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
@@ -355,17 +354,18 @@ int TNetPort::Read(char* buffer, int count, int timeoutMs) {
     lastCallFailed_ = false;
     if (!open_)
         return Fail();
-    int limit = timeoutMs == kTotalTimeout ? readTotalTimeout_ : std::max(timeoutMs, 0);
+    int limit = timeoutMs == kTotalTimeout ? timeouts_.readTotalMs : std::max(timeoutMs, 0);
     const bool measuring = roundTripMs_ < 0 && sinceWrite_.isValid();
     if (limit > 0)
-        limit += measuring ? kConnectTimeoutMs : roundTripMs_ < 0 ? 0 : roundTripMs_;
+        limit += measuring ? timeouts_.connectMs : roundTripMs_ < 0 ? 0 : roundTripMs_;
     const QDeadlineTimer deadline(limit);
     int got = 0;
     for (;;) {
         const int n = std::min(count - got, int(in_.size()));
         if (n > 0) {
             if (measuring && roundTripMs_ < 0)
-                roundTripMs_ = int(std::min<qint64>(sinceWrite_.elapsed(), kMaxRoundTripMs));
+                roundTripMs_ =
+                    int(std::min<qint64>(sinceWrite_.elapsed(), timeouts_.maxRoundTripMs));
             std::memcpy(buffer + got, in_.constData(), std::size_t(n));
             in_.remove(0, n);
             got += n;

@@ -26,34 +26,28 @@ QString NetAddressText(const QString& name);
 
 class TNetPort final : public TPort {
 public:
-    TNetPort();
+    explicit TNetPort(const TPortTimeouts& timeouts);
     ~TNetPort() override;
 
     void SetPortName(const QString& name) override { name_ = name; }
     QString PortName() const override { return name_; }
 
-    // Connects (name lookup included) within kConnectTimeoutMs and, for rfc2217, has the
-    // server set the line within the same time.
+    // Connects (name lookup included) within the connect time-out and, for rfc2217, has
+    // the server set the line within the same time.
     bool Open() override;
     void Close() override;
     bool IsOpen() const override { return open_; }
     bool LowLatency() const override { return open_; }
 
-    void SetReadIntervalTimeout(int ms) override { readIntervalTimeout_ = ms; }
-    int ReadIntervalTimeout() const override { return readIntervalTimeout_; }
-
     bool Purge(bool* discarded = nullptr) override;
     bool DiscardReceived() override;
     int Write(const QByteArray& data) override;
-    // A timed read waits the round trip measured at connect longer (at most
-    // kMaxRoundTripMs); until that is measured, by the first reply after the connect,
-    // kConnectTimeoutMs longer.
+    // A timed read waits the round trip measured at connect longer (within the round-trip
+    // limit); until that is measured, by the first reply after the connect, the connect
+    // time-out longer.
     int Read(char* buffer, int count, int timeoutMs = kTotalTimeout) override;
     bool WaitReadable(int timeoutUs) override;
     bool LastCallFailed() const override { return lastCallFailed_; }
-
-    static constexpr int kConnectTimeoutMs = 3000;
-    static constexpr int kMaxRoundTripMs = 1000;
 
 private:
     // Takes what the socket holds into in_, after waiting up to waitMs for something
@@ -72,7 +66,6 @@ private:
     TNetAddress address_;
     bool open_ = false;
     bool lastCallFailed_ = false;
-    int readIntervalTimeout_ = -1;
     QByteArray in_; // data received and not yet read
     QElapsedTimer sinceWrite_;
     int roundTripMs_ = -1; // measured after connecting, -1 while none is

@@ -10,17 +10,18 @@ bool IsNetworkPortName(const QString& name) {
            name.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive);
 }
 
-std::unique_ptr<TPort> MakePort(const QString& name) {
+std::unique_ptr<TPort> MakePort(const QString& name, const TPortTimeouts& timeouts) {
     std::unique_ptr<TPort> port;
     if (IsNetworkPortName(name))
-        port = std::make_unique<TNetPort>();
+        port = std::make_unique<TNetPort>(timeouts);
     else
-        port = std::make_unique<TComPort>();
+        port = std::make_unique<TComPort>(timeouts);
     port->SetPortName(name);
     return port;
 }
 
-TLinePort::TLinePort() : port_(std::make_unique<TComPort>()) {}
+TLinePort::TLinePort(const TPortTimeouts& timeouts)
+    : TPort(timeouts), port_(std::make_unique<TComPort>(timeouts)) {}
 
 TLinePort::~TLinePort() = default;
 
@@ -29,10 +30,7 @@ void TLinePort::SetPortName(const QString& name) {
         port_->SetPortName(name);
         return;
     }
-    const int interval = port_->ReadIntervalTimeout();
-    port_ = MakePort(name);
-    port_->SetReadTotalTimeout(readTotalTimeout_);
-    port_->SetReadIntervalTimeout(interval);
+    port_ = MakePort(name, timeouts_);
 }
 
 bool TLinePort::Open() {
@@ -40,7 +38,7 @@ bool TLinePort::Open() {
 }
 
 void TLinePort::SetReadTotalTimeout(int ms) {
-    readTotalTimeout_ = ms;
+    TPort::SetReadTotalTimeout(ms);
     port_->SetReadTotalTimeout(ms);
 }
 

@@ -9,10 +9,20 @@
 
 namespace zorkan {
 
+// The limits of a single read or write. The port names none of them: the link layer,
+// which holds the line's timing, gives them.
+struct TPortTimeouts {
+    int readTotalMs = 0;    // a read returns at the latest this long after it began
+    int writeTotalMs = 0;   // a write may take this long ...
+    int writePerByteMs = 0; // ... plus this for each byte
+    int connectMs = 0;      // a network serial server: connecting and setting the line
+    int maxRoundTripMs = 0; // a network serial server: the most a reply may come later
+};
+
 class TPort {
 public:
     virtual ~TPort() = default;
-    TPort() = default;
+    explicit TPort(const TPortTimeouts& timeouts) : timeouts_(timeouts) {}
     TPort(const TPort&) = delete;
     TPort& operator=(const TPort&) = delete;
 
@@ -27,11 +37,6 @@ public:
     // True when replies are passed on at once (a USB-serial converter's latency timer is
     // off, a socket without send delay); false when the driver refused or has no such flag.
     virtual bool LowLatency() const = 0;
-
-    // Read-interval time-out in ms (-1: no limit, the default). Applied in one update;
-    // a read never lasts longer than its total limit whatever this is.
-    virtual void SetReadIntervalTimeout(int ms) = 0;
-    virtual int ReadIntervalTimeout() const = 0;
 
     // Purges both buffers; *discarded (when given) tells whether received bytes were
     // thrown away. False on a system-level error.
@@ -55,9 +60,10 @@ public:
     // port is closed.
     virtual bool WaitReadable(int timeoutUs) = 0;
 
-    // Total limit of a read: 200 ms, the adapter protocol's. Tests that do not test the
-    // limit itself give a simulator on a loaded machine more time.
-    virtual void SetReadTotalTimeout(int ms) { readTotalTimeout_ = ms; }
+    // Total limit of a read. Tests that do not test the limit itself give a simulator on
+    // a loaded machine more time.
+    virtual void SetReadTotalTimeout(int ms) { timeouts_.readTotalMs = ms; }
+    const TPortTimeouts& Timeouts() const { return timeouts_; }
 
     // True when the last call failed at the system level (device gone, cannot configure).
     virtual bool LastCallFailed() const = 0;
@@ -65,9 +71,6 @@ public:
     // or exclusive use), not for want of the device or of permission.
     virtual bool OpenRefusedAsBusy() const { return false; }
 
-    static constexpr int kReadTotalTimeoutMs = 200;
-    // One character on the line: ten bits at 9600 baud, rounded up.
-    static constexpr int kCharTimeUs = 1042;
     // For Read: the port's total time-out.
     static constexpr int kTotalTimeout = -1;
     // What the port keeps of received bytes that nobody has read yet: more than any
@@ -75,19 +78,19 @@ public:
     static constexpr qint64 kReadBufferBytes = 4096;
 
 protected:
-    int readTotalTimeout_ = kReadTotalTimeoutMs;
+    TPortTimeouts timeouts_;
 };
 
 // True for the names of network serial servers: tcp://HOST:PORT, rfc2217://HOST:PORT.
 bool IsNetworkPortName(const QString& name);
 // The serial port or the network port for this name, not opened.
-std::unique_ptr<TPort> MakePort(const QString& name);
+std::unique_ptr<TPort> MakePort(const QString& name, const TPortTimeouts& timeouts);
 
 // The port of a name that may change between opens: the kind of port follows the name
 // given last. What the main window and the command-line tool hold.
 class TLinePort final : public TPort {
 public:
-    TLinePort();
+    explicit TLinePort(const TPortTimeouts& timeouts);
     ~TLinePort() override;
 
     void SetPortName(const QString& name) override;
@@ -96,8 +99,6 @@ public:
     void Close() override { port_->Close(); }
     bool IsOpen() const override { return port_->IsOpen(); }
     bool LowLatency() const override { return port_->LowLatency(); }
-    void SetReadIntervalTimeout(int ms) override { port_->SetReadIntervalTimeout(ms); }
-    int ReadIntervalTimeout() const override { return port_->ReadIntervalTimeout(); }
     bool Purge(bool* discarded = nullptr) override { return port_->Purge(discarded); }
     bool DiscardReceived() override { return port_->DiscardReceived(); }
     int Write(const QByteArray& data) override { return port_->Write(data); }

@@ -293,6 +293,24 @@ void Add(QStringList& lines, const QStringList& more) {
         lines << more;
 }
 
+const char* KindName(TRegionKind kind) {
+    switch (kind) {
+    case TRegionKind::Bytes:
+        return "Bytes";
+    case TRegionKind::Items:
+        return "Items";
+    case TRegionKind::KeySlots:
+        return "KeySlots";
+    case TRegionKind::LastaKeys:
+        return "LastaKeys";
+    case TRegionKind::Decimal:
+        return "Decimal";
+    case TRegionKind::DigitText:
+        return "DigitText";
+    }
+    return "?";
+}
+
 QStringList Golden(const TGoldenType& type) {
     const int code = type.code;
     const TRecord sample = SampleRecord(type);
@@ -346,14 +364,12 @@ QStringList Golden(const TGoldenType& type) {
     }
 
     Section(lines, QStringLiteral("record regions"));
-    static const char* const kKinds[] = {"Bytes",     "Items",   "KeySlots",
-                                         "LastaKeys", "Decimal", "DigitText"};
     for (const TRecordRegion& region : RecordRegionsOf(code))
         lines << QStringLiteral("%1 %2+%3 %4 item %5 first %6")
                      .arg(QString::fromLatin1(region.name))
                      .arg(region.offset)
                      .arg(region.length)
-                     .arg(QString::fromLatin1(kKinds[static_cast<int>(region.kind)]))
+                     .arg(QString::fromLatin1(KindName(region.kind)))
                      .arg(region.itemSize)
                      .arg(region.firstNumber);
     return lines;
