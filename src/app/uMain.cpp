@@ -602,9 +602,9 @@ void TfrmMainForm::OpenRecentFile(const TRecentFile& file) {
 
 void TfrmMainForm::OpenFileArgument(const QString& path) {
     const TFileRead head = ReadRegularFile(path, 1);
-    if (head.status == TFileReadStatus::Read && !head.data.isEmpty() &&
-        FindPanelType(std::uint8_t(head.data.at(0)))) {
-        OpenRecentFile({path, std::uint8_t(head.data.at(0))});
+    const int code = head.data.isEmpty() ? -1 : PanelTypeOfFileByte(std::uint8_t(head.data.at(0)));
+    if (head.status == TFileReadStatus::Read && FindPanelType(code)) {
+        OpenRecentFile({path, code});
         return;
     }
     OpenConfiguration(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Layout of the 327-byte four-loop radio record; bytes 0-11 are uFourLoopLayout.h's.
 
+#include "core/uFieldTable.h"
 #include "core/uFourLoopLayout.h"
 #include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
@@ -27,6 +28,75 @@ constexpr std::size_t kTimeControlBattery = 27;
 constexpr std::size_t kTimeAbsendControlTamper = 28;
 constexpr std::size_t kOperatingMode = 29;
 constexpr std::size_t kAdditionalFlags = 30;
+
+// Plain settings. Byte 16 is shared by three pages: the device page has bits 5, 4, 3, 1
+// here and bit 2 as code (the notification page's clean-up takes it), the relay page bits
+// 0 and 6, the notification page bit 7. The two-digit decimal boxes, the operating mode,
+// the relay modes, the confirmation button and the mode-dependent notification settings are
+// rules of their pages.
+namespace field {
+using enum TFieldKind;
+inline constexpr char kDevicePage[] = "Прибор";
+inline constexpr char kRelayPage[] = "Реле";
+inline constexpr char kAlarmSystemPage[] = "Система оповещения";
+inline constexpr char kExtra[] = "Дополнительные настройки";
+inline constexpr char kRelayZone[] = "Соответствие \"реле - зона\"";
+
+// clang-format off
+inline constexpr TField kDeviceFields[] = {
+    {"rbtnMechanicKey", kFlags, 0x10, 0, kDevicePage, "", "Тип ключа", Check, 0,
+     "rbtnElectronicKey", "Flags"},
+    {"chkAutorepairInAlarm", kFlags, 0x20, 0, kDevicePage, kExtra, "Автовосстановление в тревоге"},
+    {"chkMasterToGZKey", kFlags, 0x08, 0, kDevicePage, kExtra,
+     "Режим выполнения ключем \"Хозяин\" функций ключа \"Группа задержания\""},
+    {"chkUDCutOutControl", kFlags, 0x02, 0, kDevicePage, kExtra,
+     "Включить контроль обрыва светодиодов УД"},
+};
+
+// One loop's delay byte; the entry list shows a smoke loop's verification time.
+inline constexpr TField kLoopDelayFields[] = {
+    {"cbxEnterDelayList", 0, 0xF0, 0, "Шлейфы", "", "Задержка на вход", Choice},
+    {"cbxExitDelayList", 0, 0x0F, 0, "Шлейфы", "", "Задержка на выход", Choice},
+};
+
+// One relay's byte (relays 1-4; relay 5 has none); bits 4-7 (the mode) are the page's rule.
+inline constexpr TField kRelayFields[] = {
+    {"chkEventForLoop1", 0, 0x01, 0, kRelayPage, kRelayZone, "Событие для шлейфа 1"},
+    {"chkEventForLoop2", 0, 0x02, 0, kRelayPage, kRelayZone, "Событие для шлейфа 2"},
+    {"chkEventForLoop3", 0, 0x04, 0, kRelayPage, kRelayZone, "Событие для шлейфа 3"},
+    {"chkEventForLoop4", 0, 0x08, 0, kRelayPage, kRelayZone, "Событие для шлейфа 4"},
+};
+
+// Shown and stored in every mode.
+inline constexpr TField kAlarmSystemFields[] = {
+    {"cbxSyreneMode", kSoundingTime, 0xFF, 1, kAlarmSystemPage, "Настройки сирены и зуммера",
+     "Время звучания", Choice, 0, nullptr, "SoundingTime"},
+};
+
+// Shown and stored in every mode but the stand-alone one.
+inline constexpr TField kNotifyingFields[] = {
+    {"chkAutoTestTimeInHours", kFlags, 0x80, 0, kAlarmSystemPage, "Автотест",
+     "Время задано в часах"},
+};
+// clang-format on
+} // namespace field
+
+inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
+inline constexpr TFieldSet kLoopDelayFields{.fields = field::kLoopDelayFields,
+                                            .offset = kLoopDelays,
+                                            .itemSize = 1,
+                                            .items = kLoopCount,
+                                            .region = "LoopDelays"};
+inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
+                                        .offset = kRelays,
+                                        .itemSize = 1,
+                                        .items = kRelayBytes,
+                                        .region = "Relays"};
+inline constexpr TFieldSet kAlarmSystemFields{field::kAlarmSystemFields};
+inline constexpr TFieldSet kNotifyingFields{field::kNotifyingFields};
+// Every set, for the new record and the record regions.
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kRelayFields,
+                                           kAlarmSystemFields, kNotifyingFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{

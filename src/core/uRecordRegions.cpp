@@ -5,6 +5,7 @@
 #include "core/uLastaLayout.h"
 #include "core/uMelornLayout.h"
 #include "core/uOrvelLayout.h"
+#include "core/uPanelTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -144,25 +145,29 @@ constexpr auto kKeyboardRegions = Join(kEightLoopHead, std::to_array<TRecordRegi
 
 } // namespace
 
-std::span<const TRecordRegion> RecordRegions(TRecordKind kind) {
-    switch (kind) {
-    case TRecordKind::Lasta:
-        return kLastaRegions;
-    case TRecordKind::Orvel:
-        return kOrvelRegions;
-    case TRecordKind::Melorn:
-        return kMelornRegions;
-    case TRecordKind::EightLoop:
-        break;
-    }
+std::span<const TRecordRegion> LastaRegions() {
+    return kLastaRegions;
+}
+
+std::span<const TRecordRegion> OrvelRegions() {
+    return kOrvelRegions;
+}
+
+std::span<const TRecordRegion> MelornRegions() {
+    return kMelornRegions;
+}
+
+std::span<const TRecordRegion> EightLoopRegions() {
     return kEightLoopRegions;
 }
 
+std::span<const TRecordRegion> SormaKeyboardRegions() {
+    return kKeyboardRegions;
+}
+
 std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode) {
-    if (panelTypeCode == ptSormaKeyboard)
-        return kKeyboardRegions;
     const auto info = FindPanelType(panelTypeCode);
-    return info ? RecordRegions(info->record) : std::span<const TRecordRegion>();
+    return info ? info->regions() : std::span<const TRecordRegion>();
 }
 
 const TRecordRegion* RegionAt(int panelTypeCode, int offset) {

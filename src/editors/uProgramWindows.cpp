@@ -14,28 +14,31 @@ namespace zorkan {
 
 namespace {
 
+template <typename TWindow>
+std::unique_ptr<TProgramFrame> Make(IProgramHost& host, QWidget* parent) {
+    return std::make_unique<TWindow>(host, parent);
+}
+
+constexpr TProgramWindowEntry kProgramWindows[] = {
+    {ptLasta, Make<TfrmProgramLastaForm>},         {ptOrvel, Make<TfrmProgramOrvelForm>},
+    {ptMelorn, Make<TfrmProgramMelornForm>},       {ptTimbra, Make<TfrmProgramTimbraForm>},
+    {ptTimbra2, Make<TfrmProgramTimbra2Form>},     {ptSormaConsole, Make<TfrmProgramSormaForm>},
+    {ptSormaKeyboard, Make<TfrmProgramSormaForm>},
+};
+
 std::unique_ptr<TProgramFrame> CreateWindowOfType(int panelTypeCode, IProgramHost& host,
                                                   QWidget* parent) {
-    switch (panelTypeCode) {
-    case ptLasta:
-        return std::make_unique<TfrmProgramLastaForm>(host, parent);
-    case ptOrvel:
-        return std::make_unique<TfrmProgramOrvelForm>(host, parent);
-    case ptMelorn:
-        return std::make_unique<TfrmProgramMelornForm>(host, parent);
-    case ptTimbra:
-        return std::make_unique<TfrmProgramTimbraForm>(host, parent);
-    case ptTimbra2:
-        return std::make_unique<TfrmProgramTimbra2Form>(host, parent);
-    case ptSormaConsole:
-    case ptSormaKeyboard:
-        return std::make_unique<TfrmProgramSormaForm>(host, parent);
-    default:
-        return nullptr;
-    }
+    for (const TProgramWindowEntry& entry : kProgramWindows)
+        if (entry.panelTypeCode == panelTypeCode)
+            return entry.make(host, parent);
+    return nullptr;
 }
 
 } // namespace
+
+std::span<const TProgramWindowEntry> ProgramWindows() {
+    return kProgramWindows;
+}
 
 std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
                                                    QWidget* parent) {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zorkan;
@@ -62,13 +63,10 @@ struct TWindow {
     std::unique_ptr<TProgramFrame> window;
 };
 
-const int kCodes[] = {ptLasta,   ptOrvel,        ptMelorn,       ptTimbra,
-                      ptTimbra2, ptSormaConsole, ptSormaKeyboard};
-
 void AddRows() {
     QTest::addColumn<int>("code");
-    for (const int code : kCodes)
-        QTest::newRow(FindPanelType(code)->caption) << code;
+    for (const auto& type : PanelTypesInNameOrder())
+        QTest::newRow(type.caption) << int(type.code);
 }
 
 } // namespace
@@ -76,6 +74,29 @@ void AddRows() {
 class TWindowContractTest : public QObject {
     Q_OBJECT
 private slots:
+    // Each panel type has one registered window, made for that type; no window is
+    // registered for a code without a panel type.
+    void everyPanelTypeHasItsWindow() {
+        for (const auto& type : kPanelTypes) {
+            const auto windows = ProgramWindows();
+            const auto count =
+                std::count_if(windows.begin(), windows.end(),
+                              [&](const auto& entry) { return entry.panelTypeCode == type.code; });
+            QVERIFY2(count == 1, type.caption);
+            test::TTestHost host(type.code);
+            host.record = NewRecordOf(type.code);
+            const std::unique_ptr<TProgramFrame> window =
+                CreateProgramWindow(type.code, host, nullptr);
+            QVERIFY2(window, type.caption);
+            QCOMPARE(window->PanelTypeCode(), int(type.code));
+        }
+        for (const TProgramWindowEntry& entry : ProgramWindows())
+            QVERIFY2(FindPanelType(entry.panelTypeCode),
+                     qPrintable(QStringLiteral("code %1").arg(entry.panelTypeCode)));
+        test::TTestHost host(1);
+        QVERIFY(!CreateProgramWindow(1, host, nullptr));
+    }
+
     void leavingEveryPageKeepsTheRecord_data() { AddRows(); }
     void leavingEveryPageKeepsTheRecord() {
         QFETCH(int, code);
@@ -139,9 +160,9 @@ private slots:
     void keyListCommandsOnEveryKeyPage_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("menuPages"); // the response-team and technician pages, or none
-        for (const int code : kCodes)
-            QTest::newRow(FindPanelType(code)->caption)
-                << code << (code == ptTimbra || code == ptTimbra2 ? 0 : 2);
+        for (const auto& type : PanelTypesInNameOrder())
+            QTest::newRow(type.caption)
+                << int(type.code) << (type.code == ptTimbra || type.code == ptTimbra2 ? 0 : 2);
     }
     void keyListCommandsOnEveryKeyPage() {
         QFETCH(int, code);

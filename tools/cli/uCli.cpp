@@ -29,24 +29,10 @@ namespace {
 // The system's own texts.
 const QString kSaveFailedText = QStringLiteral("Ошибка в процессе сохранения файла конфигурации.");
 
-struct TTypeName {
-    const char* name;
-    PanelTypeCode code;
-};
-constexpr std::array<TTypeName, 7> kTypeNames{{
-    {"lasta", ptLasta},
-    {"orvel", ptOrvel},
-    {"melorn", ptMelorn},
-    {"timbra", ptTimbra},
-    {"timbra2", ptTimbra2},
-    {"sorma-console", ptSormaConsole},
-    {"sorma-keyboard", ptSormaKeyboard},
-}};
-
 QString TypeNameList() {
     QStringList names;
-    for (const auto& entry : kTypeNames)
-        names << QString::fromLatin1(entry.name);
+    for (const auto& type : PanelTypesInNameOrder())
+        names << QString::fromLatin1(type.cliName);
     return names.join(QStringLiteral(", "));
 }
 
@@ -539,17 +525,13 @@ QString CommandHelpText(const QString& command) {
 }
 
 int PanelTypeOfName(const QString& name) {
-    for (const auto& entry : kTypeNames)
-        if (name == QLatin1String(entry.name))
-            return entry.code;
-    return -1;
+    const auto info = FindPanelTypeByName(name.toStdString());
+    return info ? info->code : -1;
 }
 
 QString NameOfPanelType(int panelTypeCode) {
-    for (const auto& entry : kTypeNames)
-        if (entry.code == panelTypeCode)
-            return QString::fromLatin1(entry.name);
-    return QString();
+    const auto info = FindPanelType(panelTypeCode);
+    return info ? QString::fromLatin1(info->cliName) : QString();
 }
 
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,

@@ -32,6 +32,8 @@ public:
     ~TProgramFrame() override;
 
     TPageControl* PageControl() const { return pages_; }
+    // The panel type whose record the window edits (its pages' clean-ups take its new record).
+    int PanelTypeCode() const { return context_.panelTypeCode; }
     // The page objects in page order.
     int PageCount() const { return static_cast<int>(table_.size()); }
     TProgramPage* Page(int index) const;

@@ -79,6 +79,15 @@ public:
     }
     // The settings the page declares, in declaration order.
     const std::vector<TDeclaredRow>& DeclaredRows() const { return rows_; }
+    // A declared row whose box or label the page retitles with what it shows (the shown
+    // item, a value) is renamed with it, so that the row reads as the window does.
+    void RenameRow(const QWidget* control, const QString& group, const QString& label) {
+        for (TDeclaredRow& row : rows_)
+            if (row.control == control) {
+                row.group = group;
+                row.label = label;
+            }
+    }
     // The page's bound field tables, in binding order.
     const std::vector<std::unique_ptr<TBoundFields>>& BoundFields() const { return bound_; }
     // The bytes and bits the page's clean-up takes (besides any special code of the page).

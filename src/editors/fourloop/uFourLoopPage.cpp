@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
+#include <initializer_list>
 
 namespace zorkan::fourloop {
 
@@ -95,10 +96,6 @@ void TLoopFields::Show(TRecordSpan r) const {
     const std::uint8_t properties = r[kLoopProperties];
     (TestBit(properties, 4 + n) ? c_.fourStates : c_.threeStates)->setChecked(true);
     c_.linkBypass->setChecked(TestBit(properties, n));
-
-    const std::uint8_t delays = r[kLoopDelays + n];
-    c_.enterDelays->setCurrentIndex(delays >> 4);
-    c_.exitDelays->setCurrentIndex(delays & 0x0F);
 }
 
 void TLoopFields::Store(TRecordSpan r, int loop) const {
@@ -112,26 +109,61 @@ void TLoopFields::Store(TRecordSpan r, int loop) const {
     const std::array<TBitField, 2> properties{{{c_.fourStates, 4 + n}, {c_.linkBypass, n}}};
     r[kReactionAndZone] = StoreBits(r[kReactionAndZone], reactionZone);
     r[kLoopProperties] = StoreBits(r[kLoopProperties], properties);
-    // A list with no selection stores its first item.
-    const int entry = std::max(c_.enterDelays->currentIndex(), 0);
-    const int exit = std::max(c_.exitDelays->currentIndex(), 0);
-    r[kLoopDelays + n] = static_cast<std::uint8_t>(entry * 16 + exit);
 }
 
 TLoopPage::TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-                     TLoopFields::TEntryItemText entryText)
-    : TProgramPage(context), widget_(widget), loops_(controls, std::move(entryText)) {
-    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}, {kLoopDelays, kLoopDelays + kLoopCount - 1}});
+                     TLoopFields::TEntryItemText entryText, const TFieldSet& delays,
+                     const QString& linkBypassGroup)
+    : TProgramPage(context), widget_(widget), c_(controls), loops_(controls, std::move(entryText)) {
+    SetCleanUpBytes({{kLoopTypeA, kLoopProperties}});
     loops_.FillLoopList();
     for (const auto& [radio, type] : loops_.TypeButtons())
         QObject::connect(radio, &QAbstractButton::toggled, widget_,
-                         Guard().UserCheck([this, type = type] { loops_.ApplyLoopType(type); }));
+                         Guard().UserCheck([this, type = type] {
+                             loops_.ApplyLoopType(type);
+                             NameEntryRow(type);
+                         }));
     list_ = AddList(
-        controls.loopList, [this](int loop) { loops_.Store(Record(), loop); },
-        [this](int) {
+        controls.loopList,
+        [this](int loop) {
+            if (loop < 0 || loop >= kLoopCount)
+                return;
+            loops_.Store(Record(), loop);
+            delays_->Store(Record(), loop);
+        },
+        [this](int loop) {
             const TCouplingGuard::THold filling(Guard());
             loops_.Show(Record());
+            // After the type, which gives the entry list its items.
+            delays_->Show(Record(), loop);
+            NameEntryRow(loops_.SelectedLoopType());
         });
+    DeclareRows(linkBypassGroup);
+    delays_ = &BindFields(widget_, delays, list_);
+    NameEntryRow(ltGuard);
+}
+
+void TLoopPage::DeclareRows(const QString& linkBypassGroup) {
+    const auto declare = [this](std::initializer_list<QWidget*> controls, const QString& group,
+                                const QString& label) {
+        for (QWidget* control : controls)
+            DeclareRow(control, label, group, list_);
+    };
+    declare({c_.types[ltGuard], c_.types[ltAlert], c_.types[ltFireHeat], c_.types[ltFireSmoke],
+             c_.types[ltDisabled]},
+            {}, QStringLiteral("Тип шлейфа"));
+    declare({c_.threeStates, c_.fourStates}, {}, QStringLiteral("Свойства шлейфа"));
+    declare({c_.linkBypass}, linkBypassGroup, QStringLiteral("Проходной шлейф"));
+    declare({c_.reaction70, c_.reaction750}, {}, QStringLiteral("Время реакции шлейфов"));
+    declare({c_.toZone1, c_.toZone2}, {}, QStringLiteral("Соответствие \"шлейф - зона\""));
+}
+
+void TLoopPage::NameEntryRow(TLoopType type) {
+    for (const TBoundFields::TBinding& b : delays_->Bindings())
+        if (b.control == c_.enterDelays)
+            RenameRow(b.control, QString::fromUtf8(b.field->group),
+                      type == ltFireSmoke ? QStringLiteral("Время верификации")
+                                          : QString::fromUtf8(b.field->label));
 }
 
 } // namespace zorkan::fourloop

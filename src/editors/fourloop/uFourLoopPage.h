@@ -99,20 +99,29 @@ private:
 };
 
 // The loop page of both four-loop windows: one loop at a time from the loop list, the
-// type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the loop delays
+// type buttons deciding what is enabled. Clean-up takes bytes 2-5 and the bound loop delays
 // (byte 6 between them is the confirmation button's, another page's).
 class TLoopPage : public TProgramPage {
 public:
+    // `delays`: the form's table of the delay lists; `linkBypassGroup`: the box the form puts
+    // the pass-through box in ("" for none), as the description names it.
     TLoopPage(TPageContext& context, QWidget* widget, const TLoopControls& controls,
-              TLoopFields::TEntryItemText entryText);
+              TLoopFields::TEntryItemText entryText, const TFieldSet& delays,
+              const QString& linkBypassGroup);
 
     QWidget* Widget() override { return widget_; }
     int ShownLoop() const { return list_->Shown(); }
 
 private:
+    void DeclareRows(const QString& linkBypassGroup);
+    // The entry list's row is named as its label reads for the type.
+    void NameEntryRow(TLoopType type);
+
     QWidget* widget_;
+    TLoopControls c_;
     TLoopFields loops_;
     TListSelector* list_ = nullptr;
+    TBoundFields* delays_ = nullptr;
 };
 
 } // namespace zorkan::fourloop

@@ -32,16 +32,15 @@ constexpr int kSoundingItems = 64;
 
 // Byte 16.
 constexpr unsigned kRelay1BatteryLowBit = 0;
-constexpr unsigned kMechanicKeyBit = 4;
+constexpr unsigned kLoopAutorepairBit = 2;
 constexpr unsigned kRelay5ByNoPowerBit = 6;
-constexpr unsigned kAutoTestInHoursBit = 7;
 // Byte 16 is shared by three pages; each page's clean-up takes its own bits from a new
-// record. The device page's: relay 1 "Разряд АКБ", the UD cut-out control, master to
-// ГЗ key, the mechanic key, auto-repair in alarm (its loop auto-repair bit stays). The
-// relay page's: relay 5. The notification page's: the autotest unit.
-constexpr std::uint8_t kDevicePageFlags = 0x3B;
+// record, the bound ones with its fields. Besides those, the device page's takes relay 1
+// "Разряд АКБ" (its loop auto-repair bit stays), the relay page's relay 5, the
+// notification page's the device page's loop auto-repair.
+constexpr std::uint8_t kDevicePageFlags = 1u << kRelay1BatteryLowBit;
 constexpr std::uint8_t kRelayPageFlags = 1u << kRelay5ByNoPowerBit;
-constexpr std::uint8_t kAlarmSystemPageFlags = 0x84;
+constexpr std::uint8_t kAlarmSystemPageFlags = 1u << kLoopAutorepairBit;
 // Byte 6.
 constexpr std::uint8_t kConfirmationDefaultBits = 0x04; // the new record's; no control shows it
 constexpr std::uint8_t kConfirmationKeptBits = 0x08;
@@ -85,14 +84,6 @@ std::array<TRelayMode, 7> RelayModes(const ::Ui::TfrmProgramMelornForm& ui) {
 }
 TRelayPair PairOf(int relay) {
     return relay < 2 ? rpFirst : rpSecond;
-}
-
-// Byte 16 as edited on the device page (bits 0, 6 and 7 belong to other pages).
-std::array<TBitField, 4> DeviceFlagBits(const ::Ui::TfrmProgramMelornForm& ui) {
-    return {{{ui.chkLoopAutorepair, 2},
-             {ui.chkAutorepairInAlarm, 5},
-             {ui.chkMasterToGZKey, 3},
-             {ui.chkUDCutOutControl, 1}}};
 }
 
 // Byte 30.
@@ -171,11 +162,25 @@ public:
     TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
         // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
-        SetCleanUpBytes({{kSoundingTime, kSoundingTime},
-                         {kStationNumber, kRFPacketsRepeat},
+        SetCleanUpBytes({{kStationNumber, kRFPacketsRepeat},
                          {kFlags, kFlags, kAlarmSystemPageFlags},
                          {kConfirmationButton, kConfirmationButton, 0, kConfirmationDefaultBits}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
+        DeclareRow(ui_.nebxStationNumber, QStringLiteral("Номер станции"));
+        DeclareRow(ui_.nebxDeviceNumber, QStringLiteral("Номер прибора"));
+        DeclareRow(ui_.umAutoTestTime, QStringLiteral("Время автотеста"),
+                   QStringLiteral("Автотест"));
+        DeclareRow(ui_.umNumberPackets, QStringLiteral("Количество посылок"));
+        DeclareRow(ui_.umRFPacketsRepeat, QStringLiteral("Количество повторов в посылке (RF)"));
+        DeclareRow(ui_.umRepeatAlarmTime,
+                   QStringLiteral("Время повтора тревожного сообщения (PIMA)"));
+        for (QWidget* type : {ui_.rbPC512Type, ui_.rbCMSType})
+            DeclareRow(type, QStringLiteral("Тип приемной станции (PIMA)"));
+        DeclareRow(ui_.chk2ObjectNumber, QStringLiteral("Разделение на 2 объектовых номера"));
+        DeclareRow(ui_.chk2FrequencyAtOnce,
+                   QStringLiteral("Передача сообщения на двух частотах попеременно"));
+        fields_ = &BindFields(ui_.pgAlarmSystemPage, kAlarmSystemFields);
+        notifying_ = &BindFields(ui_.pgAlarmSystemPage, kNotifyingFields);
     }
 
     QWidget* Widget() override { return ui_.pgAlarmSystemPage; }
@@ -205,6 +210,8 @@ private:
 
     ::Ui::TfrmProgramMelornForm& ui_;
     TDecimalBoxes decimals_;
+    TBoundFields* fields_ = nullptr;
+    TBoundFields* notifying_ = nullptr;
 };
 
 class TMelornDevicePage : public TProgramPage {
@@ -226,6 +233,8 @@ public:
             QObject::connect(
                 button, &QAbstractButton::toggled, ui_.pgDevicePage,
                 Guard().UserCheck([this, mode = mode] { alarmSystem_.ApplyOperatingMode(mode); }));
+        DeclareRows();
+        fields_ = &BindFields(ui_.pgDevicePage, kDeviceFields);
     }
 
     QWidget* Widget() override { return ui_.pgDevicePage; }
@@ -235,6 +244,26 @@ protected:
     void StoreFields() override;
 
 private:
+    void DeclareRows() {
+        const QString times = QStringLiteral("Временные интервалы");
+        DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
+                   QStringLiteral("Идентификация"));
+        DeclareRow(ui_.nebxTimeAbsendControlPower,
+                   QStringLiteral("Интервал отсутствия контроля 220 В (мин.)"), times);
+        DeclareRow(ui_.nebxTimeControlBattery,
+                   QStringLiteral("Период заряда (контроля) аккумулятора (мин.)"), times);
+        DeclareRow(ui_.nebxTimeAbsendControlTamper,
+                   QStringLiteral("Интервал отсутствия контроля тампера (мин.)"), times);
+        for (QWidget* mode :
+             {ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode})
+            DeclareRow(mode, QStringLiteral("Режим функционирования"));
+        // Byte 30 and byte 16 bit 2 stay code: this page's clean-up leaves them.
+        for (const TBitField& f : AdditionalFlagBits(ui_))
+            DeclareRow(f.control, f.control->text(), QString::fromUtf8(field::kExtra));
+        DeclareRow(ui_.chkLoopAutorepair, ui_.chkLoopAutorepair->text(),
+                   QString::fromUtf8(field::kExtra));
+    }
+
     static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
         ui.nebxAccessCode->SetValidChars(QStringLiteral("0123456789"));
         ui.nebxTimeControlBattery->SetMaxValue(20);
@@ -249,6 +278,7 @@ private:
     ::Ui::TfrmProgramMelornForm& ui_;
     TMelornAlarmSystemPage& alarmSystem_;
     TDecimalBoxes decimals_;
+    TBoundFields* fields_ = nullptr;
 };
 
 // Relays with the disarm confirmation button (byte 6).
@@ -256,8 +286,9 @@ class TMelornRelayPage : public TProgramPage {
 public:
     TMelornRelayPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui) {
+        // The relay modes; the loop events are bound.
         SetCleanUpBytes({{kConfirmationButton, kConfirmationButton},
-                         {kRelays, kRelays + kRelayBytes - 1},
+                         {kRelays, kRelays + kRelayBytes - 1, 0xF0},
                          {kFlags, kFlags, kRelayPageFlags}});
         FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
         for (int n = 1; n <= kRelayCount; ++n)
@@ -279,6 +310,15 @@ public:
         relays_ = AddList(
             ui_.lbxRelayList, [this](int relay) { StoreRelay(relay); },
             [this](int) { ShowRelay(); });
+        for (const auto& m : RelayModes(ui_))
+            DeclareRow(m.button, QStringLiteral("Режим работы реле"), {}, relays_);
+        DeclareRow(ui_.chkRelay5ByNoPower, ui_.chkRelay5ByNoPower->text(), {}, relays_);
+        DeclareRow(ui_.cbxConfirmationButtonTime, QStringLiteral("Время подтверждения"),
+                   QStringLiteral("Параметры кнопки подтверждения снятия"), relays_);
+        const QString zones = QStringLiteral("Соответствие \"кнопка подтверждения снятия - зона\"");
+        for (QCheckBox* zone : {ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2})
+            DeclareRow(zone, zone->text(), zones, relays_);
+        fields_ = &BindFields(ui_.pgRelayPage, kRelayFields, relays_);
     }
 
     QWidget* Widget() override { return ui_.pgRelayPage; }
@@ -295,6 +335,7 @@ private:
 
     ::Ui::TfrmProgramMelornForm& ui_;
     TListSelector* relays_ = nullptr;
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace
@@ -314,9 +355,11 @@ TfrmProgramMelornForm::TfrmProgramMelornForm(IProgramHost& host, QWidget* parent
     TPageTable pages;
     pages.push_back(std::make_unique<TMelornDevicePage>(PageContext(), *ui, *alarmSystem));
     auto loops = std::make_unique<fourloop::TLoopPage>(
-        PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui), [](int i, bool verification) {
+        PageContext(), ui->pgLoopPage, fourloop::LoopControls(*ui),
+        [](int i, bool verification) {
             return DelayItemText(i, verification ? TDelayForm::Verification : TDelayForm::Entry);
-        });
+        },
+        kLoopDelayFields, QStringLiteral("Свойства шлейфа"));
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto relays = std::make_unique<TMelornRelayPage>(PageContext(), *ui);
@@ -349,8 +392,6 @@ void TMelornDevicePage::ShowFields() {
     {
         const TCouplingGuard::THold filling(Guard());
         decimals_[kAccessCode].Show(r);
-        (TestBit(r[kFlags], kMechanicKeyBit) ? ui_.rbtnMechanicKey : ui_.rbtnElectronicKey)
-            ->setChecked(true);
         decimals_[kTimeControlBattery].Show(r);
         decimals_[kTimeAbsendControlPower].Show(r);
         decimals_[kTimeAbsendControlTamper].Show(r);
@@ -363,7 +404,8 @@ void TMelornDevicePage::ShowFields() {
             if (m.code == code)
                 modeButtons[m.mode]->setChecked(true);
 
-        ShowBits(r[kFlags], DeviceFlagBits(ui_));
+        fields_->Show(r);
+        ui_.chkLoopAutorepair->setChecked(TestBit(r[kFlags], kLoopAutorepairBit));
         ShowBits(r[kAdditionalFlags], AdditionalFlagBits(ui_));
     }
     alarmSystem_.ApplyOperatingMode(CheckedMode(ui_));
@@ -372,7 +414,6 @@ void TMelornDevicePage::ShowFields() {
 void TMelornDevicePage::StoreFields() {
     const auto r = Record();
     decimals_[kAccessCode].Store(r);
-    r[kFlags] = AssignBit(r[kFlags], kMechanicKeyBit, ui_.rbtnMechanicKey->isChecked());
     decimals_[kTimeControlBattery].Store(r);
     decimals_[kTimeAbsendControlPower].Store(r);
     decimals_[kTimeAbsendControlTamper].Store(r);
@@ -383,7 +424,8 @@ void TMelornDevicePage::StoreFields() {
             code = m.code;
     r[kOperatingMode] = static_cast<std::uint8_t>((r[kOperatingMode] & ~kModeCodeMask) | code);
 
-    r[kFlags] = StoreBits(r[kFlags], DeviceFlagBits(ui_));
+    fields_->Store(r);
+    r[kFlags] = AssignBit(r[kFlags], kLoopAutorepairBit, ui_.chkLoopAutorepair->isChecked());
     r[kAdditionalFlags] = StoreBits(0, AdditionalFlagBits(ui_));
 }
 
@@ -453,7 +495,7 @@ void TMelornRelayPage::ShowRelay() {
                                 ui_.rbRelayModeBySmokePowerReset, ui_.rbRelayModeBySetOnGuard,
                                 ui_.rbRelayModeByBatteryLow});
             }
-            ShowBits(value, fourloop::RelayEventBits(ui_));
+            fields_->Show(r, relay);
         }
         ui_.chkRelay5ByNoPower->setChecked(TestBit(r[kFlags], kRelay5ByNoPowerBit));
         ShowConfirmationButton();
@@ -480,7 +522,8 @@ void TMelornRelayPage::StoreRelay(int relay) {
             if (batteryLow)
                 value = 0;
         }
-        r[offset] = StoreBits(value, fourloop::RelayEventBits(ui_));
+        r[offset] = value;
+        fields_->Store(r, relay);
     }
     StoreConfirmationButton();
 }
@@ -543,7 +586,7 @@ void TMelornAlarmSystemPage::ShowFields() {
         decimals_[kStationNumber].Show(r);
         decimals_[kDeviceNumber].Show(r);
         decimals_[kAutoTestTime].Show(r);
-        ui_.chkAutoTestTimeInHours->setChecked(TestBit(r[kFlags], kAutoTestInHoursBit));
+        notifying_->Show(r);
         const std::uint8_t flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
@@ -570,7 +613,7 @@ void TMelornAlarmSystemPage::ShowFields() {
             break;
         }
     }
-    ShowIndex(ui_.cbxSyreneMode, r[kSoundingTime]);
+    fields_->Show(r);
 }
 
 void TMelornAlarmSystemPage::StoreFields() {
@@ -580,8 +623,7 @@ void TMelornAlarmSystemPage::StoreFields() {
         decimals_[kStationNumber].Store(r);
         decimals_[kDeviceNumber].Store(r);
         decimals_[kAutoTestTime].Store(r);
-        r[kFlags] =
-            AssignBit(r[kFlags], kAutoTestInHoursBit, ui_.chkAutoTestTimeInHours->isChecked());
+        notifying_->Store(r);
         std::uint8_t& flags = r[kOperatingMode];
         switch (mode) {
         case omPIMA:
@@ -611,8 +653,7 @@ void TMelornAlarmSystemPage::StoreFields() {
         }
     }
     // A sounding time the list cannot show stays until the user picks one.
-    if (const int time = ui_.cbxSyreneMode->currentIndex(); time >= 0)
-        r[kSoundingTime] = static_cast<std::uint8_t>(time);
+    fields_->Store(r);
 }
 
 } // namespace zorkan

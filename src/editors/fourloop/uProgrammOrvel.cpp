@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace zorkan {
@@ -46,23 +47,6 @@ constexpr int kRelayModeBySmokePowerReset = 8;
 // Byte 6 bits 4 and 5.
 std::array<TBitField, 2> ConfirmationZoneBits(const ::Ui::TfrmProgramOrvelForm& ui) {
     return {{{ui.chkConfirmationButtonZone1, 4}, {ui.chkConfirmationButtonZone2, 5}}};
-}
-
-// Byte 17.
-std::array<TBitField, 2> LineFlagBits(const ::Ui::TfrmProgramOrvelForm& ui) {
-    return {{{ui.rbtnSecondDeviceOnLine, 0}, {ui.chkAlarmLimitation, 4}}};
-}
-
-// Sounder byte (12 buzzer, 13 siren).
-std::array<TBitField, 8> SounderBits(const ::Ui::TfrmProgramOrvelForm& ui) {
-    return {{{ui.chkAlertForLoop1, 0},
-             {ui.chkAlertForLoop2, 1},
-             {ui.chkAlertForLoop3, 2},
-             {ui.chkAlertForLoop4, 3},
-             {ui.chkTamperMode, 4},
-             {ui.chkLoopCutOffMode, 5},
-             {ui.chkPowerLowMode, 6},
-             {ui.chkBatteryLowMode, 7}}};
 }
 
 } // namespace
@@ -101,11 +85,13 @@ public:
         FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText, 0);
 
         line_ = new TLineFields(LineControls(ui_), Guard(), ui_.pgDevice);
+        fields_ = &BindFields(ui_.pgDevice, kDeviceFields);
         QObject::connect(
             ui_.cbxConfirmationButtonTime, &QComboBox::currentIndexChanged, ui_.pgDevice,
             Guard().UserChange([this](int index) { cbxConfirmationButtonTimeSelect(index); }));
         QObject::connect(ui_.udKeyToZone, &QSpinBox::valueChanged, ui_.pgDevice,
                          [this](int p) { ShowKeySplit(p); });
+        DeclareRows();
     }
 
     QWidget* Widget() override { return ui_.pgDevice; }
@@ -115,6 +101,7 @@ protected:
     void StoreFields() override;
 
 private:
+    void DeclareRows();
     void ShowKeySplit(int p);
     void cbxConfirmationButtonTimeSelect(int index);
     void EnableConfirmationZones(bool on);
@@ -122,6 +109,7 @@ private:
     ::Ui::TfrmProgramOrvelForm& ui_;
     TDecimalField* accessCode_ = nullptr;
     TLineFields* line_ = nullptr;
+    TBoundFields* fields_ = nullptr;
 };
 
 // Relays and sounders: a click in either list stores and shows both.
@@ -129,7 +117,8 @@ class TOrvelOutputPage : public TProgramPage {
 public:
     TOrvelOutputPage(TPageContext& context, ::Ui::TfrmProgramOrvelForm& ui)
         : TProgramPage(context), ui_(ui) {
-        SetCleanUpBytes({{kSoundingTime, kRelays + kRelayCount - 1}});
+        // The relay modes; the rest of bytes 11-15 is bound.
+        SetCleanUpBytes({{kRelays, kRelays + kRelayCount - 1, 0xF0}});
         FillItems(ui_.cbxSyreneMode, 256, fourloop::SoundingTimeItemText, 0);
         ui_.lbxRelayList->addItems({QStringLiteral("Реле  № 1"), QStringLiteral("Реле  № 2")});
         ui_.lbxAlarmDeviceList->addItems({QStringLiteral("Зуммер"), QStringLiteral("Сирена")});
@@ -155,6 +144,12 @@ public:
                 StoreSound(device);
             },
             [this](int) { ShowBoth(); });
+        for (QWidget* mode : {ui_.rbRelayModeDisabled, ui_.rbRelayModeByAlert,
+                              ui_.rbRelayModeByKeyPCN, ui_.rbRelayModeBySmokePowerReset})
+            DeclareRow(mode, QStringLiteral("Режим работы реле"), {}, relays_);
+        relayFields_ = &BindFields(ui_.pgRelaysAndSounders, kRelayFields, relays_);
+        soundFields_ = &BindFields(ui_.pgRelaysAndSounders, kSounderFields, sounders_);
+        fields_ = &BindFields(ui_.pgRelaysAndSounders, kOutputPageFields);
     }
 
     QWidget* Widget() override { return ui_.pgRelaysAndSounders; }
@@ -175,6 +170,9 @@ private:
     ::Ui::TfrmProgramOrvelForm& ui_;
     TListSelector* relays_ = nullptr;
     TListSelector* sounders_ = nullptr;
+    TBoundFields* relayFields_ = nullptr;
+    TBoundFields* soundFields_ = nullptr;
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace
@@ -193,7 +191,8 @@ TfrmProgramOrvelForm::TfrmProgramOrvelForm(IProgramHost& host, QWidget* parent)
     TPageTable pages;
     pages.push_back(std::make_unique<TOrvelDevicePage>(PageContext(), *ui));
     auto loops = std::make_unique<fourloop::TLoopPage>(PageContext(), ui->pgLoops,
-                                                       fourloop::LoopControls(*ui), DelayItemText);
+                                                       fourloop::LoopControls(*ui), DelayItemText,
+                                                       kLoopDelayFields, QString());
     loops_ = loops.get();
     pages.push_back(std::move(loops));
     auto outputs = std::make_unique<TOrvelOutputPage>(PageContext(), *ui);
@@ -232,8 +231,7 @@ void TOrvelDevicePage::ShowFields() {
     ShowKeySplit(split);
 
     line_->Show(DirectionNumberToShown(r[kLineCode]));
-    (TestBit(r[kLineFlags], 0) ? ui_.rbtnSecondDeviceOnLine : ui_.rbtnFirstDeviceOnLine)
-        ->setChecked(true);
+    fields_->Show(r);
 
     const std::uint8_t button = r[kConfirmationButton];
     const int time = button & kConfirmationTimeMask;
@@ -248,7 +246,6 @@ void TOrvelDevicePage::ShowFields() {
     }
 
     ui_.chkLoopAutorepair->setChecked(r[kLoopAutorepair] == kAutorepairOn);
-    ui_.chkAlarmLimitation->setChecked(TestBit(r[kLineFlags], 4));
 }
 
 void TOrvelDevicePage::StoreFields() {
@@ -265,7 +262,7 @@ void TOrvelDevicePage::StoreFields() {
         ui_.ebxLineCode->setText(QStringLiteral("0"));
     r[kLineCode] = DirectionNumberToStored(ui_.ebxLineCode->Value());
 
-    r[kLineFlags] = StoreBits(r[kLineFlags], LineFlagBits(ui_));
+    fields_->Store(r);
 
     // A confirmation time survives only together with at least one zone.
     if (!ui_.chkConfirmationButtonZone1->isChecked() &&
@@ -278,6 +275,27 @@ void TOrvelDevicePage::StoreFields() {
     r[kConfirmationButton] = StoreBits(button, ConfirmationZoneBits(ui_));
 
     r[kLoopAutorepair] = ui_.chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
+}
+
+void TOrvelDevicePage::DeclareRows() {
+    const QString button = QStringLiteral("Параметры кнопки подтверждения снятия");
+    const QString zones = QStringLiteral("\"Кнопка подтверждения снятия - зона\"");
+    const QString line = QStringLiteral("Линия связи с АСОС \"Алеся\"");
+    DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
+               QStringLiteral("Идентификация"));
+    DeclareRow(ui_.chkLoopAutorepair, QStringLiteral("Автовосстановление шлейфов"));
+    // Named by ShowKeySplit: the label beside it shows the first zone's keys.
+    DeclareRow(ui_.udKeyToZone, {}, QStringLiteral("Разбиение ключей \"Хозяин\" на две зоны"));
+    DeclareRow(ui_.chkConfirmationButtonZone1, QStringLiteral("Кнопка подтверждения для зоны 1"),
+               zones);
+    DeclareRow(ui_.chkConfirmationButtonZone2, QStringLiteral("Кнопка подтверждения для зоны 2"),
+               zones);
+    DeclareRow(ui_.cbxConfirmationButtonTime, QStringLiteral("Время подтверждения"), button);
+    for (QWidget* mode : {ui_.rbtnStandAloneMode, ui_.rbtnALESYAMode})
+        DeclareRow(mode, QStringLiteral("Режим функционирования"));
+    DeclareRow(ui_.ebxLineCode, QStringLiteral("Код линии АСОС \"Алеся\""), line);
+    DeclareRow(ui_.chkNotCodeLineType, QStringLiteral("Линия не кодовая (типа КН)"), line);
+    ShowKeySplit(ui_.udKeyToZone->value());
 }
 
 void TOrvelDevicePage::EnableConfirmationZones(bool on) {
@@ -295,6 +313,7 @@ void TOrvelDevicePage::ShowKeySplit(int p) {
         second = QStringLiteral("№№ %1 - 15").arg(p + 1);
     ui_.lblKeysFirstZone->setText(first);
     ui_.lblKeysSecondZone->setText(second);
+    RenameRow(ui_.udKeyToZone, QStringLiteral("Разбиение ключей \"Хозяин\" на две зоны"), first);
 }
 
 void TOrvelDevicePage::cbxConfirmationButtonTimeSelect(int index) {
@@ -335,7 +354,7 @@ void TOrvelOutputPage::ShowRelay() {
         EnableRelayEvents(false);
         break;
     }
-    ShowBits(value, fourloop::RelayEventBits(ui_));
+    relayFields_->Show(r, relay);
 }
 
 void TOrvelOutputPage::StoreRelay(int relay) {
@@ -348,8 +367,9 @@ void TOrvelOutputPage::StoreRelay(int relay) {
         mode = kRelayModeByKeyPCN;
     else if (ui_.rbRelayModeBySmokePowerReset->isChecked())
         mode = kRelayModeBySmokePowerReset;
-    Record()[kRelays + static_cast<std::size_t>(relay)] =
-        StoreBits(static_cast<std::uint8_t>(mode << 4), fourloop::RelayEventBits(ui_));
+    const auto r = Record();
+    r[kRelays + static_cast<std::size_t>(relay)] = static_cast<std::uint8_t>(mode << 4);
+    relayFields_->Store(r, relay);
 }
 
 void TOrvelOutputPage::ShowSound() {
@@ -361,18 +381,29 @@ void TOrvelOutputPage::ShowSound() {
                                          : QStringLiteral(" Настройки зуммера "));
     ui_.gbxSoundMode->setTitle(siren ? QStringLiteral(" Режим работы сирены ")
                                      : QStringLiteral(" Режим работы зуммера "));
-    ui_.chkLoopCutOffMode->setText(siren ? QStringLiteral("Неисправность пож. шлейфов")
-                                         : QStringLiteral("Обрыв сирены"));
-    ui_.cbxSyreneMode->setCurrentIndex(r[kSoundingTime]);
-    ShowBits(r[kSounderEvents + static_cast<std::size_t>(device)], SounderBits(ui_));
+    const QString cutOff =
+        siren ? QStringLiteral("Неисправность пож. шлейфов") : QStringLiteral("Обрыв сирены");
+    ui_.chkLoopCutOffMode->setText(cutOff);
+    // The rows read as the retitled boxes.
+    const QString mode =
+        siren ? QStringLiteral("Режим работы сирены") : QStringLiteral("Режим работы зуммера");
+    const QString alerts =
+        siren ? QStringLiteral("Настройки сирены") : QStringLiteral("Настройки зуммера");
+    for (const TBoundFields::TBinding& b : soundFields_->Bindings()) {
+        const bool modeRow = std::strcmp(b.field->group, field::kSounderMode) == 0;
+        RenameRow(b.control, modeRow ? mode : alerts,
+                  b.control == ui_.chkLoopCutOffMode ? cutOff : QString::fromUtf8(b.field->label));
+    }
+    fields_->Show(r);
+    soundFields_->Show(r, device);
 }
 
 void TOrvelOutputPage::StoreSound(int device) {
     if (device < 0 || device >= kSounderCount)
         return;
     const auto r = Record();
-    r[kSounderEvents + static_cast<std::size_t>(device)] = StoreBits(0, SounderBits(ui_));
-    r[kSoundingTime] = static_cast<std::uint8_t>(ui_.cbxSyreneMode->currentIndex());
+    soundFields_->Store(r, device);
+    fields_->Store(r);
 }
 
 } // namespace zorkan
