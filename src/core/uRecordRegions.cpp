@@ -28,9 +28,9 @@ constexpr int At(std::size_t offset) {
 constexpr TRecordRegion Keys(const char* name, const TKeyListLayout& list) {
     return {name,
             At(list.offset),
-            list.rows * At(list.slotSize),
-            list.slotSize == kKeySlotSize ? KeySlots : LastaKeys,
-            At(list.slotSize),
+            list.rows * At(list.SlotSize()),
+            list.SlotSize() == kKeySlotSize ? KeySlots : LastaKeys,
+            At(list.SlotSize()),
             list.firstNumber};
 }
 

@@ -205,10 +205,9 @@ private slots:
             const int offset = list->Config().recordOffset;
             const TRecordSpan area =
                 TRecordSpan(w.host.record)
-                    .subspan(static_cast<std::size_t>(offset),
-                             static_cast<std::size_t>(list->Config().slotSize));
-            QCOMPARE(list->Config().slotSize == kKeySlotSize ? SlotToKeyText(area)
-                                                             : LastaAreaToKeyText(area),
+                    .subspan(static_cast<std::size_t>(offset), list->Config().codec->slotSize);
+            QCOMPARE(list->Config().codec->slotSize == kKeySlotSize ? SlotToKeyText(area)
+                                                                    : LastaAreaToKeyText(area),
                      key);
         }
         QCOMPARE(keyPages, 3);

@@ -1,6 +1,7 @@
 // The programming window frame on a small window: page-change protocol, key-check
 // timer, the five buttons, closing and the key-list popup menu.
 
+#include "core/uKeyCodes.h"
 #include "core/uLastaLayout.h"
 #include "core/uOrvelLayout.h"
 #include "editors/common/uKeyList.h"
