@@ -13,6 +13,8 @@
 #include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/describe/uConfigReport.h"
+#include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
 #include "platform/system/uFileIO.h"
 #include "platform/system/uSettings.h"
@@ -551,6 +553,14 @@ void TfrmMainForm::OpenSiteVersion(const TSite& site, const TSiteVersion& versio
     RunProgramWindow(version.panelType);
     openingVersion_ = false;
     openingNote_ = {};
+}
+
+TChangeLister TfrmMainForm::ChangeLister() const {
+    return DescriptionChangeLister();
+}
+
+TPrintRoutine TfrmMainForm::PrintRoutine() const {
+    return ReportPrintRoutine();
 }
 
 bool TfrmMainForm::WriteConfiguration() {

@@ -91,6 +91,8 @@ public:
     TRecordNote RecordDone(TRecordEvent event) override;
     bool ConfirmSiteType(QWidget* parent) override;
     TReportSubject ReportSubject() const override { return sites_.ReportSubject(); }
+    TChangeLister ChangeLister() const override;
+    TPrintRoutine PrintRoutine() const override;
     TRecordNote OpeningNote() const override { return openingNote_; }
     // A version from the register is no read and no file: its note says what it is.
     QString OpeningText() const override {
