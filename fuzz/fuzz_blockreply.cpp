@@ -20,8 +20,6 @@ using namespace zorkan;
 
 namespace {
 
-constexpr std::array<int, 4> kMapCodes{ptLasta, ptOrvel, ptMelorn, ptTimbra};
-
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
@@ -109,7 +107,7 @@ void CheckTransfer(int code, const std::vector<TBlockBytes>& replies) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    const int code = kMapCodes[data[0] & 3];
+    const int code = kPanelTypes[data[0] % kPanelTypes.size()].code;
     const bool asText = (data[0] & 4) != 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!image.typeCode && image.record.isEmpty() && !image.complete);
             continue;
         }
-        FUZZ_CHECK(image.typeCode == data[0]);
+        FUZZ_CHECK(image.typeCode == PanelTypeOfFileByte(data[0]));
         const qsizetype present = std::min<qsizetype>(file.size() - 1, recordSize);
         FUZZ_CHECK(image.RecordBytesPresent() == present);
         FUZZ_CHECK(image.record == file.mid(1, present));

@@ -5,6 +5,7 @@
 #include "core/uLastaLayout.h"
 #include "core/uMelornLayout.h"
 #include "core/uOrvelLayout.h"
+#include "core/uPanelTypes.h"
 
 #include <algorithm>
 
@@ -88,17 +89,6 @@ constexpr TBlockRow kEightLoopRows[] = {
     {40, 47,  0, 15, el::kTechnicianKeyTable,  Direct,        "11",    "11"},
 };
 
-// Columns: kind, record size, rows, read failure prefix, write failure prefix,
-// commit when complete, exchange after block.
-constexpr TBlockMap kLastaMap{TRecordKind::Lasta, kLastaRecordSize, kLastaRows,
-    "Ошибка в процессе получения данных.", "Ошибка в процессе записи даннных.", true, -1};
-constexpr TBlockMap kOrvelMap{TRecordKind::Orvel, kOrvelRecordSize, kOrvelRows,
-    kPageReadPrefix, kPageWritePrefix, false, 8};
-constexpr TBlockMap kMelornMap{TRecordKind::Melorn, kMelornRecordSize, kMelornRows,
-    kPageReadPrefix, kPageWritePrefix, false, 8};
-constexpr TBlockMap kEightLoopMap{TRecordKind::EightLoop, kEightLoopRecordSize, kEightLoopRows,
-    kPageReadPrefix, kPageWritePrefix, false, -1};
-
 // clang-format on
 
 bool Covers(const TBlockRow& row, std::uint8_t block) {
@@ -125,23 +115,24 @@ bool IsKeyZoneByte(int byte) {
 
 } // namespace
 
+// clang-format off
+
+// Columns: kind, record size, rows, read failure prefix, write failure prefix,
+// commit when complete, exchange after block.
+constexpr TBlockMap kLastaBlockMap{TRecordKind::Lasta, kLastaRecordSize, kLastaRows,
+    "Ошибка в процессе получения данных.", "Ошибка в процессе записи даннных.", true, -1};
+constexpr TBlockMap kOrvelBlockMap{TRecordKind::Orvel, kOrvelRecordSize, kOrvelRows,
+    kPageReadPrefix, kPageWritePrefix, false, 8};
+constexpr TBlockMap kMelornBlockMap{TRecordKind::Melorn, kMelornRecordSize, kMelornRows,
+    kPageReadPrefix, kPageWritePrefix, false, 8};
+constexpr TBlockMap kEightLoopBlockMap{TRecordKind::EightLoop, kEightLoopRecordSize, kEightLoopRows,
+    kPageReadPrefix, kPageWritePrefix, false, -1};
+
+// clang-format on
+
 const TBlockMap* FindBlockMap(int panelTypeCode) {
     const auto info = FindPanelType(panelTypeCode);
-    return info ? &BlockMapOf(info->record) : nullptr;
-}
-
-const TBlockMap& BlockMapOf(TRecordKind kind) {
-    switch (kind) {
-    case TRecordKind::Lasta:
-        return kLastaMap;
-    case TRecordKind::Orvel:
-        return kOrvelMap;
-    case TRecordKind::Melorn:
-        return kMelornMap;
-    case TRecordKind::EightLoop:
-        break;
-    }
-    return kEightLoopMap;
+    return info ? info->blockMap : nullptr;
 }
 
 std::vector<TBlockStep> TransferSteps(const TBlockMap& map) {

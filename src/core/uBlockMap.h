@@ -4,7 +4,7 @@
 // that do not fit a row (deferred nibble exchange, the Ласта image committed only when
 // complete, the owner-key slots, the EEPROM check) are flags of the map or kinds of row.
 
-#include "core/uPanelTypes.h"
+#include "core/uRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -63,9 +63,14 @@ struct TBlockStep {
 // "Не вставлена микросхема EEPROM"
 extern const char* const kEepromMissingText;
 
+// The maps of the record layouts, named by the panel types' descriptors.
+extern const TBlockMap kLastaBlockMap;
+extern const TBlockMap kOrvelBlockMap;
+extern const TBlockMap kMelornBlockMap;
+extern const TBlockMap kEightLoopBlockMap;
+
 // Map of a PanelTypeCode; nullptr for a code without a transfer.
 const TBlockMap* FindBlockMap(int panelTypeCode);
-const TBlockMap& BlockMapOf(TRecordKind kind);
 
 // Blocks of a transfer in order; its size is the progress maximum.
 std::vector<TBlockStep> TransferSteps(const TBlockMap& map);
@@ -102,3 +107,6 @@ std::vector<std::uint8_t> RecordAsWritten(int panelTypeCode, TConstRecordSpan wr
                                           TConstRecordSpan panel);
 
 } // namespace zorkan
+
+// The panel types whose codes these functions take (the descriptors name the tables above).
+#include "core/uPanelTypes.h"

@@ -12,7 +12,7 @@ void TConfigFileImage::CopyInto(TRecordSpan target) const {
 QByteArray BuildConfigFile(int typeCode, TConstRecordSpan record) {
     QByteArray data;
     data.reserve(static_cast<qsizetype>(record.size()) + 1);
-    data.append(static_cast<char>(typeCode & 0xFF));
+    data.append(static_cast<char>(FileTypeByteOf(typeCode)));
     data.append(reinterpret_cast<const char*>(record.data()),
                 static_cast<qsizetype>(record.size()));
     return data;
@@ -23,7 +23,7 @@ TConfigFileImage ParseConfigFile(const QByteArray& data, int recordSize) {
     if (data.isEmpty())
         return image;
     // The byte is unsigned on disk; char may be signed here.
-    image.typeCode = static_cast<std::uint8_t>(data.at(0));
+    image.typeCode = PanelTypeOfFileByte(static_cast<std::uint8_t>(data.at(0)));
     const qsizetype wanted = std::max(recordSize, 0);
     const qsizetype present = std::min(data.size() - 1, wanted);
     image.record = data.mid(1, present);

@@ -22,7 +22,7 @@ struct TConfigFileImage {
     void CopyInto(TRecordSpan target) const;
 };
 
-// Type byte (low eight bits of the code) followed by the record.
+// The type's file type byte followed by the record.
 QByteArray BuildConfigFile(int typeCode, TConstRecordSpan record);
 
 TConfigFileImage ParseConfigFile(const QByteArray& data, int recordSize);

@@ -6,6 +6,7 @@
 #include "core/uLastaLayout.h"
 #include "core/uMelornLayout.h"
 #include "core/uOrvelLayout.h"
+#include "core/uPanelTypes.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ TAccessCodeBytes PackAccessCode(std::string_view digits) {
     return {pack(0), pack(2)};
 }
 
-void ClearLastaRecord(TRecordSpan record) {
+void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes) {
     Zero(record, 0, record.size());
     for (const TFieldSet& set : lasta::kFieldSets)
         ApplyFieldDefaults(record, set);
@@ -92,33 +93,19 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     Set(record, kTimeAbsendControlTamper, 0x01);
 }
 
-void ClearEightLoopRecord(TRecordSpan record, int panelTypeCode, TAccessCodeBytes accessCode) {
+void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // The bytes after the access code are carried, not set.
     Zero(record, 0, eightloop::kAccessCode);
-    // The keyboard variant keeps its own code in these bytes: a new record holds none.
-    if (panelTypeCode == ptSormaKeyboard)
-        accessCode = {0, 0};
     SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
+void ClearSormaKeyboardRecord(TRecordSpan record, TAccessCodeBytes) {
+    ClearEightLoopRecord(record, {0, 0});
+}
+
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode) {
-    const auto info = FindPanelType(panelTypeCode);
-    if (!info)
-        return;
-    switch (info->record) {
-    case TRecordKind::Lasta:
-        ClearLastaRecord(record);
-        break;
-    case TRecordKind::Orvel:
-        FillOrvelDefaults(record, accessCode);
-        break;
-    case TRecordKind::Melorn:
-        FillDefaultRecord(record, accessCode);
-        break;
-    case TRecordKind::EightLoop:
-        ClearEightLoopRecord(record, panelTypeCode, accessCode);
-        break;
-    }
+    if (const auto info = FindPanelType(panelTypeCode))
+        info->newRecord(record, accessCode);
 }
 
 std::vector<std::uint8_t> NewRecord(int panelTypeCode, TAccessCodeBytes accessCode) {

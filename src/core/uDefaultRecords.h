@@ -2,7 +2,7 @@
 // New-record routines of the panel types: the default configuration that a new
 // configuration file receives. Each works on the record alone and needs no window.
 
-#include "core/uPanelTypes.h"
+#include "core/uRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -16,11 +16,13 @@ using TAccessCodeBytes = std::array<std::uint8_t, 2>;
 // Four decimal digits as two two-digit decimal bytes ("1234" -> 0x12, 0x34); non-digits count as 0.
 TAccessCodeBytes PackAccessCode(std::string_view digits);
 
-void ClearLastaRecord(TRecordSpan record);
+// The routines of the panel types' descriptors; the Ласта record holds no access code.
+void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes accessCode);
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode);
 void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode); // Мелорн
-void ClearEightLoopRecord(TRecordSpan record, int panelTypeCode,
-                          TAccessCodeBytes accessCode); // code 6: no access code
+void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode);
+// The keyboard variant keeps its own code in the access code's bytes: a new record holds none.
+void ClearSormaKeyboardRecord(TRecordSpan record, TAccessCodeBytes accessCode);
 
 // The new-record routine of the type, applied to a zero-filled record.
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode);
@@ -28,3 +30,6 @@ void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes acces
 std::vector<std::uint8_t> NewRecord(int panelTypeCode, TAccessCodeBytes accessCode);
 
 } // namespace zorkan
+
+// The panel types whose codes these functions take (the descriptors name the tables above).
+#include "core/uPanelTypes.h"

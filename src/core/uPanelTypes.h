@@ -1,15 +1,21 @@
 #pragma once
-// Panel types of the list in the main window, their codes and record sizes.
+// Panel types: one descriptor per entry of the list in the main window. What depends on
+// the type is a column of its row (or of a table keyed by its code, such as the
+// eight-loop variants); the rest of the program reads the row or walks the table.
 
+#include "core/uBlockMap.h"
+#include "core/uDefaultRecords.h"
+#include "core/uRecord.h"
+#include "core/uRecordRegions.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace zorkan {
-
-using TRecordSpan = std::span<std::uint8_t>;
-using TConstRecordSpan = std::span<const std::uint8_t>;
 
 enum PanelTypeCode : int {
     ptLasta = 0,
@@ -21,30 +27,48 @@ enum PanelTypeCode : int {
     ptTimbra2 = 8,
 };
 
-constexpr int kLastaRecordSize = 245;
-constexpr int kOrvelRecordSize = 404;
-constexpr int kMelornRecordSize = 327;
-constexpr int kEightLoopRecordSize = 854;
-
-enum class TRecordKind { Lasta, Orvel, Melorn, EightLoop };
+// Fills a zero-filled record as a new configuration of the type.
+using TNewRecordRoutine = void (*)(TRecordSpan record, TAccessCodeBytes accessCode);
+// The named regions of the type's record.
+using TRecordRegionsRoutine = std::span<const TRecordRegion> (*)();
 
 struct TPanelTypeInfo {
     PanelTypeCode code;
-    const char* caption; // UTF-8, the list entry's text
+    const char* caption;       // UTF-8, the list entry's text
+    const char* cliName;       // ASCII: the command line's --type, the guide's picture names
+    int cliOrder;              // place of the name in the command line's list of types
+    std::uint8_t adapterCode;  // type code sent to the adapter with command 0x02
+    std::uint8_t fileTypeByte; // first byte of a configuration file
     TRecordKind record;
     int recordSize;
+    const TBlockMap* blockMap;
+    TNewRecordRoutine newRecord;
+    TRecordRegionsRoutine regions;
 };
 
-// The seven list entries in list order.
+// clang-format off
+
+// The seven list entries in list order. Columns: code, caption, command-line name and its
+// place, adapter code, file type byte, record kind, record size, block map, new-record
+// routine, record regions.
 inline constexpr std::array<TPanelTypeInfo, 7> kPanelTypes{{
-    {ptLasta, "Панель Ласта", TRecordKind::Lasta, kLastaRecordSize},
-    {ptOrvel, "Панель Орвел", TRecordKind::Orvel, kOrvelRecordSize},
-    {ptTimbra, "Панель Тимбра", TRecordKind::EightLoop, kEightLoopRecordSize},
-    {ptSormaConsole, "Панель Сорма (пульт)", TRecordKind::EightLoop, kEightLoopRecordSize},
-    {ptSormaKeyboard, "Панель Сорма (клавиатура)", TRecordKind::EightLoop, kEightLoopRecordSize},
-    {ptMelorn, "Панель Мелорн", TRecordKind::Melorn, kMelornRecordSize},
-    {ptTimbra2, "Панель Тимбра (версия 2)", TRecordKind::EightLoop, kEightLoopRecordSize},
+    {ptLasta,         "Панель Ласта",              "lasta",          1, 0, 0,
+     TRecordKind::Lasta,     kLastaRecordSize,     &kLastaBlockMap,     ClearLastaRecord,         LastaRegions},
+    {ptOrvel,         "Панель Орвел",              "orvel",          2, 3, 3,
+     TRecordKind::Orvel,     kOrvelRecordSize,     &kOrvelBlockMap,     FillOrvelDefaults,        OrvelRegions},
+    {ptTimbra,        "Панель Тимбра",             "timbra",         4, 4, 4,
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
+    {ptSormaConsole,  "Панель Сорма (пульт)",      "sorma-console",  6, 4, 5,
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
+    {ptSormaKeyboard, "Панель Сорма (клавиатура)", "sorma-keyboard", 7, 5, 6,
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearSormaKeyboardRecord, SormaKeyboardRegions},
+    {ptMelorn,        "Панель Мелорн",             "melorn",         3, 2, 7,
+     TRecordKind::Melorn,    kMelornRecordSize,    &kMelornBlockMap,    FillDefaultRecord,        MelornRegions},
+    {ptTimbra2,       "Панель Тимбра (версия 2)",  "timbra2",        5, 4, 8,
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
 }};
+
+// clang-format on
 
 // Entry of a panel type code; nothing for codes that belong to no entry (1, 2, ...).
 constexpr std::optional<TPanelTypeInfo> FindPanelType(int code) {
@@ -54,31 +78,68 @@ constexpr std::optional<TPanelTypeInfo> FindPanelType(int code) {
     return std::nullopt;
 }
 
+// Entry of a command-line name; nothing for a name no entry has.
+constexpr std::optional<TPanelTypeInfo> FindPanelTypeByName(std::string_view cliName) {
+    for (const auto& info : kPanelTypes)
+        if (cliName == info.cliName)
+            return info;
+    return std::nullopt;
+}
+
+// The entries in the order the command line lists their names.
+constexpr std::array<TPanelTypeInfo, kPanelTypes.size()> PanelTypesInNameOrder() {
+    auto types = kPanelTypes;
+    std::sort(types.begin(), types.end(),
+              [](const auto& a, const auto& b) { return a.cliOrder < b.cliOrder; });
+    return types;
+}
+
 // Record size of a code, 0 when the code has no entry.
 constexpr int RecordSizeOf(int code) {
     const auto info = FindPanelType(code);
     return info ? info->recordSize : 0;
 }
 
-// Type code sent to the adapter with command 0x02.
+// Type code sent to the adapter with command 0x02. The adapter's codes 1 and 2 pass
+// unchanged for codes without an entry; other such codes select type 0.
 constexpr std::uint8_t AdapterTypeCode(int panelTypeCode) {
-    switch (panelTypeCode) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return static_cast<std::uint8_t>(panelTypeCode);
-    case 5:
-    case 8:
-        return 4;
-    case 6:
-        return 5;
-    case 7:
-        return 2;
-    default:
-        return 0;
-    }
+    if (const auto info = FindPanelType(panelTypeCode))
+        return info->adapterCode;
+    return panelTypeCode >= 0 && panelTypeCode <= 4 ? static_cast<std::uint8_t>(panelTypeCode)
+                                                    : std::uint8_t{0};
 }
+
+// First byte of a configuration file of the code (the low eight bits of a code without
+// an entry).
+constexpr std::uint8_t FileTypeByteOf(int panelTypeCode) {
+    if (const auto info = FindPanelType(panelTypeCode))
+        return info->fileTypeByte;
+    return static_cast<std::uint8_t>(panelTypeCode & 0xFF);
+}
+
+// The code a file's type byte stands for; the byte itself when no entry has it, so that
+// a refusal can name it.
+constexpr int PanelTypeOfFileByte(std::uint8_t byte) {
+    for (const auto& info : kPanelTypes)
+        if (info.fileTypeByte == byte)
+            return info.code;
+    return byte;
+}
+
+// Codes, names, places and file bytes are each one entry's.
+static_assert([] {
+    for (std::size_t i = 0; i < kPanelTypes.size(); ++i) {
+        const auto& a = kPanelTypes[i];
+        if (!a.caption || !a.cliName || a.recordSize <= 0)
+            return false;
+        for (std::size_t j = i + 1; j < kPanelTypes.size(); ++j) {
+            const auto& b = kPanelTypes[j];
+            if (a.code == b.code || a.fileTypeByte == b.fileTypeByte ||
+                std::string_view(a.cliName) == b.cliName || a.cliOrder == b.cliOrder)
+                return false;
+        }
+    }
+    return true;
+}());
 
 } // namespace zorkan

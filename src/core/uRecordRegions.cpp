@@ -5,6 +5,7 @@
 #include "core/uLastaLayout.h"
 #include "core/uMelornLayout.h"
 #include "core/uOrvelLayout.h"
+#include "core/uPanelTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -28,9 +29,9 @@ constexpr int At(std::size_t offset) {
 constexpr TRecordRegion Keys(const char* name, const TKeyListLayout& list) {
     return {name,
             At(list.offset),
-            list.rows * At(list.slotSize),
-            list.slotSize == kKeySlotSize ? KeySlots : LastaKeys,
-            At(list.slotSize),
+            list.rows * At(list.SlotSize()),
+            list.SlotSize() == kKeySlotSize ? KeySlots : LastaKeys,
+            At(list.SlotSize()),
             list.firstNumber};
 }
 
@@ -161,33 +162,33 @@ std::vector<TRecordRegion> WithFieldRegions(std::span<const TFieldSet> sets,
     return regions;
 }
 
+} // namespace
+
 std::span<const TRecordRegion> LastaRegions() {
     static const std::vector<TRecordRegion> regions =
         WithFieldRegions(la::kFieldSets, kLastaOtherRegions);
     return regions;
 }
 
-} // namespace
+std::span<const TRecordRegion> OrvelRegions() {
+    return kOrvelRegions;
+}
 
-std::span<const TRecordRegion> RecordRegions(TRecordKind kind) {
-    switch (kind) {
-    case TRecordKind::Lasta:
-        return LastaRegions();
-    case TRecordKind::Orvel:
-        return kOrvelRegions;
-    case TRecordKind::Melorn:
-        return kMelornRegions;
-    case TRecordKind::EightLoop:
-        break;
-    }
+std::span<const TRecordRegion> MelornRegions() {
+    return kMelornRegions;
+}
+
+std::span<const TRecordRegion> EightLoopRegions() {
     return kEightLoopRegions;
 }
 
+std::span<const TRecordRegion> SormaKeyboardRegions() {
+    return kKeyboardRegions;
+}
+
 std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode) {
-    if (panelTypeCode == ptSormaKeyboard)
-        return kKeyboardRegions;
     const auto info = FindPanelType(panelTypeCode);
-    return info ? RecordRegions(info->record) : std::span<const TRecordRegion>();
+    return info ? info->regions() : std::span<const TRecordRegion>();
 }
 
 const TRecordRegion* RegionAt(int panelTypeCode, int offset) {

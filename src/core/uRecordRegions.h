@@ -3,7 +3,7 @@
 // table per kind; together the regions of a kind cover every record byte once.
 // Record dumps and comparisons are written from these tables.
 
-#include "core/uPanelTypes.h"
+#include "core/uRecord.h"
 
 #include <span>
 
@@ -28,12 +28,21 @@ struct TRecordRegion {
     int ItemCount() const { return itemSize > 0 ? length / itemSize : 0; }
 };
 
-std::span<const TRecordRegion> RecordRegions(TRecordKind kind);
-// The regions as a panel type reads its record (the Сорма keyboard variant keeps another
-// access code); empty for a code without a record.
+// The tables of the record layouts, named by the panel types' descriptors (the Сорма
+// keyboard variant keeps another access code in the eight-loop record).
+std::span<const TRecordRegion> LastaRegions();
+std::span<const TRecordRegion> OrvelRegions();
+std::span<const TRecordRegion> MelornRegions();
+std::span<const TRecordRegion> EightLoopRegions();
+std::span<const TRecordRegion> SormaKeyboardRegions();
+
+// The regions as a panel type reads its record; empty for a code without a record.
 std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode);
 
 // The region that holds a record byte; nullptr past the record.
 const TRecordRegion* RegionAt(int panelTypeCode, int offset);
 
 } // namespace zorkan
+
+// The panel types whose codes these functions take (the descriptors name the tables above).
+#include "core/uPanelTypes.h"

@@ -2,6 +2,7 @@
 // Creates the programming window of a panel type.
 
 #include <memory>
+#include <span>
 
 class QWidget;
 
@@ -9,6 +10,16 @@ namespace zorkan {
 
 class IProgramHost;
 class TProgramFrame;
+
+using TMakeProgramWindow = std::unique_ptr<TProgramFrame> (*)(IProgramHost& host, QWidget* parent);
+
+// The window registered for a panel type; a test holds the registrations against the
+// panel types' descriptors, one each.
+struct TProgramWindowEntry {
+    int panelTypeCode;
+    TMakeProgramWindow make;
+};
+std::span<const TProgramWindowEntry> ProgramWindows();
 
 // nullptr when the type has no window.
 std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,

@@ -134,7 +134,7 @@ private slots:
     // Bytes 849-853 are carried from the panel; the new-record routine does not set them.
     void eightLoopLeavesCarriedBytes() {
         TBytes record(kEightLoopRecordSize, 0xA5);
-        ClearEightLoopRecord(record, ptTimbra, {0x56, 0x78});
+        ClearEightLoopRecord(record, {0x56, 0x78});
         QCOMPARE(std::count(record.begin(), record.begin() + 847, 0), std::ptrdiff_t(847));
         QCOMPARE(int(record[847]), 0x56);
         QCOMPARE(int(record[848]), 0x78);

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -67,13 +68,10 @@ struct TWindow {
     std::unique_ptr<TProgramFrame> window;
 };
 
-const int kCodes[] = {ptLasta,   ptOrvel,        ptMelorn,       ptTimbra,
-                      ptTimbra2, ptSormaConsole, ptSormaKeyboard};
-
 void AddRows() {
     QTest::addColumn<int>("code");
-    for (const int code : kCodes)
-        QTest::newRow(FindPanelType(code)->caption) << code;
+    for (const auto& type : PanelTypesInNameOrder())
+        QTest::newRow(type.caption) << int(type.code);
 }
 
 } // namespace
@@ -81,6 +79,29 @@ void AddRows() {
 class TWindowContractTest : public QObject {
     Q_OBJECT
 private slots:
+    // Each panel type has one registered window, made for that type; no window is
+    // registered for a code without a panel type.
+    void everyPanelTypeHasItsWindow() {
+        for (const auto& type : kPanelTypes) {
+            const auto windows = ProgramWindows();
+            const auto count =
+                std::count_if(windows.begin(), windows.end(),
+                              [&](const auto& entry) { return entry.panelTypeCode == type.code; });
+            QVERIFY2(count == 1, type.caption);
+            test::TTestHost host(type.code);
+            host.record = NewRecordOf(type.code);
+            const std::unique_ptr<TProgramFrame> window =
+                CreateProgramWindow(type.code, host, nullptr);
+            QVERIFY2(window, type.caption);
+            QCOMPARE(window->PanelTypeCode(), int(type.code));
+        }
+        for (const TProgramWindowEntry& entry : ProgramWindows())
+            QVERIFY2(FindPanelType(entry.panelTypeCode),
+                     qPrintable(QStringLiteral("code %1").arg(entry.panelTypeCode)));
+        test::TTestHost host(1);
+        QVERIFY(!CreateProgramWindow(1, host, nullptr));
+    }
+
     void leavingEveryPageKeepsTheRecord_data() { AddRows(); }
     void leavingEveryPageKeepsTheRecord() {
         QFETCH(int, code);
@@ -144,9 +165,9 @@ private slots:
     void keyListCommandsOnEveryKeyPage_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("menuPages"); // the response-team and technician pages, or none
-        for (const int code : kCodes)
-            QTest::newRow(FindPanelType(code)->caption)
-                << code << (code == ptTimbra || code == ptTimbra2 ? 0 : 2);
+        for (const auto& type : PanelTypesInNameOrder())
+            QTest::newRow(type.caption)
+                << int(type.code) << (type.code == ptTimbra || type.code == ptTimbra2 ? 0 : 2);
     }
     void keyListCommandsOnEveryKeyPage() {
         QFETCH(int, code);
@@ -189,10 +210,9 @@ private slots:
             const int offset = list->Config().recordOffset;
             const TRecordSpan area =
                 TRecordSpan(w.host.record)
-                    .subspan(static_cast<std::size_t>(offset),
-                             static_cast<std::size_t>(list->Config().slotSize));
-            QCOMPARE(list->Config().slotSize == kKeySlotSize ? SlotToKeyText(area)
-                                                             : LastaAreaToKeyText(area),
+                    .subspan(static_cast<std::size_t>(offset), list->Config().codec->slotSize);
+            QCOMPARE(list->Config().codec->slotSize == kKeySlotSize ? SlotToKeyText(area)
+                                                                    : LastaAreaToKeyText(area),
                      key);
         }
         QCOMPARE(keyPages, 3);
@@ -210,7 +230,8 @@ private slots:
             QSet<QString> bound;
         };
         QHash<const TField*, TSeen> tables;
-        for (const int code : kCodes) {
+        for (const auto& type : kPanelTypes) {
+            const int code = type.code;
             TWindow w(code, NewRecordOf(code));
             // Per record byte: the bits some row gives a default, and those defaults.
             std::map<std::size_t, std::pair<unsigned, unsigned>> defaults;

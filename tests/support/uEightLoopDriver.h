@@ -27,7 +27,7 @@ namespace zorkan::test {
 inline TBytes NewEightLoopRecord(int code,
                                  std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
     TBytes record(static_cast<std::size_t>(kEightLoopRecordSize), 0);
-    ClearEightLoopRecord(record, code, PackAccessCode("1234"));
+    FillNewRecord(code, record, PackAccessCode("1234"));
     return With(record, bytes);
 }
 

@@ -32,20 +32,6 @@ namespace {
 
 using namespace zorkan;
 
-struct TShot {
-    int code;
-    const char* name;
-};
-constexpr TShot kWindows[] = {
-    {ptLasta, "lasta"},
-    {ptOrvel, "orvel"},
-    {ptMelorn, "melorn"},
-    {ptTimbra, "timbra"},
-    {ptTimbra2, "timbra2"},
-    {ptSormaConsole, "sorma-console"},
-    {ptSormaKeyboard, "sorma-keyboard"},
-};
-
 bool Save(QWidget& widget, const QString& path, QTextStream& err) {
     QApplication::processEvents();
     if (widget.grab().save(path, "PNG"))
@@ -113,10 +99,10 @@ bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
 
 // img/<type>-<page>.png for every page of every programming window.
 bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
-    for (const TShot& shot : kWindows) {
-        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(shot.code);
-        TRecordCopyHost host(shot.code, sample, QStringLiteral("объект.dat"));
-        const std::unique_ptr<TProgramFrame> window = CreateProgramWindow(shot.code, host, nullptr);
+    for (const TPanelTypeInfo& type : PanelTypesInNameOrder()) {
+        const std::vector<std::uint8_t> sample = sim::SampleReadRecord(type.code);
+        TRecordCopyHost host(type.code, sample, QStringLiteral("объект.dat"));
+        const std::unique_ptr<TProgramFrame> window = CreateProgramWindow(type.code, host, nullptr);
         if (!window)
             continue;
         window->show();
@@ -124,7 +110,7 @@ bool ShootWindows(const QString& images, QStringList& made, QTextStream& err) {
         for (int page = 0; pages && page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
             const QString name =
-                QStringLiteral("%1-%2.png").arg(QString::fromLatin1(shot.name)).arg(page);
+                QStringLiteral("%1-%2.png").arg(QString::fromLatin1(type.cliName)).arg(page);
             if (!Save(*window, images + QLatin1Char('/') + name, err))
                 return false;
             made << name;

@@ -6,6 +6,7 @@
 #include "core/uPanelTypes.h"
 #include "uPanelSim.h"
 
+#include <optional>
 #include <vector>
 
 namespace zorkan::sim {
@@ -26,15 +27,16 @@ struct TKey {
     const char* code;
 };
 
+// The sample of a record layout, over the new record of the panel type it is read for.
 struct TSample {
-    int panelTypeCode;
-    std::vector<TByte> bytes; // over the type's new record
+    TRecordKind kind;
+    std::vector<TByte> bytes;
     std::vector<TKey> keys;
 };
 
 // Ласта: record bytes 0-1 loops, 4 line code, 5 sounding time, 7 device flags,
 // 8 automatic restoring; 6-byte keys at 11 (owner), 101 (response team), 173 (technician).
-const TSample kLasta{ptLasta,
+const TSample kLasta{TRecordKind::Lasta,
                      {
                          {0, 0x20}, // loop 1: guard, 250 ms, sounder intermittent
                          {1, 0x82}, // loop 2: alarm, 60 ms
@@ -53,7 +55,7 @@ const TSample kLasta{ptLasta,
 
 // Орвел: bytes 2-5 loop types, reaction/zone and properties (upper nibble bit 4+i and
 // lower bit i for loop i+1), 7-10 delays; keys at 20, 148, 276.
-const TSample kOrvel{ptOrvel,
+const TSample kOrvel{TRecordKind::Orvel,
                      {
                          {2, 0x38}, // loops 1, 2 guard; loop 4 alarm
                          {3, 0x40}, // loop 3 heat fire
@@ -70,7 +72,7 @@ const TSample kOrvel{ptOrvel,
                      }};
 
 // Мелорн: loop bytes as Орвел, relays at 12-15; keys at 31, 151, 231.
-const TSample kMelorn{ptMelorn,
+const TSample kMelorn{TRecordKind::Melorn,
                       {
                           {2, 0x34},  // loops 1, 2 guard; loop 3 alarm
                           {3, 0x80},  // loop 4 heat fire
@@ -114,33 +116,30 @@ const std::vector<TKey> kEightLoopKeys = {
     {591, "000047D3000101"}, {719, "00004E0C000101"},
 };
 
-const TSample kTimbra{ptTimbra, EightLoopBytes(), kEightLoopKeys};
-const TSample kSormaKeyboard{ptSormaKeyboard, EightLoopBytes(), kEightLoopKeys};
+const TSample kEightLoop{TRecordKind::EightLoop, EightLoopBytes(), kEightLoopKeys};
 
-// The sample of each adapter type code; type 1 belongs to no panel.
-const TSample* SampleOf(int adapterType) {
-    switch (adapterType) {
-    case 0:
-        return &kLasta;
-    case 2:
-        return &kMelorn;
-    case 3:
-        return &kOrvel;
-    case 4:
-        return &kTimbra;
-    case 5:
-        return &kSormaKeyboard;
-    default:
-        return nullptr;
-    }
+const TSample* SampleOf(TRecordKind kind) {
+    for (const TSample* sample : {&kLasta, &kOrvel, &kMelorn, &kEightLoop})
+        if (sample->kind == kind)
+            return sample;
+    return nullptr;
 }
 
-std::vector<std::uint8_t> SampleRecord(const TSample& sample) {
-    std::vector<std::uint8_t> record(std::size_t(RecordSizeOf(sample.panelTypeCode)), 0);
-    FillNewRecord(sample.panelTypeCode, record, PackAccessCode(kSampleAccessCode));
+// The panel plugged in for an adapter type code: the first list entry that selects it
+// (type 1 belongs to no panel).
+std::optional<TPanelTypeInfo> PanelOfAdapterType(int adapterType) {
+    for (const TPanelTypeInfo& type : kPanelTypes)
+        if (type.adapterCode == adapterType)
+            return type;
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> SampleRecord(const TPanelTypeInfo& type, const TSample& sample) {
+    std::vector<std::uint8_t> record(std::size_t(type.recordSize), 0);
+    type.newRecord(record, PackAccessCode(kSampleAccessCode));
     for (const TByte& b : sample.bytes)
         record.at(std::size_t(b.offset)) = b.value;
-    const bool lasta = sample.panelTypeCode == ptLasta;
+    const bool lasta = sample.kind == TRecordKind::Lasta;
     for (const TKey& key : sample.keys) {
         const TRecordSpan at(record.data() + key.offset, lasta ? kLastaKeySize : kKeySlotSize);
         if (lasta)
@@ -155,10 +154,11 @@ std::vector<std::uint8_t> SampleRecord(const TSample& sample) {
 
 QByteArray SampleImage(int adapterType) {
     QByteArray memory(kMemorySize, '\0');
-    if (const TSample* sample = SampleOf(adapterType)) {
-        const auto record = SampleRecord(*sample);
+    const auto type = PanelOfAdapterType(adapterType);
+    if (const TSample* sample = type ? SampleOf(type->record) : nullptr) {
+        const auto record = SampleRecord(*type, *sample);
         RecordToPanelImage(
-            sample->panelTypeCode, record,
+            type->code, record,
             std::span(reinterpret_cast<std::uint8_t*>(memory.data()), std::size_t(memory.size())));
     }
     return memory;

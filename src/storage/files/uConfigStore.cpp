@@ -38,7 +38,7 @@ template <typename TPath> TConfigLoad LoadConfig(const TPath& path, int expected
         return load;
     }
     // The byte is unsigned on disk; char may be signed here.
-    load.typeCode = static_cast<std::uint8_t>(read.data.at(0));
+    load.typeCode = PanelTypeOfFileByte(static_cast<std::uint8_t>(read.data.at(0)));
     if (anyType) {
         const auto info = FindPanelType(load.typeCode);
         if (!info) {
