@@ -251,7 +251,7 @@ private slots:
         QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position"); // of the failing block in the transfer's order
         QList<QPair<const char*, int>> maps;
-        for (const TPanelTypeInfo& type : test::OneTypePerBlockMap())
+        for (const TPanelTypeInfo& type : OneTypePerBlockMap())
             maps.append({type.cliName, int(type.code)});
         using TFault = std::function<void(sim::TFaults&, int block, int position)>;
         const QList<std::tuple<const char*, bool, TFault>> kinds{

@@ -5,20 +5,9 @@
 #include "core/uPanelTypes.h"
 
 #include <QTest>
-#include <algorithm>
 #include <vector>
 
 namespace zorkan::test {
-
-// The first type of each block map in the command line's order.
-inline std::vector<TPanelTypeInfo> OneTypePerBlockMap() {
-    std::vector<TPanelTypeInfo> types;
-    for (const TPanelTypeInfo& type : PanelTypesInNameOrder())
-        if (std::none_of(types.begin(), types.end(),
-                         [&](const TPanelTypeInfo& t) { return t.blockMap == type.blockMap; }))
-            types.push_back(type);
-    return types;
-}
 
 // A column "code" and a row per type.
 inline void AddPanelTypeRows(bool onePerBlockMap = false) {

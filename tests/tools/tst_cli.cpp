@@ -288,7 +288,7 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("baud");
         QList<QPair<const char*, int>> maps;
-        for (const TPanelTypeInfo& type : test::OneTypePerBlockMap())
+        for (const TPanelTypeInfo& type : OneTypePerBlockMap())
             maps.append({type.cliName, int(type.code)});
         for (const auto& [type, code] : maps) {
             const std::vector<TBlockStep> steps = TransferSteps(*FindBlockMap(code));
