@@ -283,12 +283,17 @@ constexpr bool IsSorma(TVariant variant) {
 enum class TKeyListKind { Owner, Response, Technician };
 
 // Owner, response-team and technician lists, in page order; the owner rows are numbered
-// from the variant's first owner key number.
+// from the variant's first owner key number. The keyboard variant keeps PIN codes in the
+// key slots, its owner grid in a column of their own.
 constexpr std::array<TKeyListLayout, 3> KeyLists(TVariant variant) {
-    return {{{kOwnerKeyTable, kOwnerKeyCount, kKeySlotSize,
-              VariantInfo(variant).firstOwnerKeyNumber, kOwnerKeyCaption},
-             {kResponseKeyTable, kResponseKeyCount, kKeySlotSize, 0, kResponseKeyCaption},
-             {kTechnicianKeyTable, kTechnicianKeyCount, kKeySlotSize, 0, kTechnicianKeyCaption}}};
+    const TVariantInfo& info = VariantInfo(variant);
+    const TKeyListCodec* codec = info.hasPinCodes ? &kPinOrKeySlotCodec : &kKeySlotCodec;
+    const TKeyListCodec* ownerCodec =
+        info.hasPinCodes && info.ownerKeyGrid ? &kPinColumnSlotCodec : codec;
+    return {
+        {{kOwnerKeyTable, kOwnerKeyCount, ownerCodec, info.firstOwnerKeyNumber, kOwnerKeyCaption},
+         {kResponseKeyTable, kResponseKeyCount, codec, 0, kResponseKeyCaption},
+         {kTechnicianKeyTable, kTechnicianKeyCount, codec, 0, kTechnicianKeyCaption}}};
 }
 
 } // namespace zorkan::eightloop

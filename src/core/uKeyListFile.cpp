@@ -66,4 +66,19 @@ QStringList KeyListFileTexts(const QByteArray& file, int rows) {
     return texts;
 }
 
+QByteArray KeyListFileOf(const TKeyListArea& list, TConstRecordSpan record,
+                         const QStringList& codes) {
+    if (list.codec->fileFromTexts)
+        return WriteKeyListFile(codes.mid(0, std::max(list.rows, 0)));
+    return WriteKeyListFile(list.Bytes(record), list.rows);
+}
+
+TKeyListFileLoad LoadKeyListFile(const TKeyListArea& list, const QByteArray& file,
+                                 TRecordSpan record) {
+    if (list.codec->fileFromTexts)
+        return {false, KeyListFileTexts(file, list.rows)};
+    ReadKeyListFile(file, list.Bytes(record), list.rows);
+    return {true, {}};
+}
+
 } // namespace zorkan

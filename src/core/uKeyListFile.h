@@ -5,6 +5,7 @@
 // another's.
 
 #include "core/uKeyCodes.h"
+#include "core/uKeyListCodec.h"
 #include "core/uPanelTypes.h"
 
 #include <QByteArray>
@@ -26,5 +27,20 @@ QByteArray WriteKeyListFile(const QStringList& texts);
 void ReadKeyListFile(const QByteArray& file, TRecordSpan area, int rows);
 // The key text of file slots 0..rows-1 (at most 16), as the rows show them.
 QStringList KeyListFileTexts(const QByteArray& file, int rows);
+
+// The file of a list: its slots in the record, or, where the codec makes files from
+// texts, the rows' code texts.
+QByteArray KeyListFileOf(const TKeyListArea& list, TConstRecordSpan record,
+                         const QStringList& codes);
+
+// What loading a file into a list changed: the list's slots in the record (the list is
+// then filled again from it), or, where the codec takes files as texts, only the code
+// texts of its rows, the record untouched.
+struct TKeyListFileLoad {
+    bool recordChanged = false;
+    QStringList codes;
+};
+TKeyListFileLoad LoadKeyListFile(const TKeyListArea& list, const QByteArray& file,
+                                 TRecordSpan record);
 
 } // namespace zorkan

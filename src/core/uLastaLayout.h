@@ -83,9 +83,9 @@ inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopPageFields, kLoop
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
-    {11, 15, 6, 1, kOwnerKeyCaption},
-    {101, 12, 6, 1, kResponseKeyCaption},
-    {173, 12, 6, 1, kTechnicianKeyCaption},
+    {11, 15, &kLastaAreaCodec, 1, kOwnerKeyCaption},
+    {101, 12, &kLastaAreaCodec, 1, kResponseKeyCaption},
+    {173, 12, &kLastaAreaCodec, 1, kTechnicianKeyCaption},
 }};
 constexpr std::size_t kOwnerKeys = kKeyLists[0].offset;
 constexpr std::size_t kResponseKeys = kKeyLists[1].offset;

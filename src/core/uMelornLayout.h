@@ -100,9 +100,9 @@ inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kRel
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
-    {31, 15, 8, 1, kOwnerKeyCaption},
-    {151, 10, 8, 1, kResponseKeyCaption},
-    {231, 12, 8, 1, kTechnicianKeyCaption},
+    {31, 15, &kKeySlotCodec, 1, kOwnerKeyCaption},
+    {151, 10, &kKeySlotCodec, 1, kResponseKeyCaption},
+    {231, 12, &kKeySlotCodec, 1, kTechnicianKeyCaption},
 }};
 
 static_assert(kRelays + kRelayBytes == kFlags && kAdditionalFlags + 1 == kKeyLists[0].offset);

@@ -102,9 +102,9 @@ inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kOut
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{
-    {20, 16, 8, 0, kOwnerKeyCaption},
-    {148, 16, 8, 0, kResponseKeyCaption},
-    {276, 16, 8, 0, kTechnicianKeyCaption},
+    {20, 16, &kKeySlotCodec, 0, kOwnerKeyCaption},
+    {148, 16, &kKeySlotCodec, 0, kResponseKeyCaption},
+    {276, 16, &kKeySlotCodec, 0, kTechnicianKeyCaption},
 }};
 
 static_assert(kSounderEvents == kSoundingTime + 1 && kLoopAutorepair + 1 == kKeyLists[0].offset);

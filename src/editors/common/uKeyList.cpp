@@ -1,5 +1,6 @@
 #include "editors/common/uKeyList.h"
 
+#include "core/uKeyCodes.h"
 #include "core/uKeyListFile.h"
 
 #include "platform/widgets/uMessages.h"
@@ -13,7 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace zorkan {
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kCodeColumn = 1;
+// The first further column: the PIN codes of a codec that keeps them apart.
+constexpr int kPinColumn = 2;
 constexpr int kNumberModeMaxLength = 7;
 
 const QString kDallasTypeMessage =
@@ -143,7 +146,7 @@ TKeyListConfig KeyListConfigOf(const TKeyListLayout& layout) {
     config.namePrefix = QString::fromUtf8(layout.caption);
     config.firstNumber = layout.firstNumber;
     config.recordOffset = static_cast<int>(layout.offset);
-    config.slotSize = static_cast<int>(layout.slotSize);
+    config.codec = layout.codec;
     return config;
 }
 
@@ -206,39 +209,20 @@ void TKeyList::SetRowCells(int row, const QString& code) {
     }
 }
 
-TConstRecordSpan TKeyList::Area(TConstRecordSpan record, int row) const {
-    const std::size_t size = static_cast<std::size_t>(std::max(config_.slotSize, 0));
-    const long long offset = static_cast<long long>(config_.recordOffset) +
-                             static_cast<long long>(row) * config_.slotSize;
-    if (size == 0 || offset < 0 || static_cast<std::size_t>(offset) + size > record.size())
-        return {};
-    return record.subspan(static_cast<std::size_t>(offset), size);
+TKeyListArea TKeyList::Area() const {
+    return {config_.codec ? config_.codec : &kKeySlotCodec,
+            static_cast<std::size_t>(std::max(config_.recordOffset, 0)), config_.rows};
 }
 
-TRecordSpan TKeyList::Area(TRecordSpan record, int row) const {
-    const TConstRecordSpan area = Area(TConstRecordSpan(record), row);
-    if (area.empty())
-        return {};
-    return record.subspan(static_cast<std::size_t>(area.data() - record.data()), area.size());
+void TKeyList::FillRow(int row, const TKeyRowTexts& texts) {
+    SetRowCells(row, texts.code);
+    if (!texts.pin.isEmpty() && columnCount() > kPinColumn)
+        item(row, kPinColumn)->setText(texts.pin);
 }
 
-QString TKeyList::SlotText(TConstRecordSpan slot) const {
-    return config_.slotSize == kLastaKeySize ? LastaAreaToKeyText(slot) : SlotToKeyText(slot);
-}
-
-void TKeyList::StoreSlot(const QString& text, TRecordSpan slot) const {
-    if (config_.slotSize == kLastaKeySize)
-        KeyTextToLastaArea(text, slot);
-    else
-        KeyTextToSlot(text, slot);
-}
-
-void TKeyList::FillRow(int row, TConstRecordSpan slot) {
-    SetRowCells(row, SlotText(slot));
-}
-
-void TKeyList::StoreRow(int row, TRecordSpan slot) const {
-    StoreSlot(CodeText(row), slot);
+TKeyRowTexts TKeyList::RowTexts(int row) const {
+    const QTableWidgetItem* pin = columnCount() > kPinColumn ? item(row, kPinColumn) : nullptr;
+    return {CodeText(row), pin ? pin->text() : QString()};
 }
 
 void TKeyList::FillKeyList(TConstRecordSpan record) {
@@ -246,23 +230,18 @@ void TKeyList::FillKeyList(TConstRecordSpan record) {
     setRowCount(0);
     setRowCount(config_.rows);
     SetRowNames();
-    for (int row = 0; row < config_.rows; ++row) {
-        const TConstRecordSpan slot = Area(record, row);
-        if (slot.empty())
-            SetRowCells(row, QString());
-        else
-            FillRow(row, slot);
-    }
+    const std::vector<TKeyRowTexts> rows = ReadKeyRows(Area(), record);
+    for (int row = 0; row < config_.rows; ++row)
+        FillRow(row, rows[static_cast<std::size_t>(row)]);
     if (config_.rows > 0)
         setCurrentCell(0, kCodeColumn);
 }
 
 void TKeyList::StoreKeyList(TRecordSpan record) const {
-    for (int row = 0; row < std::min(config_.rows, rowCount()); ++row) {
-        const TRecordSpan slot = Area(record, row);
-        if (!slot.empty())
-            StoreRow(row, slot);
-    }
+    std::vector<TKeyRowTexts> rows;
+    for (int row = 0; row < std::min(config_.rows, rowCount()); ++row)
+        rows.push_back(RowTexts(row));
+    WriteKeyRows(Area(), rows, record);
 }
 
 bool TKeyList::CheckKeyList() {
@@ -303,46 +282,26 @@ void TKeyList::RefuseRow(int row, int column, const QString& message) {
 }
 
 void TKeyList::ClearKeyList(TRecordSpan record) {
-    for (int row = 0; row < config_.rows; ++row) {
-        const TRecordSpan slot = Area(record, row);
-        std::fill(slot.begin(), slot.end(), std::uint8_t{0});
-    }
+    ClearKeyRows(Area(), record);
     FillKeyList(record);
 }
 
-TConstRecordSpan TKeyList::ListArea(TConstRecordSpan record) const {
-    const auto offset = static_cast<std::size_t>(std::max(config_.recordOffset, 0));
-    if (offset > record.size())
-        return {};
-    const auto size = static_cast<std::size_t>(std::max(config_.rows, 0)) *
-                      static_cast<std::size_t>(std::max(config_.slotSize, 0));
-    return record.subspan(offset, std::min(size, record.size() - offset));
-}
-
 QByteArray TKeyList::KeyListFileImage(TConstRecordSpan record) const {
-    if (config_.slotSize == kKeySlotSize)
-        return WriteKeyListFile(ListArea(record), config_.rows);
-    // The six-byte area lacks the family code: the file takes it from the texts.
-    QStringList texts;
-    for (int row = 0; row < std::min(config_.rows, kKeyListFileSlots); ++row)
-        texts.append(CodeText(row));
-    return WriteKeyListFile(texts);
+    QStringList codes;
+    for (int row = 0; row < std::min(config_.rows, rowCount()); ++row)
+        codes.append(CodeText(row));
+    return KeyListFileOf(Area(), record, codes);
 }
 
 void TKeyList::LoadKeyListFileImage(const QByteArray& image, TRecordSpan record) {
-    if (config_.slotSize == kKeySlotSize) {
-        const TConstRecordSpan area = ListArea(record);
-        ReadKeyListFile(
-            image,
-            record.subspan(static_cast<std::size_t>(area.data() - record.data()), area.size()),
-            config_.rows);
+    const TKeyListFileLoad loaded = LoadKeyListFile(Area(), image, record);
+    if (loaded.recordChanged) {
         FillKeyList(record);
         return;
     }
-    // Six-byte areas: only the texts change; the record takes them when the page is stored.
-    const QStringList texts = KeyListFileTexts(image, std::min(config_.rows, rowCount()));
-    for (int row = 0; row < texts.size(); ++row)
-        SetRowCells(row, texts.at(row));
+    // Only the texts change; the record takes them when the page is stored.
+    for (int row = 0; row < std::min(static_cast<int>(loaded.codes.size()), rowCount()); ++row)
+        SetRowCells(row, loaded.codes.at(row));
     emit KeyListEdited();
 }
 

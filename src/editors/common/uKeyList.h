@@ -3,7 +3,7 @@
 // and cell check, filling from and storing into the record, the page check, and
 // loading and saving through the key-list file format.
 
-#include "core/uKeyCodes.h"
+#include "core/uKeyListCodec.h"
 #include "core/uKeyListLayout.h"
 #include "core/uPanelTypes.h"
 
@@ -15,10 +15,10 @@ namespace zorkan {
 
 struct TKeyListConfig {
     int rows = 0;
-    QString namePrefix;      // "Ключ \"Хозяин\" №"
-    int firstNumber = 1;     // number of the first row's name (0 or 1)
-    int recordOffset = 0;    // first byte of the list's area in the record
-    int slotSize = 8;        // 8 (slot with family code) or 6 (the six-byte area)
+    QString namePrefix;                          // "Ключ \"Хозяин\" №"
+    int firstNumber = 1;                         // number of the first row's name (0 or 1)
+    int recordOffset = 0;                        // first byte of the list's area in the record
+    const TKeyListCodec* codec = &kKeySlotCodec; // how a row sits in its slot
     bool numberMode = false; // eight-loop filter: texts not starting with "0" take up to 7 digits
     int extraColumns = 0;    // further editable columns (the three-column owner grid)
     bool cellCheck = true;   // leaving an edited code cell refuses texts not starting with "0"
@@ -70,12 +70,9 @@ signals:
     void KeyListEdited();
 
 protected:
-    // One row <-> its slot (slotSize bytes). A list with PIN codes overrides these; a
-    // list with further columns overrides FillRow and StoreRow.
-    virtual QString SlotText(TConstRecordSpan slot) const;
-    virtual void StoreSlot(const QString& text, TRecordSpan slot) const;
-    virtual void FillRow(int row, TConstRecordSpan slot);
-    virtual void StoreRow(int row, TRecordSpan slot) const;
+    // The texts of a row that the codec stores (the code column and, where there is
+    // one, the PIN column next to it).
+    virtual TKeyRowTexts RowTexts(int row) const;
     // Closes the cell's editor, if open, without taking its text.
     void DropEditor(int row, int column);
     // Code column := code, further columns emptied.
@@ -99,10 +96,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TConstRecordSpan Area(TConstRecordSpan record, int row) const;
-    // The slots of every row, as far as the record holds them.
-    TConstRecordSpan ListArea(TConstRecordSpan record) const;
-    TRecordSpan Area(TRecordSpan record, int row) const;
+    // Where the list's slots lie in the record.
+    TKeyListArea Area() const;
+    void FillRow(int row, const TKeyRowTexts& texts);
     void SetRowNames();
     // Called by the code delegate when an edit changed a cell.
     void NoteEdited(int row, int column, const QString& before);
@@ -117,8 +113,5 @@ private:
     bool checking_ = false;
     bool forwarding_ = false;
 };
-
-// Text <-> slot conversions (core/uKeyCodes.h): SlotToKeyText, KeyTextToSlot,
-// LastaAreaToKeyText, KeyTextToLastaArea.
 
 } // namespace zorkan

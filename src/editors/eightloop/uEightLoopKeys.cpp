@@ -1,4 +1,3 @@
-#include "core/uKeyCodes.h"
 #include "core/uPinCodes.h"
 #include "editors/common/uKeyList.h"
 #include "editors/eightloop/uEightLoopPage.h"
@@ -41,13 +40,6 @@ bool CutPin(QString& pin) {
 // (beginning with "0") or a PIN code.
 class TPinKeyList : public TKeyList {
 protected:
-    QString SlotText(TConstRecordSpan slot) const override { return PinOrKeySlotText(slot); }
-    void StoreSlot(const QString& text, TRecordSpan slot) const override {
-        if (BeginsWithZero(text))
-            KeyTextToSlot(text, slot);
-        else
-            PinTextToSlot(text, slot);
-    }
     bool CheckRow(int row) override {
         const QString text = CodeText(row);
         if (text.isEmpty())
@@ -99,26 +91,9 @@ public:
     }
 
 protected:
-    void FillRow(int row, TConstRecordSpan slot) override {
-        if (!keyboard_) {
-            TKeyList::FillRow(row, slot);
-            return;
-        }
-        const QString text = PinOrKeySlotText(slot);
-        const bool keyCode = BeginsWithZero(text.trimmed());
-        SetRowCells(row, keyCode ? text : QString());
-        if (!keyCode)
-            SetPinText(row, text);
-    }
-
-    void StoreRow(int row, TRecordSpan slot) const override {
-        const QString code = CodeText(row).trimmed();
-        if (!keyboard_ || BeginsWithZero(code)) {
-            KeyTextToSlot(code, slot);
-            return;
-        }
-        // Both cells empty store zeros as well.
-        PinTextToSlot(PinText(row).trimmed(), slot);
+    // The cells as the grid's checks read them.
+    TKeyRowTexts RowTexts(int row) const override {
+        return {CodeText(row).trimmed(), keyboard_ ? PinText(row).trimmed() : QString()};
     }
 
     bool ValidateCell(int row, int column, const QString& before, const QString& text) override {

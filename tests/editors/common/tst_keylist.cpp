@@ -3,6 +3,8 @@
 
 #include "editors/common/uKeyList.h"
 
+#include "core/uKeyCodes.h"
+
 #include "uTestUtil.h"
 
 #include <QApplication>
@@ -38,11 +40,11 @@ const QString kDallasMessage =
 
 // An Орвел response-team list: 16 rows from 0, eight-byte slots at 148.
 TKeyListConfig OrvelGZ() {
-    return {16, QStringLiteral("Ключ \"ГЗ\" №"), 0, 148, 8};
+    return {16, QStringLiteral("Ключ \"ГЗ\" №"), 0, 148, &kKeySlotCodec};
 }
 // A Ласта technician list: 12 rows from 1, six-byte areas at 173.
 TKeyListConfig LastaTechnician() {
-    return {12, QStringLiteral("Ключ \"Монтер\" №"), 1, 173, 6};
+    return {12, QStringLiteral("Ключ \"Монтер\" №"), 1, 173, &kLastaAreaCodec};
 }
 
 } // namespace
@@ -415,7 +417,7 @@ void TKeyListTest::pageCheck() {
 
 void TKeyListTest::pageCheckWalksEveryRowOfALongList() {
     TKeyList list;
-    list.Configure({32, QStringLiteral("Ключ \"Хозяин\" №"), 0, 335, 8});
+    list.Configure({32, QStringLiteral("Ключ \"Хозяин\" №"), 0, 335, &kKeySlotCodec});
     list.SetCodeText(31, QStringLiteral("0F"));
     test::TMessageCapture messages;
     QVERIFY(!list.CheckKeyList());
@@ -469,7 +471,7 @@ void TKeyListTest::fileLoadedIntoShorterLists() {
     // Мелорн response team: ten rows at 151 take ten slots; the technician area stays.
     TBytes melorn(kMelornRecordSize, 0x44);
     TKeyList gz;
-    gz.Configure({10, QStringLiteral("Ключ \"ГЗ\" №"), 1, 151, 8});
+    gz.Configure({10, QStringLiteral("Ключ \"ГЗ\" №"), 1, 151, &kKeySlotCodec});
     gz.LoadKeyListFileImage(image, melorn);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(melorn.data()) + 151, 80), image.left(80));
     QCOMPARE(melorn[150], 0x44);
