@@ -13,8 +13,9 @@
 #include "core/uRecordRelease.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
+#include "editors/describe/uConfigReport.h"
+#include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
-#include "link/uTransfer.h"
 #include "platform/system/uFileIO.h"
 #include "platform/system/uSettings.h"
 #include "platform/system/uVersion.h"
@@ -37,30 +38,47 @@ namespace zorkan {
 
 namespace {
 
-const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kCheckLineText = QStringLiteral("Проверьте подключение адаптера и питание прибора.");
 
 void ShowNoMemory() {
-    ShowMessageBox(QStringLiteral("Недостаточно памяти."), kErrorCaption, TMsgIcon::Error);
+    ShowMessageBox(QString::fromUtf8(kNoMemoryText), QString::fromUtf8(kFailureCaption),
+                   TMsgIcon::Error);
 }
 
-// Holds a flag true for the length of a scope (a running transfer).
-class TFlagHold {
-public:
-    explicit TFlagHold(bool* flag) : flag_(flag) {
-        if (flag_)
-            *flag_ = true;
+// The progress window's task line for a transfer of the session.
+QString TaskText(TSessionTask task) {
+    switch (task) {
+    case TSessionTask::Read:
+        return QStringLiteral("Чтение конфигурации");
+    case TSessionTask::Write:
+        return QStringLiteral("Запись конфигурации");
+    case TSessionTask::WriteCheck:
+        return QStringLiteral("Проверка записи");
     }
-    ~TFlagHold() {
-        if (flag_)
-            *flag_ = false;
-    }
-    TFlagHold(const TFlagHold&) = delete;
-    TFlagHold& operator=(const TFlagHold&) = delete;
+    return {};
+}
 
-private:
-    bool* flag_;
-};
+// What the window adds below a session's failure: where the transfer stopped and what to do.
+QString InformativeText(const TSessionMessage& message) {
+    switch (message.event) {
+    case TSessionEvent::BlockFailed:
+        if (message.task == TSessionTask::Write)
+            return QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
+                                  "часть новой конфигурации: проверьте подключение и повторите "
+                                  "запись.")
+                .arg(message.failedStep)
+                .arg(message.stepCount);
+        return QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
+            .arg(message.failedStep)
+            .arg(message.stepCount)
+            .arg(kCheckLineText);
+    case TSessionEvent::CheckFailed:
+        return QStringLiteral("Запись прошла, но проверка чтением не удалась: проверьте "
+                              "подключение и повторите запись.");
+    default:
+        return kCheckLineText;
+    }
+}
 
 } // namespace
 
@@ -69,7 +87,14 @@ TfrmMainForm::TfrmMainForm(QWidget* parent) : TfrmMainForm(parent, nullptr) {}
 TfrmMainForm::TfrmMainForm(TCheckAtStart& check, QWidget* parent) : TfrmMainForm(parent, &check) {}
 
 TfrmMainForm::TfrmMainForm(QWidget* parent, TCheckAtStart* check)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()), link_(port_),
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMainForm>()),
+      session_({[this](TSessionTask task) -> ITransferProgress& {
+                    PrepareProgress(TaskText(task));
+                    return Progress();
+                },
+                [this](TLineState state) { ShowLineState(state); },
+                [this](const TSessionMessage& message) { ShowSessionMessage(message); },
+                [this](bool busy) { transferRunning_ = busy; }}),
       windowFactory_(CreateProgramWindow) {
     if (!check) {
         BuildWindow();
@@ -160,7 +185,7 @@ void TfrmMainForm::BuildWindow() {
 
     BuildMenuAdditions();
     FormCreate();
-    if (!port_.IsOpen())
+    if (!ComPort().IsOpen())
         ShowLineState(TLineState::PortClosed);
 
     ensurePolished();
@@ -216,7 +241,7 @@ void TfrmMainForm::BuildMenuAdditions() {
 void TfrmMainForm::ShowLineState(TLineState state) {
     if (!lineStatus_)
         return;
-    const QString name = port_.PortName().isEmpty() ? portName_ : port_.PortName();
+    const QString name = ComPort().PortName().isEmpty() ? portName_ : ComPort().PortName();
     lineStatus_->setText(LineStatusText(name, state));
 }
 
@@ -307,22 +332,25 @@ bool TfrmMainForm::KeyCheckTimerEnabled() const {
 }
 
 TCheckResult TfrmMainForm::CheckAdapter(const TWhileOnLine& whileOnLine) {
-    const TCheckResult result = link_.CheckAdapter(whileOnLine);
-    ShowLineState(LineStateAfterCheck(result, port_.IsOpen()));
-    const QString warning = CheckAdapterWarning(result);
-    if (!warning.isEmpty())
-        ShowMessageBox(warning, QStringLiteral("Предупреждение"), TMsgIcon::Warning);
-    return result;
+    return session_.Probe(whileOnLine);
 }
 
 bool TfrmMainForm::OpenPort(const TWhileOnLine& whileProbing) {
-    port_.Close();
-    port_.SetPortName(portName_);
-    if (port_.Open() && CheckAdapter(whileProbing) != TCheckResult::PortError)
-        return true;
-    port_.Close();
-    ShowLineState(TLineState::PortClosed);
-    return false;
+    return session_.Open(portName_, whileProbing) != TCheckResult::PortError;
+}
+
+void TfrmMainForm::ShowSessionMessage(const TSessionMessage& message) {
+    switch (message.event) {
+    case TSessionEvent::ProbeWarning:
+        ShowMessageBox(message.text, message.caption, TMsgIcon::Warning);
+        return;
+    case TSessionEvent::NoMemory:
+        ShowNoMemory();
+        return;
+    default:
+        ShowTransferFailure(message.text, message.caption, InformativeText(message),
+                            message.lineFailure);
+    }
 }
 
 void TfrmMainForm::mnuMainMenu_Action_ReconnectClick() {
@@ -334,17 +362,17 @@ void TfrmMainForm::mnuMainMenu_Action_ReconnectClick() {
             programWindow_->LineTakenUp(lineStatus_->text());
     });
     if (!OpenPort()) {
-        ShowMessageBox(QStringLiteral("Внимание! Ошибка инициализации COM порта."), kErrorCaption,
+        ShowMessageBox(QString::fromUtf8(kPortFailedText), QString::fromUtf8(kFailureCaption),
                        TMsgIcon::Error);
         return;
     }
     // The probe selected type "00"; the adapter follows the list again.
-    if (port_.IsOpen())
+    if (ComPort().IsOpen())
         lstDeviceTypeClick();
 }
 
 void TfrmMainForm::lstDeviceTypeClick() {
-    link_.SelectDeviceType(SelectedCode());
+    session_.Select(SelectedCode());
 }
 
 void TfrmMainForm::RunProgramWindow(int panelTypeCode) {
@@ -376,51 +404,8 @@ void TfrmMainForm::mnuMainMenu_Action_LoadConfigClick() {
     ReadConfiguration();
 }
 
-// In the type selection's pause; showing lets window-system events through, and a
-// close among them must wait as during the transfer.
-void TfrmMainForm::ShowProgressAhead(TTransferEngine& engine, int panelTypeCode) {
-    const TFlagHold transfer(&transferRunning_);
-    engine.ShowProgress(panelTypeCode);
-}
-
 void TfrmMainForm::PrepareProgress(const QString& task) {
     Progress().SetTask(task, programWindow_ ? static_cast<QWidget*>(programWindow_) : this);
-}
-
-bool TfrmMainForm::ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record) {
-    PrepareProgress(QStringLiteral("Чтение конфигурации"));
-    TTransferEngine engine(link_, Progress());
-    if (!link_.SelectDeviceType(code,
-                                [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-        ShowLineState(port_.IsOpen() ? TLineState::NoAdapter : TLineState::PortClosed);
-        // With an entry selected only the line can refuse the type selection.
-        ShowTransferFailure(QStringLiteral("Ошибка в процессе считывания конфигурации."),
-                            kErrorCaption, kCheckLineText, code.has_value());
-        return false;
-    }
-    try {
-        record.assign(static_cast<std::size_t>(RecordSizeOf(*code)), 0);
-    } catch (const std::bad_alloc&) {
-        engine.HideProgress();
-        ShowNoMemory();
-        return false;
-    }
-    bool read = false;
-    {
-        const TFlagHold transfer(&transferRunning_);
-        read = engine.ReadImage(*code, record);
-    }
-    if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
-        ShowLineState(*state);
-    if (IsReportedFailure(engine.LastFailure()))
-        ShowTransferFailure(QString::fromUtf8(kReadFailedMessage),
-                            QString::fromUtf8(kReadFailedCaption),
-                            QStringLiteral("Чтение остановлено на блоке %1 из %2. %3")
-                                .arg(engine.LastFailedStep())
-                                .arg(engine.LastStepCount())
-                                .arg(kCheckLineText),
-                            IsLineFailure(engine.LastFailure()));
-    return read;
 }
 
 void TfrmMainForm::ReadConfiguration() {
@@ -428,7 +413,7 @@ void TfrmMainForm::ReadConfiguration() {
     if (code && !ConfirmSiteType(this))
         return;
     const TRecordRelease release(record_);
-    if (ReadPanelInto(code, record_)) {
+    if (session_.Read(code, record_)) {
         // The window's line says the read and when; the note follows it.
         openingNote_ = RecordForSite(TVersionSource::Read);
         RunProgramWindow(*code);
@@ -441,7 +426,7 @@ std::optional<std::vector<std::uint8_t>> TfrmMainForm::ReadPanel() {
     const bool polling = keyCheckTimer_->isActive();
     keyCheckTimer_->stop();
     std::vector<std::uint8_t> panel;
-    const bool read = ReadPanelInto(SelectedCode(), panel);
+    const bool read = session_.Read(SelectedCode(), panel);
     if (polling)
         keyCheckTimer_->start();
     if (!read)
@@ -509,7 +494,7 @@ void TfrmMainForm::ShowCurrentSite() {
 void TfrmMainForm::OfferSitePort() {
     const auto& site = sites_.Current();
     if (!site || site->port.isEmpty() || programWindow_ || transferRunning_ ||
-        (site->port == portName_ && port_.IsOpen()))
+        (site->port == portName_ && ComPort().IsOpen()))
         return;
     TMessage question =
         MessageOf(QStringLiteral("Подключиться через порт объекта \"%1\"?").arg(site->name),
@@ -552,7 +537,7 @@ void TfrmMainForm::OpenSiteVersion(const TSite& site, const TSiteVersion& versio
         if (list->item(row)->data(Qt::UserRole).toInt() == version.panelType &&
             list->currentRow() != row) {
             list->setCurrentRow(row);
-            if (port_.IsOpen())
+            if (ComPort().IsOpen())
                 lstDeviceTypeClick();
         }
     const TRecordRelease release(record_);
@@ -570,71 +555,31 @@ void TfrmMainForm::OpenSiteVersion(const TSite& site, const TSiteVersion& versio
     openingNote_ = {};
 }
 
+TChangeLister TfrmMainForm::ChangeLister() const {
+    return DescriptionChangeLister();
+}
+
+TPrintRoutine TfrmMainForm::PrintRoutine() const {
+    return ReportPrintRoutine();
+}
+
 bool TfrmMainForm::WriteConfiguration() {
     // A key poll must not cut into the transfer; the timer runs again afterwards.
     const bool polling = keyCheckTimer_->isActive();
     keyCheckTimer_->stop();
-    bool written = false;
-    {
-        const std::optional<int> code = SelectedCode();
-        PrepareProgress(QStringLiteral("Запись конфигурации"));
-        TTransferEngine engine(link_, Progress());
-        if (!link_.SelectDeviceType(code,
-                                    [this, &engine, &code] { ShowProgressAhead(engine, *code); })) {
-            ShowLineState(port_.IsOpen() ? TLineState::NoAdapter : TLineState::PortClosed);
-            ShowTransferFailure(QStringLiteral("Ошибка в процессе записи конфигурации."),
-                                kErrorCaption, kCheckLineText, code.has_value());
-        } else {
-            {
-                const TFlagHold transfer(&transferRunning_);
-                written = engine.WriteImage(*code, record_);
-            }
-            if (written && CheckWriteByReading())
-                written = CheckWrittenByReading(*code);
-            if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
-                ShowLineState(*state);
-            if (IsReportedFailure(engine.LastFailure()))
-                // The read's caption: both failures look alike.
-                ShowTransferFailure(
-                    QString::fromUtf8(kWriteFailedMessage), QString::fromUtf8(kReadFailedCaption),
-                    QStringLiteral("Запись остановлена на блоке %1 из %2. Прибор мог сохранить "
-                                   "часть новой конфигурации: проверьте подключение и повторите "
-                                   "запись.")
-                        .arg(engine.LastFailedStep())
-                        .arg(engine.LastStepCount()),
-                    IsLineFailure(engine.LastFailure()));
-        }
-    }
+    const std::optional<int> code = SelectedCode();
+    const bool written = session_.Write(code, record_, [this, &code] {
+        return !CheckWriteByReading() || CheckWrittenByReading(*code);
+    });
     if (polling)
         keyCheckTimer_->start();
     return written;
 }
 
 bool TfrmMainForm::CheckWrittenByReading(int panelTypeCode) {
-    PrepareProgress(QStringLiteral("Проверка записи"));
-    TTransferEngine engine(link_, Progress());
     std::vector<std::uint8_t> panel(record_.size(), 0);
-    bool read = false;
-    // The selection leaves a purged, quiet line: nothing the write left on it is taken for
-    // a block.
-    if (link_.SelectDeviceType(panelTypeCode, [this, &engine, panelTypeCode] {
-            ShowProgressAhead(engine, panelTypeCode);
-        })) {
-        const TFlagHold transfer(&transferRunning_);
-        read = engine.ReadImage(panelTypeCode, panel);
-    }
-    engine.HideProgress();
-    if (!read) {
-        const bool line =
-            engine.LastFailure() == TTransferFailure::None || IsLineFailure(engine.LastFailure());
-        if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
-            ShowLineState(*state);
-        ShowTransferFailure(QString::fromUtf8(kWriteFailedMessage), QString(),
-                            QStringLiteral("Запись прошла, но проверка чтением не удалась: "
-                                           "проверьте подключение и повторите запись."),
-                            line);
+    if (!session_.ReadBack(panelTypeCode, panel))
         return false;
-    }
     const QString difference = FirstWriteDifference(panelTypeCode, record_, panel);
     if (difference.isEmpty())
         return true;
@@ -717,7 +662,7 @@ void TfrmMainForm::tmrKeyCheckTimerTimer() {
 }
 
 void TfrmMainForm::PollKeyReader() {
-    const QString code = link_.ReadKeyCode();
+    const QString code = Link().ReadKeyCode();
     if (code.isEmpty() || !ProgramWindowOpen() || !programWindow_)
         return;
     if (TKeyList* list = programWindow_->ActiveKeyList())

@@ -4,7 +4,7 @@
 
 #include "app/uSiteRecorder.h"
 #include "editors/common/uProgramHost.h"
-#include "link/uAdapter.h"
+#include "link/uPanelSession.h"
 #include "platform/system/uPort.h"
 
 #include <QMainWindow>
@@ -27,11 +27,9 @@ class TfrmMainForm;
 
 class TfrmProgress;
 class TfrmSites;
-class TTransferEngine;
 class TProgramFrame;
 class TRecentFilesMenu;
 struct TRecentFile;
-enum class TLineState;
 
 // Makes the programming window of a panel type; nullptr when the type has none.
 using TProgramWindowFactory =
@@ -50,8 +48,8 @@ public:
     explicit TfrmMainForm(TCheckAtStart& check, QWidget* parent = nullptr);
     ~TfrmMainForm() override;
 
-    TPort& ComPort() { return port_; }
-    TAdapterLink& Link() { return link_; }
+    TPort& ComPort() { return session_.Port(); }
+    TAdapterLink& Link() { return session_.Link(); }
     // Made on first use; start-up makes it after the port selection window.
     TfrmProgress& Progress();
     QTimer* KeyCheckTimer() const { return keyCheckTimer_; }
@@ -93,6 +91,8 @@ public:
     TRecordNote RecordDone(TRecordEvent event) override;
     bool ConfirmSiteType(QWidget* parent) override;
     TReportSubject ReportSubject() const override { return sites_.ReportSubject(); }
+    TChangeLister ChangeLister() const override;
+    TPrintRoutine PrintRoutine() const override;
     TRecordNote OpeningNote() const override { return openingNote_; }
     // A version from the register is no read and no file: its note says what it is.
     QString OpeningText() const override {
@@ -139,7 +139,6 @@ protected:
 private:
     TfrmMainForm(QWidget* parent, TCheckAtStart* check);
     void BuildWindow();
-    void ShowProgressAhead(TTransferEngine& engine, int panelTypeCode);
     // After a write with "Проверять запись чтением" on: false (with its message) when the
     // panel does not give back what was written.
     bool CheckWrittenByReading(int panelTypeCode);
@@ -149,15 +148,14 @@ private:
     // Open flag, modal run and release of the type's window on the current record.
     void RunProgramWindow(int panelTypeCode);
     void ReadConfiguration();
-    // Type selection, a record of the type's size and the read transfer, with progress,
-    // the line's state and the failure message; false when nothing whole was read.
-    bool ReadPanelInto(std::optional<int> code, std::vector<std::uint8_t>& record);
     // The progress window's task and the window it sits over: the programming window
     // while one is shown.
     void PrepareProgress(const QString& task);
     void OpenConfiguration(const QString& chosenPath);
     // The status bar's line text.
     void ShowLineState(TLineState state);
+    // A warning or failure of the panel session, as a message box.
+    void ShowSessionMessage(const TSessionMessage& message);
     // A failed read or write; a failure of the line offers "Переподключить" beside OK.
     void ShowTransferFailure(const QString& text, const QString& caption,
                              const QString& informative, bool lineFailure);
@@ -171,8 +169,7 @@ private:
     void OpenSiteVersion(const TSite& site, const TSiteVersion& version);
 
     std::unique_ptr<Ui::TfrmMainForm> ui;
-    TLinePort port_{kPortTimeouts};
-    TAdapterLink link_;
+    TPanelSession session_;
     QTimer* keyCheckTimer_ = nullptr;
     TfrmProgress* progress_ = nullptr;
     QString portName_;

@@ -1,8 +1,6 @@
 #include "editors/uProgramWindows.h"
 
 #include "editors/common/uProgramFrame.h"
-#include "editors/describe/uConfigReport.h"
-#include "editors/describe/uDescribeRecord.h"
 #include "editors/eightloop/uProgrammSorma.h"
 #include "editors/eightloop/uProgrammTimbra.h"
 #include "editors/eightloop/uProgrammTimbra2.h"
@@ -43,21 +41,8 @@ std::span<const TProgramWindowEntry> ProgramWindows() {
 std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
                                                    QWidget* parent) {
     std::unique_ptr<TProgramFrame> window = CreateWindowOfType(panelTypeCode, host, parent);
-    if (!window)
-        return window;
-    window->SetPrintRoutine([](TProgramFrame& shown, int code, TConstRecordSpan record,
-                               const QString& fileName, const TReportSubject& subject) {
-        ShowReportPreview(&shown, code, record, fileName, subject);
-    });
-    // The questions compare copies of the records in words; the shown window is never read.
-    window->EditGuard().SetChangeLister(
-        [](int code, TConstRecordSpan before, TConstRecordSpan after) {
-            QStringList lines;
-            for (const TRowChange& change :
-                 DiffDescriptions(DescribeRecord(code, before), DescribeRecord(code, after)))
-                lines << ChangeLine(change);
-            return lines;
-        });
+    if (window)
+        window->UseHostDescription();
     return window;
 }
 

@@ -17,7 +17,7 @@ struct TBlockStep;
 // What the user is shown after a failed transfer, whatever block failed: the caption
 // "Ошибка" and the error icon for a read and a write alike.
 inline constexpr char kReadFailedMessage[] = "Внимание! Ошибка в процессе считывания конфигурации.";
-inline constexpr char kReadFailedCaption[] = "Ошибка";
+inline constexpr char kFailureCaption[] = "Ошибка";
 inline constexpr char kWriteFailedMessage[] = "Ошибка в процессе записи конфигурации.";
 
 enum class TTransferFailure {

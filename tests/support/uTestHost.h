@@ -1,41 +1,18 @@
 #pragma once
-// A stand-in for the main window in tests of the programming windows: owns a
-// zero-filled record of the given type and counts the calls a window makes.
+// A stand-in for the main window in tests of the programming windows: as the main window,
+// it lets the windows' questions and "Печать…" reach the description.
 
-#include "editors/common/uProgramHost.h"
-
-#include <functional>
-#include <vector>
+#include "editors/describe/uConfigReport.h"
+#include "editors/describe/uDescribeRecord.h"
+#include "uPlainTestHost.h"
 
 namespace zorkan::test {
 
-class TTestHost : public IProgramHost {
+class TTestHost : public TPlainTestHost {
 public:
-    explicit TTestHost(int panelTypeCode)
-        : code(panelTypeCode), fileTypeCode(panelTypeCode),
-          record(static_cast<std::size_t>(RecordSizeOf(panelTypeCode)), 0) {}
-
-    TRecordSpan Record() override { return record; }
-    int SelectedPanelTypeCode() const override { return code; }
-    int FileTypeCode() const override { return fileTypeCode; }
-    void SetFileTypeCode(int value) override { fileTypeCode = value; }
-    void SetKeyCheckTimerEnabled(bool on) override { timerEnabled = on; }
-    bool KeyCheckTimerEnabled() const override { return timerEnabled; }
-    bool WriteConfiguration() override {
-        ++writeCalls;
-        writtenRecords.push_back(record);
-        return onWrite ? onWrite() : true;
-    }
-    TReportSubject ReportSubject() const override { return subject; }
-
-    int code;
-    int fileTypeCode;
-    std::vector<std::uint8_t> record;
-    bool timerEnabled = false;
-    int writeCalls = 0;
-    std::vector<std::vector<std::uint8_t>> writtenRecords;
-    std::function<bool()> onWrite;
-    TReportSubject subject;
+    using TPlainTestHost::TPlainTestHost;
+    TChangeLister ChangeLister() const override { return DescriptionChangeLister(); }
+    TPrintRoutine PrintRoutine() const override { return ReportPrintRoutine(); }
 };
 
 } // namespace zorkan::test

@@ -3,8 +3,7 @@
 #include "core/uBlockMap.h"
 #include "core/uConfigFile.h"
 #include "core/uPanelTypes.h"
-#include "link/uAdapter.h"
-#include "link/uTransfer.h"
+#include "link/uPanelSession.h"
 #include "platform/system/uFileIO.h"
 #include "platform/system/uPort.h"
 #include "platform/system/uSettings.h"
@@ -28,9 +27,6 @@ namespace zorkan {
 namespace {
 
 // The system's own texts.
-const QString kPortFailedText = QStringLiteral("Внимание! Ошибка инициализации COM порта.");
-const QString kReadSelectFailedText = QStringLiteral("Ошибка в процессе считывания конфигурации.");
-const QString kWriteSelectFailedText = QStringLiteral("Ошибка в процессе записи конфигурации.");
 const QString kSaveFailedText = QStringLiteral("Ошибка в процессе сохранения файла конфигурации.");
 
 QString TypeNameList() {
@@ -140,8 +136,8 @@ int RunReportTool(const TCliSettings& settings, const QStringList& arguments, QT
 // Block progress on stderr, one line rewritten in place.
 class TCliProgress : public ITransferProgress {
 public:
-    TCliProgress(QTextStream& err, bool enabled, QString verb)
-        : err_(err), enabled_(enabled), verb_(std::move(verb)) {}
+    TCliProgress(QTextStream& err, bool enabled) : err_(err), enabled_(enabled) {}
+    void SetVerb(QString verb) { verb_ = std::move(verb); }
     void Begin(int maximum) override {
         maximum_ = maximum;
         position_ = 0;
@@ -172,43 +168,52 @@ private:
     int position_ = 0;
 };
 
-// The port opened and the adapter probed as at the configurator's start-up.
-class TPanelSession {
+// The panel session of one command, its progress and messages on stderr.
+class TCliSession {
 public:
-    ~TPanelSession() { port_.Close(); }
+    TCliSession(QTextStream& err, const TCliSettings& settings)
+        : err_(err), progress_(err, settings.progress),
+          session_({[this](TSessionTask task) -> ITransferProgress& {
+                        progress_.SetVerb(task == TSessionTask::Write ? QStringLiteral("write")
+                                                                      : QStringLiteral("read"));
+                        return progress_;
+                    },
+                    {},
+                    [this](const TSessionMessage& message) {
+                        err_ << message.text << '\n';
+                        if (!message.pageText.isEmpty())
+                            err_ << message.pageText << '\n';
+                    },
+                    {}}) {}
 
-    bool Open(const QString& portName, QTextStream& err, const QString& selectFailedText) {
-        port_.SetPortName(portName);
-        if (!port_.Open()) {
-            if (port_.OpenRefusedAsBusy())
-                err << QStringLiteral("Порт %1 занят другой программой.").arg(portName) << '\n';
-            else
-                err << kPortFailedText << '\n' << portName << '\n';
-            return false;
-        }
-        const TCheckResult check = link_.CheckAdapter();
-        switch (check) {
+    // The port opened and the adapter probed as at the configurator's start-up; a probe
+    // whose type selection got no answer fails with the command's selectFailedText.
+    bool Open(const QString& portName, const char* selectFailedText) {
+        switch (session_.Open(portName)) {
         case TCheckResult::Ok:
-            break;
+            return true;
         case TCheckResult::PortError:
-            err << kPortFailedText << '\n' << portName << '\n';
+            if (session_.Port().OpenRefusedAsBusy())
+                err_ << QStringLiteral("Порт %1 занят другой программой.").arg(portName) << '\n';
+            else
+                err_ << kPortFailedText << '\n' << portName << '\n';
             return false;
         case TCheckResult::Failed:
-            err << selectFailedText << '\n';
+            err_ << selectFailedText << '\n';
             return false;
         case TCheckResult::NoAdapter:
         case TCheckResult::NoPanel:
-            err << CheckAdapterWarning(check) << '\n';
-            return false;
+            return false; // the session has told the warning
         }
-        return true;
+        return false;
     }
 
-    TAdapterLink& Link() { return link_; }
+    TPanelSession& Session() { return session_; }
 
 private:
-    TLinePort port_{kPortTimeouts};
-    TAdapterLink link_{port_};
+    QTextStream& err_;
+    TCliProgress progress_;
+    TPanelSession session_;
 };
 
 QString PortOf(const QCommandLineParser& parser) {
@@ -218,21 +223,6 @@ QString PortOf(const QCommandLineParser& parser) {
     if (!setting.keyExists)
         return QStringLiteral("COM1");
     return setting.portValue.value_or(QString());
-}
-
-bool ReadPanel(TPanelSession& session, int code, std::vector<std::uint8_t>& record,
-               QTextStream& err, const TCliSettings& settings) {
-    if (!session.Link().SelectDeviceType(code)) {
-        err << kReadSelectFailedText << '\n';
-        return false;
-    }
-    TCliProgress progress(err, settings.progress, QStringLiteral("read"));
-    TTransferEngine engine(session.Link(), progress);
-    record.assign(static_cast<std::size_t>(RecordSizeOf(code)), 0);
-    if (engine.ReadImage(code, record))
-        return true;
-    err << kReadFailedMessage << '\n' << engine.LastFailureText() << '\n';
-    return false;
 }
 
 // The two records as files for the companion that describes them.
@@ -251,10 +241,10 @@ bool DiffInWords(int code, TConstRecordSpan a, TConstRecordSpan b, QTextStream& 
 
 // Compares the panel with the file block by block as a write would send them, then
 // names the settings (or with `bytes` the record bytes) that differ.
-int VerifyPanel(TPanelSession& session, const TLoadedFile& file, bool bytes, QTextStream& out,
+int VerifyPanel(TCliSession& session, const TLoadedFile& file, bool bytes, QTextStream& out,
                 QTextStream& err, const TCliSettings& settings) {
     std::vector<std::uint8_t> panel;
-    if (!ReadPanel(session, file.code, panel, err, settings))
+    if (!session.Session().Read(file.code, panel))
         return kCliFailure;
     const std::size_t stepCount = TransferSteps(*FindBlockMap(file.code)).size();
     const std::vector<TBlockStep> differingSteps = DifferingSteps(file.code, file.record, panel);
@@ -345,11 +335,11 @@ int ReadCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
     if (const std::optional<int> refused =
             RefuseOutput(QStringLiteral("read"), parser.positionalArguments().first(), err))
         return *refused;
-    TPanelSession session;
-    if (!session.Open(PortOf(parser), err, kReadSelectFailedText))
+    TCliSession session(err, settings);
+    if (!session.Open(PortOf(parser), kReadSelectFailedText))
         return kCliFailure;
     std::vector<std::uint8_t> record;
-    if (!ReadPanel(session, code, record, err, settings))
+    if (!session.Session().Read(code, record))
         return kCliFailure;
     const QString path = parser.positionalArguments().first();
     if (!SaveFileAtomically(path, BuildConfigFile(code, record))) {
@@ -371,21 +361,11 @@ int WriteCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
         LoadConfigFile(parser.positionalArguments().first(), err);
     if (!file)
         return kCliFailure;
-    TPanelSession session;
-    if (!session.Open(PortOf(parser), err, kWriteSelectFailedText))
+    TCliSession session(err, settings);
+    if (!session.Open(PortOf(parser), kWriteFailedMessage))
         return kCliFailure;
-    if (!session.Link().SelectDeviceType(file->code)) {
-        err << kWriteSelectFailedText << '\n';
+    if (!session.Session().Write(file->code, file->record))
         return kCliFailure;
-    }
-    {
-        TCliProgress progress(err, settings.progress, QStringLiteral("write"));
-        TTransferEngine engine(session.Link(), progress);
-        if (!engine.WriteImage(file->code, file->record)) {
-            err << kWriteFailedMessage << '\n' << engine.LastFailureText() << '\n';
-            return kCliFailure;
-        }
-    }
     if (!parser.isSet(QStringLiteral("verify")))
         return kCliOk;
     return VerifyPanel(session, *file, parser.isSet(kBytesOption), out, err, settings);
@@ -401,8 +381,8 @@ int VerifyCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         LoadConfigFile(parsed.parser.positionalArguments().first(), err);
     if (!file)
         return kCliFailure;
-    TPanelSession session;
-    if (!session.Open(PortOf(parsed.parser), err, kReadSelectFailedText))
+    TCliSession session(err, settings);
+    if (!session.Open(PortOf(parsed.parser), kReadSelectFailedText))
         return kCliFailure;
     return VerifyPanel(session, *file, parsed.parser.isSet(kBytesOption), out, err, settings);
 }

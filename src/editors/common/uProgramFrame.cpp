@@ -458,6 +458,11 @@ void TProgramFrame::btnCleanUpClick() {
     }
 }
 
+void TProgramFrame::UseHostDescription() {
+    guard_.SetChangeLister(host_.ChangeLister());
+    printRoutine_ = host_.PrintRoutine();
+}
+
 void TProgramFrame::btnPrintClick() {
     if (!printRoutine_)
         return;

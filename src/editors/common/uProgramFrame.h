@@ -53,8 +53,12 @@ public:
     // The status line's note that said "pending" says what became of it.
     void ReplaceNote(const QString& pending, const TRecordNote& note);
 
-    // The questions on close and before a write; they ask once it has a change lister.
+    // The questions on close and before a write; they ask once the window uses the host's
+    // description.
     TEditGuard& EditGuard() { return guard_; }
+    // The questions and "Печать…" (Ctrl+P) reach the record's description through the
+    // host; until then (a stand-in window) the window asks nothing and prints nothing.
+    void UseHostDescription();
     // "&Сохранить" as a step of another command: true when the file was written.
     bool SaveConfiguration();
     // Ctrl+S: straight into the window's file (opened, loaded or saved) with a word in
@@ -65,14 +69,6 @@ public:
     // The main window took up the line again ("Переподключить"): the panel may be another
     // one, and the status line says what the line answers.
     void LineTakenUp(const QString& lineText);
-
-    // "Печать…" (Ctrl+P): the routine gets the window's record once the page on screen
-    // is stored, the configuration file's name (empty when it came from the panel) and
-    // the host's site and version.
-    using TPrintRoutine =
-        std::function<void(TProgramFrame& window, int panelTypeCode, TConstRecordSpan record,
-                           const QString& fileName, const TReportSubject& subject)>;
-    void SetPrintRoutine(TPrintRoutine routine) { printRoutine_ = std::move(routine); }
 
 public slots:
     void btnSaveConfigClick();
@@ -159,10 +155,10 @@ private:
     QPushButton* btnCleanUp_ = nullptr;
     QPushButton* btnPrint_ = nullptr;
     QPushButton* btnClose_ = nullptr;
-    TPrintRoutine printRoutine_;
     // The configuration file opened, loaded or last saved in this window.
     QString filePath_;
     QString captionSuffix_;
+    TPrintRoutine printRoutine_;
     TEditGuard guard_;
     bool placed_ = false;
 };

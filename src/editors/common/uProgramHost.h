@@ -3,11 +3,13 @@
 // record for the length of one command; windows edit it in place.
 
 #include "core/uPanelTypes.h"
+#include "editors/common/uEditGuard.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,13 @@ struct TReportSubject {
     int versionNumber = 0; // 0: the record is no recorded version
     QDateTime versionWhen;
 };
+
+// "Печать…": shows the record (the window's, once the page on screen is stored) as a
+// report over the window, with the configuration file's name (empty when it came from the
+// panel) and the host's site and version.
+using TPrintRoutine =
+    std::function<void(QWidget& window, int panelTypeCode, TConstRecordSpan record,
+                       const QString& fileName, const TReportSubject& subject)>;
 
 class IProgramHost {
 public:
@@ -82,6 +91,11 @@ public:
     virtual TRecordNote OpeningNote() const { return {}; }
     // The site and version for the title of a printed report.
     virtual TReportSubject ReportSubject() const { return {}; }
+    // The configuration in words, which the window reaches only through its host: how its
+    // questions on close and before a write list the changes, and what "Печать…" shows. A
+    // host without them gives windows that ask nothing and print nothing.
+    virtual TChangeLister ChangeLister() const { return {}; }
+    virtual TPrintRoutine PrintRoutine() const { return {}; }
 };
 
 } // namespace zorkan

@@ -488,4 +488,11 @@ void ShowReportPreview(QWidget* parent, int panelTypeCode, TConstRecordSpan reco
     preview.exec();
 }
 
+TPrintRoutine ReportPrintRoutine() {
+    return [](QWidget& window, int code, TConstRecordSpan record, const QString& fileName,
+              const TReportSubject& subject) {
+        ShowReportPreview(&window, code, record, fileName, subject);
+    };
+}
+
 } // namespace zorkan

@@ -47,4 +47,7 @@ bool WriteReportPdf(QTextDocument& document, const QString& title, const QString
 void ShowReportPreview(QWidget* parent, int panelTypeCode, TConstRecordSpan record,
                        const QString& fileName, const TReportSubject& subject = {});
 
+// "Печать…" of a programming window: the print preview over the window.
+TPrintRoutine ReportPrintRoutine();
+
 } // namespace zorkan

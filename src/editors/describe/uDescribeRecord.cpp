@@ -3,6 +3,7 @@
 #include "core/uDefaultRecords.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramHost.h"
+#include "editors/describe/uConfigReport.h"
 #include "editors/uProgramWindows.h"
 #include "platform/system/uSettings.h"
 #include "platform/widgets/uMessages.h"
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace zorkan {
+
+TChangeLister TRecordCopyHost::ChangeLister() const {
+    return DescriptionChangeLister();
+}
+
+TPrintRoutine TRecordCopyHost::PrintRoutine() const {
+    return ReportPrintRoutine();
+}
 
 TDescription DescribeRecord(int panelTypeCode, TConstRecordSpan record) {
     if (static_cast<int>(record.size()) != RecordSizeOf(panelTypeCode))
@@ -52,6 +61,16 @@ TDescription ChangedRows(int panelTypeCode, const TDescription& rows) {
             changed.push_back(row);
     }
     return changed;
+}
+
+TChangeLister DescriptionChangeLister() {
+    return [](int code, TConstRecordSpan before, TConstRecordSpan after) {
+        QStringList lines;
+        for (const TRowChange& change :
+             DiffDescriptions(DescribeRecord(code, before), DescribeRecord(code, after)))
+            lines << ChangeLine(change);
+        return lines;
+    };
 }
 
 } // namespace zorkan

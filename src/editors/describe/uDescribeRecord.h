@@ -27,6 +27,8 @@ public:
     bool KeyCheckTimerEnabled() const override { return false; }
     bool WriteConfiguration() override { return false; }
     QString ConfigFilePath() const override { return filePath_; }
+    TChangeLister ChangeLister() const override;
+    TPrintRoutine PrintRoutine() const override;
 
 private:
     int code_;
@@ -43,5 +45,9 @@ TDescription DescribeNewRecord(int panelTypeCode);
 
 // Only the rows of `rows` that differ from a new record of the type.
 TDescription ChangedRows(int panelTypeCode, const TDescription& rows);
+
+// The windows' questions: the lines in which two records of a type differ in words, read
+// from copies of the records (the shown window is never read).
+TChangeLister DescriptionChangeLister();
 
 } // namespace zorkan

@@ -7,7 +7,7 @@
 #include "editors/common/uProgramFrame.h"
 #include "platform/widgets/uPageControl.h"
 
-#include "uTestHost.h"
+#include "uPlainTestHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,7 +166,7 @@ private slots:
             "Шлейфы › Контроль: нет",
         };
         for (const bool declare : {false, true}) {
-            test::TTestHost host(ptOrvel);
+            test::TPlainTestHost host(ptOrvel);
             TFixtureWindow window(host, declare);
             QCOMPARE(Lines(window), expected);
             // The label goes to a row of its own, away from its drop-down.
@@ -180,7 +180,7 @@ private slots:
     // What the layout would describe is what a page has to declare, with the same path
     // and list.
     void layoutRowsAreWhatToDeclare() {
-        test::TTestHost host(ptOrvel);
+        test::TPlainTestHost host(ptOrvel);
         TFixtureWindow layout(host, false);
         TFixtureWindow declared(host, true);
         for (int index = 0; index < 2; ++index) {

@@ -8,8 +8,8 @@
 #include "editors/common/uProgramFrame.h"
 #include "platform/widgets/uPageControl.h"
 
+#include "uPlainTestHost.h"
 #include "uSpecialFiles.h"
-#include "uTestHost.h"
 #include "uTestUtil.h"
 #include "uUserActions.h"
 
@@ -191,7 +191,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<test::TTestHost> host_;
+    std::unique_ptr<test::TPlainTestHost> host_;
     std::unique_ptr<TTestWindow> window_;
     std::unique_ptr<test::TMessageCapture> messages_;
     std::unique_ptr<test::TDialogScript> dialogs_;
@@ -200,7 +200,7 @@ private:
 void TFrameTest::init() {
     test::FailOnQtWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
-    host_ = std::make_unique<test::TTestHost>(ptOrvel);
+    host_ = std::make_unique<test::TPlainTestHost>(ptOrvel);
     for (std::size_t i = 0; i < host_->record.size(); ++i)
         host_->record[i] = static_cast<std::uint8_t>(i % 251);
     host_->record[0] = 7;
@@ -673,7 +673,7 @@ void TFrameTest::windowFitsTheScreen() {
     QVERIFY(window_->width() >= window_->pages->sizeHint().width());
     QVERIFY(window_->height() > window_->pages->sizeHint().height());
 
-    test::TTestHost host(ptOrvel);
+    test::TPlainTestHost host(ptOrvel);
     TTestWindow big(host, orvel::kKeyLists, available.size() * 2);
     big.show();
     QVERIFY(QTest::qWaitForWindowExposed(&big));
@@ -772,7 +772,7 @@ void TFrameTest::keyListFileErrors() {
 }
 
 void TFrameTest::lastaKeyListFiles() {
-    test::TTestHost host(ptLasta);
+    test::TPlainTestHost host(ptLasta);
     TTestWindow window(host, lasta::kKeyLists);
     auto* save = window.findChild<QAction*>(QStringLiteral("SaveKeyListInFile"));
     auto* load = window.findChild<QAction*>(QStringLiteral("LoadKeyListFromFile"));
