@@ -52,20 +52,15 @@ TAccessCodeBytes PackAccessCode(std::string_view digits) {
 
 void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes) {
     Zero(record, 0, record.size());
-    for (const TFieldSet& set : lasta::kFieldSets)
-        ApplyFieldDefaults(record, set);
+    ApplyFieldDefaults(record, lasta::kFieldSets);
 }
 
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode) {
     using namespace orvel;
     Zero(record, 0, record.size());
+    ApplyFieldDefaults(record, kFieldSets);
     SetAccessCode(record, kAccessCode, accessCode);
     Set(record, kLoopTypeA, kAllLoopsGuard);
-    Set(record, kSoundingTime, 1); // 30 s
-    for (int i = 0; i < kSounderCount; ++i)
-        Set(record, kSounderEvents + static_cast<std::size_t>(i), 0xFF);
-    for (int i = 0; i < kRelayCount; ++i) // not used, all four loop events
-        Set(record, kRelays + static_cast<std::size_t>(i), 0x0F);
     Set(record, kLineCode, 100);
     Set(record, kOwnerKeySplit, 8);
 }
@@ -75,10 +70,13 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // Byte 30 is left as allocated.
     Zero(record, 0, kAdditionalFlags);
     Zero(record, kAdditionalFlags + 1, record.size());
+    const std::uint8_t additionalFlags =
+        kAdditionalFlags < record.size() ? record[kAdditionalFlags] : 0;
+    ApplyFieldDefaults(record, kFieldSets);
+    Set(record, kAdditionalFlags, additionalFlags);
     SetAccessCode(record, kAccessCode, accessCode);
     Set(record, kLoopTypeA, kAllLoopsGuard);
     Set(record, kConfirmationButton, 0x04);
-    Set(record, kSoundingTime, 0x01);
     Set(record, kStationNumber, 0x14);
     Set(record, kStationNumber + 1, 0x14);
     Set(record, kDeviceNumber, 0x00);
