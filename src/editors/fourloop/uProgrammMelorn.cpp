@@ -44,6 +44,8 @@ constexpr std::uint8_t kAlarmSystemPageFlags = 1u << kLoopAutorepairBit;
 // Byte 6.
 constexpr std::uint8_t kConfirmationDefaultBits = 0x04; // the new record's; no control shows it
 constexpr std::uint8_t kConfirmationKeptBits = 0x08;
+// Byte 30: bits no control shows; every store of the device page clears them.
+constexpr std::uint8_t kUnusedAdditionalFlags = 0x0E;
 // Byte 29.
 constexpr std::uint8_t kModeCodeMask = 0x07;
 constexpr std::uint8_t kNotificationFlags = 0xE0; // bits 5-7
@@ -84,15 +86,6 @@ std::array<TRelayMode, 7> RelayModes(const ::Ui::TfrmProgramMelornForm& ui) {
 }
 TRelayPair PairOf(int relay) {
     return relay < 2 ? rpFirst : rpSecond;
-}
-
-// Byte 30.
-std::array<TBitField, 5> AdditionalFlagBits(const ::Ui::TfrmProgramMelornForm& ui) {
-    return {{{ui.chkUseSZUAsIndic, 4},
-             {ui.chkBlockIndic, 5},
-             {ui.chkInstanceVolt, 6},
-             {ui.chkSZUKey, 7},
-             {ui.chkKvitGSM, 0}}};
 }
 
 enum class TDelayForm { Entry, Verification, Exit };
@@ -162,14 +155,14 @@ public:
     TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
         // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
-        SetCleanUpBytes({{kStationNumber, kRFPacketsRepeat},
+        // Bytes 17-25 but the bound autotest time.
+        SetCleanUpBytes({{kStationNumber, kAutoTestTime - 1},
+                         {kAutoTestTime + 1, kRFPacketsRepeat},
                          {kFlags, kFlags, kAlarmSystemPageFlags},
                          {kConfirmationButton, kConfirmationButton, 0, kConfirmationDefaultBits}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
         DeclareRow(ui_.nebxStationNumber, QStringLiteral("Номер станции"));
         DeclareRow(ui_.nebxDeviceNumber, QStringLiteral("Номер прибора"));
-        DeclareRow(ui_.umAutoTestTime, QStringLiteral("Время автотеста"),
-                   QStringLiteral("Автотест"));
         DeclareRow(ui_.umNumberPackets, QStringLiteral("Количество посылок"));
         DeclareRow(ui_.umRFPacketsRepeat, QStringLiteral("Количество повторов в посылке (RF)"));
         DeclareRow(ui_.umRepeatAlarmTime,
@@ -201,11 +194,12 @@ private:
         ui.nebxStationNumber->SetValidChars(QStringLiteral("0123456789"));
         ui.nebxDeviceNumber->SetMaxValue(0);
         // The packet box shows byte 22 or byte 24 by the mode.
-        return {
-            {ui.nebxStationNumber, kStationNumber, 2},  {ui.nebxDeviceNumber, kDeviceNumber, 2},
-            {ui.umAutoTestTime, kAutoTestTime, 1},      {ui.umNumberPackets, kPacketCount, 1},
-            {ui.umNumberPackets, kRFPacketCount, 1},    {ui.umRepeatAlarmTime, kRepeatAlarmTime, 1},
-            {ui.umRFPacketsRepeat, kRFPacketsRepeat, 1}};
+        return {{ui.nebxStationNumber, kStationNumber, 2},
+                {ui.nebxDeviceNumber, kDeviceNumber, 2},
+                {ui.umNumberPackets, kPacketCount, 1},
+                {ui.umNumberPackets, kRFPacketCount, 1},
+                {ui.umRepeatAlarmTime, kRepeatAlarmTime, 1},
+                {ui.umRFPacketsRepeat, kRFPacketsRepeat, 1}};
     }
 
     ::Ui::TfrmProgramMelornForm& ui_;
@@ -219,9 +213,8 @@ public:
     TMelornDevicePage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui,
                       TMelornAlarmSystemPage& alarmSystem)
         : TProgramPage(context), ui_(ui), alarmSystem_(alarmSystem), decimals_(Boxes(ui)) {
-        SetCleanUpBytes({{kAccessCode, kAccessCode + kAccessCodeSize - 1},
-                         {kTimeAbsendControlPower, kTimeAbsendControlTamper},
-                         {kFlags, kFlags, kDevicePageFlags}});
+        SetCleanUpBytes(
+            {{kAccessCode, kAccessCode + kAccessCodeSize - 1}, {kFlags, kFlags, kDevicePageFlags}});
         // The mode decides the notification page.
         const std::array<std::pair<QRadioButton*, TOperatingMode>, 4> modeButtons{{
             {ui_.rbtnStandAloneMode, omStandAlone},
@@ -245,23 +238,11 @@ protected:
 
 private:
     void DeclareRows() {
-        const QString times = QStringLiteral("Временные интервалы");
         DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
                    QStringLiteral("Идентификация"));
-        DeclareRow(ui_.nebxTimeAbsendControlPower,
-                   QStringLiteral("Интервал отсутствия контроля 220 В (мин.)"), times);
-        DeclareRow(ui_.nebxTimeControlBattery,
-                   QStringLiteral("Период заряда (контроля) аккумулятора (мин.)"), times);
-        DeclareRow(ui_.nebxTimeAbsendControlTamper,
-                   QStringLiteral("Интервал отсутствия контроля тампера (мин.)"), times);
         for (QWidget* mode :
              {ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode})
             DeclareRow(mode, QStringLiteral("Режим функционирования"));
-        // Byte 30 and byte 16 bit 2 stay code: this page's clean-up leaves them.
-        for (const TBitField& f : AdditionalFlagBits(ui_))
-            DeclareRow(f.control, f.control->text(), QString::fromUtf8(field::kExtra));
-        DeclareRow(ui_.chkLoopAutorepair, ui_.chkLoopAutorepair->text(),
-                   QString::fromUtf8(field::kExtra));
     }
 
     static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
@@ -269,10 +250,9 @@ private:
         ui.nebxTimeControlBattery->SetMaxValue(20);
         ui.nebxTimeAbsendControlPower->SetMaxValue(30);
         ui.nebxTimeAbsendControlTamper->SetMaxValue(10);
-        return {{ui.nebxAccessCode, kAccessCode, kAccessCodeSize},
-                {ui.nebxTimeControlBattery, kTimeControlBattery, 1},
-                {ui.nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1},
-                {ui.nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1}};
+        return {
+            {ui.nebxAccessCode, kAccessCode, kAccessCodeSize},
+        };
     }
 
     ::Ui::TfrmProgramMelornForm& ui_;
@@ -392,9 +372,6 @@ void TMelornDevicePage::ShowFields() {
     {
         const TCouplingGuard::THold filling(Guard());
         decimals_[kAccessCode].Show(r);
-        decimals_[kTimeControlBattery].Show(r);
-        decimals_[kTimeAbsendControlPower].Show(r);
-        decimals_[kTimeAbsendControlTamper].Show(r);
 
         // An unknown mode code checks no button; the buttons keep their state.
         const std::array<QRadioButton*, 5> modeButtons{
@@ -405,8 +382,6 @@ void TMelornDevicePage::ShowFields() {
                 modeButtons[m.mode]->setChecked(true);
 
         fields_->Show(r);
-        ui_.chkLoopAutorepair->setChecked(TestBit(r[kFlags], kLoopAutorepairBit));
-        ShowBits(r[kAdditionalFlags], AdditionalFlagBits(ui_));
     }
     alarmSystem_.ApplyOperatingMode(CheckedMode(ui_));
 }
@@ -414,9 +389,6 @@ void TMelornDevicePage::ShowFields() {
 void TMelornDevicePage::StoreFields() {
     const auto r = Record();
     decimals_[kAccessCode].Store(r);
-    decimals_[kTimeControlBattery].Store(r);
-    decimals_[kTimeAbsendControlPower].Store(r);
-    decimals_[kTimeAbsendControlTamper].Store(r);
 
     std::uint8_t code = 0;
     for (const auto& m : kModeCodes)
@@ -425,8 +397,7 @@ void TMelornDevicePage::StoreFields() {
     r[kOperatingMode] = static_cast<std::uint8_t>((r[kOperatingMode] & ~kModeCodeMask) | code);
 
     fields_->Store(r);
-    r[kFlags] = AssignBit(r[kFlags], kLoopAutorepairBit, ui_.chkLoopAutorepair->isChecked());
-    r[kAdditionalFlags] = StoreBits(0, AdditionalFlagBits(ui_));
+    r[kAdditionalFlags] &= static_cast<std::uint8_t>(~kUnusedAdditionalFlags);
 }
 
 void TMelornAlarmSystemPage::ApplyOperatingMode(TOperatingMode mode) {
@@ -585,7 +556,6 @@ void TMelornAlarmSystemPage::ShowFields() {
     if (mode != omStandAlone) {
         decimals_[kStationNumber].Show(r);
         decimals_[kDeviceNumber].Show(r);
-        decimals_[kAutoTestTime].Show(r);
         notifying_->Show(r);
         const std::uint8_t flags = r[kOperatingMode];
         switch (mode) {
@@ -622,7 +592,6 @@ void TMelornAlarmSystemPage::StoreFields() {
     if (mode != omStandAlone) {
         decimals_[kStationNumber].Store(r);
         decimals_[kDeviceNumber].Store(r);
-        decimals_[kAutoTestTime].Store(r);
         notifying_->Store(r);
         std::uint8_t& flags = r[kOperatingMode];
         switch (mode) {
