@@ -15,8 +15,6 @@ namespace zorkan {
 namespace {
 
 constexpr std::uint8_t kAllLoopsGuard = 0xF0;
-// Two-digit decimal "10" minutes: the value the notification page can show and store back.
-constexpr std::uint8_t kMelornDefaultAutotest = 0x10;
 
 // Writes stay inside the record whatever its size.
 void Set(TRecordSpan record, std::size_t offset, std::uint8_t value) {
@@ -81,14 +79,10 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     Set(record, kStationNumber + 1, 0x14);
     Set(record, kDeviceNumber, 0x00);
     Set(record, kDeviceNumber + 1, 0x04);
-    Set(record, kAutoTestTime, kMelornDefaultAutotest);
     Set(record, kPacketCount, 0x03);
     Set(record, kRepeatAlarmTime, 0x05);
     Set(record, kRFPacketCount, 0x03);
     Set(record, kRFPacketsRepeat, 0x03);
-    Set(record, kTimeAbsendControlPower, 0x14);
-    Set(record, kTimeControlBattery, 0x06);
-    Set(record, kTimeAbsendControlTamper, 0x01);
 }
 
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
