@@ -2,6 +2,8 @@
 
 #include "core/uBytes.h"
 #include "core/uEightLoopLayout.h"
+#include "core/uFieldTable.h"
+#include "core/uLastaLayout.h"
 #include "core/uMelornLayout.h"
 #include "core/uOrvelLayout.h"
 #include "core/uPanelTypes.h"
@@ -50,6 +52,8 @@ TAccessCodeBytes PackAccessCode(std::string_view digits) {
 
 void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes) {
     Zero(record, 0, record.size());
+    for (const TFieldSet& set : lasta::kFieldSets)
+        ApplyFieldDefaults(record, set);
 }
 
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode) {

@@ -13,11 +13,13 @@
 namespace zorkan {
 
 enum class TFieldKind : std::uint8_t {
-    Check,  // a check box (or a radio pair, see offControl): checked <=> every mask bit set
-            // (or, with a value, <=> (byte & mask) == value); unchecked stores 0 there
-    Radio,  // one radio button of a group: checked <=> (byte & mask) == value
-    Choice, // a combo box: index <=> (byte & mask) >> the mask's lowest bit
-    Number, // a number edit: the value of (byte & mask) >> the mask's lowest bit
+    Check,   // a check box (or a radio pair, see offControl): checked <=> every mask bit set
+             // (or, with a value, <=> (byte & mask) == value); unchecked stores 0 there
+    Radio,   // one radio button of a group: checked <=> (byte & mask) == value
+    Choice,  // a combo box: index <=> (byte & mask) >> the mask's lowest bit
+    Number,  // a number edit (or a plain line edit): the value of (byte & mask) >> the
+             // mask's lowest bit
+    Decimal, // an edit box showing the whole byte as two decimal digits (mask 0xFF)
 };
 
 struct TField {
@@ -36,6 +38,8 @@ struct TField {
     // region of one byte). One row of each byte names it; item fields leave it to their
     // set, whose items make one region.
     const char* region = nullptr;
+    // False: the page's clean-up leaves the field (another page's clean-up owns its bits).
+    bool cleanedUp = true;
 };
 
 using TFieldTable = std::span<const TField>;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zorkan {
 
@@ -35,14 +36,10 @@ constexpr TRecordRegion Keys(const char* name, const TKeyListLayout& list) {
 }
 
 namespace la = lasta;
-constexpr TRecordRegion kLastaRegions[] = {
-    {"LoopSettings",     At(la::kLoopSettings),      la::kLoopCount, Items, 1, 1},
+// Besides the regions of the bound fields.
+constexpr TRecordRegion kLastaOtherRegions[] = {
     {"Unused",           2,                          2},
-    {"LineCode",         At(la::kLineCode),          1},
     {"SoundLength",      At(la::kSoundLength),       1},
-    {"ConfirmationTime", At(la::kConfirmationTime),  1},
-    {"DeviceFlags",      At(la::kDeviceFlags),       1},
-    {"Autorepair",       At(la::kAutorepair),        1},
     {"Reserved",         At(la::kReserved),          At(la::kReservedSize)},
     Keys("OwnerKeys",      la::kKeyLists[0]),
     Keys("ResponseKeys",   la::kKeyLists[1]),
@@ -143,10 +140,34 @@ constexpr auto kKeyboardRegions = Join(kEightLoopHead, std::to_array<TRecordRegi
 
 // clang-format on
 
+// The regions of the sets' fields (a named record byte each, the items of an item set as
+// one region) and the others, in record order.
+std::vector<TRecordRegion> WithFieldRegions(std::span<const TFieldSet> sets,
+                                            std::span<const TRecordRegion> others) {
+    std::vector<TRecordRegion> regions(others.begin(), others.end());
+    for (const TFieldSet& set : sets) {
+        if (set.OfItems()) {
+            if (set.region)
+                regions.push_back({set.region, At(set.offset), set.items * At(set.itemSize), Items,
+                                   At(set.itemSize), set.firstNumber});
+            continue;
+        }
+        for (const TField& field : set.fields)
+            if (field.region)
+                regions.push_back({field.region, At(field.offset), 1});
+    }
+    std::stable_sort(
+        regions.begin(), regions.end(),
+        [](const TRecordRegion& a, const TRecordRegion& b) { return a.offset < b.offset; });
+    return regions;
+}
+
 } // namespace
 
 std::span<const TRecordRegion> LastaRegions() {
-    return kLastaRegions;
+    static const std::vector<TRecordRegion> regions =
+        WithFieldRegions(la::kFieldSets, kLastaOtherRegions);
+    return regions;
 }
 
 std::span<const TRecordRegion> OrvelRegions() {

@@ -4,8 +4,10 @@
 // The Tab chains of every page are in tst_keyboard.
 
 #include "core/uDefaultRecords.h"
+#include "core/uFieldTable.h"
 #include "core/uKeyCodes.h"
 #include "core/uPanelTypes.h"
+#include "editors/common/uBoundFields.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uProgramPage.h"
@@ -17,10 +19,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace zorkan;
@@ -213,6 +218,55 @@ private slots:
         QCOMPARE(keyPages, 3);
         QCOMPARE(withMenu, menuPages);
         QCOMPARE(messages.Texts().filter(QStringLiteral("Ошибка")), QStringList());
+    }
+
+    // Every row of every bound field table has its control on its page in some window
+    // (a variant may drop it), names that page as its tab does and lies inside the record
+    // in every item; rows that share bits of a byte agree on their default.
+    void everyFieldRowIsBound() {
+        struct TSeen {
+            TFieldSet set;
+            int recordSize = 0;
+            QSet<QString> bound;
+        };
+        QHash<const TField*, TSeen> tables;
+        for (const auto& type : kPanelTypes) {
+            const int code = type.code;
+            TWindow w(code, NewRecordOf(code));
+            // Per record byte: the bits some row gives a default, and those defaults.
+            std::map<std::size_t, std::pair<unsigned, unsigned>> defaults;
+            for (int page = 0; page < w.Pages()->count(); ++page) {
+                const QString caption = w.Pages()->tabText(page).remove(QLatin1Char('&'));
+                for (const auto& fields : w.window->Page(page)->BoundFields()) {
+                    const TFieldSet& set = fields->Set();
+                    TSeen& seen = tables[set.fields.data()];
+                    seen.set = set;
+                    seen.recordSize = RecordSizeOf(code);
+                    for (const TBoundFields::TBinding& binding : fields->Bindings()) {
+                        seen.bound.insert(QString::fromLatin1(binding.field->control));
+                        QCOMPARE(QString::fromUtf8(binding.field->page), caption);
+                    }
+                    for (const TField& row : set.fields)
+                        for (int item = 0; item < set.items; ++item) {
+                            auto& [bits, value] = defaults[set.ByteOf(row, item)];
+                            const unsigned shared = bits & row.mask;
+                            QVERIFY2((value & shared) == (row.defaultValue & shared), row.control);
+                            bits |= row.mask;
+                            value |= row.defaultValue & row.mask;
+                        }
+                }
+            }
+        }
+        QVERIFY(!tables.isEmpty());
+        for (const TSeen& seen : std::as_const(tables))
+            for (const TField& row : seen.set.fields) {
+                QVERIFY2(seen.bound.contains(QString::fromLatin1(row.control)),
+                         qPrintable(QStringLiteral("%1 is on no page").arg(row.control)));
+                QVERIFY2(row.mask != 0, row.control);
+                QVERIFY2(seen.set.ByteOf(row, seen.set.items - 1) <
+                             static_cast<std::size_t>(seen.recordSize),
+                         row.control);
+            }
     }
 };
 

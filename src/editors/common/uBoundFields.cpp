@@ -1,10 +1,12 @@
 #include "editors/common/uBoundFields.h"
 
 #include "controls/umEdit.h"
+#include "editors/common/uDecimalField.h"
 #include "editors/common/uProgramPage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <bit>
 #include <cstring>
@@ -57,7 +59,13 @@ TBoundFields::TBoundFields(TProgramPage& page, QWidget* widget, const TFieldSet&
             break;
         case TFieldKind::Number:
             binding.number = qobject_cast<TumNumberEdit*>(control);
-            fits = binding.number != nullptr;
+            binding.edit = binding.number ? nullptr : qobject_cast<QLineEdit*>(control);
+            fits = binding.number != nullptr || binding.edit != nullptr;
+            break;
+        case TFieldKind::Decimal:
+            if (auto* box = qobject_cast<QLineEdit*>(control); box && field.mask == 0xFF)
+                binding.decimal = new TDecimalField(box, 0, 1);
+            fits = binding.decimal != nullptr;
             break;
         }
         if (!fits) {
@@ -96,7 +104,13 @@ void TBoundFields::Show(TConstRecordSpan record, int item) const {
             b.combo->setCurrentIndex(static_cast<int>(bits >> ShiftOf(field)));
             break;
         case TFieldKind::Number:
-            b.number->SetValue(static_cast<int>(bits >> ShiftOf(field)));
+            if (b.number)
+                b.number->SetValue(static_cast<int>(bits >> ShiftOf(field)));
+            else
+                b.edit->setText(QString::number(bits >> ShiftOf(field)));
+            break;
+        case TFieldKind::Decimal:
+            b.decimal->Show(record.subspan(at, 1));
             break;
         }
     }
@@ -121,10 +135,17 @@ void TBoundFields::Store(TRecordSpan record, int item) const {
             if (const int index = b.combo->currentIndex(); index >= 0)
                 byte = Replace(byte, field, static_cast<unsigned>(index) << ShiftOf(field));
             break;
-        case TFieldKind::Number:
-            if (b.number->text().isEmpty())
-                b.number->setText(QStringLiteral("0"));
-            byte = Replace(byte, field, static_cast<unsigned>(b.number->Value()) << ShiftOf(field));
+        case TFieldKind::Number: {
+            QLineEdit* box = b.number ? b.number : b.edit;
+            if (box->text().isEmpty())
+                box->setText(QStringLiteral("0"));
+            // A plain box's text that is no number reads as 0; its page checks the range.
+            const int number = b.number ? b.number->Value() : box->text().toInt();
+            byte = Replace(byte, field, static_cast<unsigned>(number) << ShiftOf(field));
+            break;
+        }
+        case TFieldKind::Decimal:
+            b.decimal->Store(record.subspan(at, 1));
             break;
         }
     }
@@ -134,7 +155,7 @@ void TBoundFields::CleanUp(TRecordSpan record) const {
     for (int item = 0; item < set_.items; ++item)
         for (const TBinding& b : bound_) {
             const std::size_t at = set_.ByteOf(*b.field, item);
-            if (at < record.size())
+            if (b.field->cleanedUp && at < record.size())
                 record[at] = Replace(record[at], *b.field, b.field->defaultValue);
         }
 }

@@ -11,10 +11,12 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace zorkan {
 
+class TDecimalField;
 class TListSelector;
 class TProgramPage;
 class TumNumberEdit;
@@ -27,7 +29,9 @@ public:
         QAbstractButton* button = nullptr; // Check, Radio
         QAbstractButton* off = nullptr;    // Check on a radio pair
         QComboBox* combo = nullptr;        // Choice
-        TumNumberEdit* number = nullptr;   // Number
+        TumNumberEdit* number = nullptr;   // Number on a number edit
+        QLineEdit* edit = nullptr;         // Number on a plain line edit
+        TDecimalField* decimal = nullptr;  // Decimal
     };
 
     // Binds each row whose control is among the children of `widget`; a row whose control
@@ -39,10 +43,12 @@ public:
 
     // Record (for item fields: item `item` of the record) to controls and back. Only a
     // row's mask bits are stored; a radio group with none checked, a combo with no
-    // selection keep their bits; an empty number box is stored (and shown) as 0.
+    // selection keep their bits; an empty number box is stored (and shown) as 0; a decimal
+    // box stores as TDecimalField does (a byte it could not show is kept).
     void Show(TConstRecordSpan record, int item = 0) const;
     void Store(TRecordSpan record, int item = 0) const;
-    // Every bound row's bits := its default, in every item of the set.
+    // Every bound row's bits := its default, in every item of the set (rows not cleanedUp
+    // are left).
     void CleanUp(TRecordSpan record) const;
 
     const TFieldSet& Set() const { return set_; }

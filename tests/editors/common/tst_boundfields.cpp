@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -39,6 +40,9 @@ constexpr TField kPageRows[] = {
     {"chkGone",  1, 0x01, 0x00, "Стр", "",       "Нет у варианта"},
     {"cbxKind",  1, 0xC0, 0x40, "Стр", "",       "Вид", Choice},
     {"ebxCount", 2, 0xF0, 0x30, "Стр", "",       "Число", Number},
+    // Another page's clean-up owns these bits.
+    {.control = "ebxPlain", .offset = 2, .mask = 0x0F, .defaultValue = 0x05, .page = "Стр",
+     .group = "", .label = "Простое", .kind = Number, .cleanedUp = false},
 };
 constexpr TField kItemRows[] = {
     {"chkItem", 0, 0x02, 0x02, "Стр", "", "Свойство"},
@@ -87,6 +91,7 @@ struct TFixture {
         auto* count = new TumNumberEdit;
         count->SetMaxValue(15);
         add(&widget, count, "ebxCount");
+        add(&widget, new QLineEdit, "ebxPlain");
         auto* items = new QListWidget;
         items->addItems({"Элемент 1", "Элемент 2"});
         add(&widget, items, "lbxItems");
@@ -96,13 +101,13 @@ struct TFixture {
 
     template <class T> T* Get(const char* name) const { return test::Find<T>(&widget, name); }
 
-    // The controls as the user sees them: "A1 B0 on Y c2 n5" ("-": no radio of the group).
+    // The controls as the user sees them: "A1 B0 on Y c2 n5 p7" ("-": no radio of the group).
     QString State() const {
         QString radio = QStringLiteral("-");
         for (const char* name : {"rbX", "rbY", "rbZ"})
             if (Get<QRadioButton>(name)->isChecked())
                 radio = QString::fromLatin1(name + 2);
-        return QStringLiteral("A%1 B%2 %3 %4 c%5 n%6")
+        return QStringLiteral("A%1 B%2 %3 %4 c%5 n%6 p%7")
             .arg(int(Get<QCheckBox>("chkA")->isChecked()))
             .arg(int(Get<QCheckBox>("chkB")->isChecked()))
             .arg(Get<QRadioButton>("rbOn")->isChecked()    ? "on"
@@ -110,7 +115,7 @@ struct TFixture {
                                                            : "-")
             .arg(radio)
             .arg(Get<QComboBox>("cbxKind")->currentIndex())
-            .arg(Get<TumNumberEdit>("ebxCount")->text());
+            .arg(Get<TumNumberEdit>("ebxCount")->text(), Get<QLineEdit>("ebxPlain")->text());
     }
 
     QWidget widget;
@@ -131,14 +136,14 @@ private slots:
         QTest::addColumn<TBytes>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<TBytes>("stored");
-        QTest::newRow("zeros") << TBytes{0x00, 0x00, 0x00} << "A0 B0 off X c0 n0"
+        QTest::newRow("zeros") << TBytes{0x00, 0x00, 0x00} << "A0 B0 off X c0 n0 p0"
                                << TBytes{0x00, 0x00, 0x00};
-        QTest::newRow("ones") << TBytes{0xFF, 0xFF, 0xFF} << "A1 B0 on - c3 n15"
+        QTest::newRow("ones") << TBytes{0xFF, 0xFF, 0xFF} << "A1 B0 on - c3 n15 p15"
                               << TBytes{0xF3, 0xFF, 0xFF};
-        QTest::newRow("values") << TBytes{0x08, 0x60, 0x5A} << "A0 B1 off Z c1 n5"
+        QTest::newRow("values") << TBytes{0x08, 0x60, 0x5A} << "A0 B1 off Z c1 n5 p10"
                                 << TBytes{0x08, 0x60, 0x5A};
         QTest::newRow("other bits kept")
-            << TBytes{0x72, 0x1F, 0x0F} << "A0 B0 off Y c0 n0" << TBytes{0x72, 0x1F, 0x0F};
+            << TBytes{0x72, 0x1F, 0x0F} << "A0 B0 off Y c0 n0 p15" << TBytes{0x72, 0x1F, 0x0F};
     }
     void showAndStore() {
         QFETCH(TBytes, bytes);
@@ -159,7 +164,7 @@ private slots:
         const TBoundFields& fields = f.page.BindFields(&f.widget, kPageSet);
         f.record = {0x42, 0x0E, 0x07, 0x55, 0x55};
         fields.Show(f.record);
-        QCOMPARE(f.State(), "A0 B0 off X c0 n0");
+        QCOMPARE(f.State(), "A0 B0 off X c0 n0 p7");
         test::Click(f.Get<QCheckBox>("chkA"));
         test::Click(f.Get<QCheckBox>("chkB"));
         test::Click(f.Get<QRadioButton>("rbOn"));
@@ -169,11 +174,18 @@ private slots:
         fields.Store(f.record);
         QCOMPARE(f.record, (TBytes{0xCB, 0xAE, 0x97, 0x55, 0x55}));
 
-        // An emptied number box is stored and shown as 0.
+        // An emptied number box is stored and shown as 0, a plain one too.
         test::TypeInto(f.Get<TumNumberEdit>("ebxCount"), QString());
         fields.Store(f.record);
         QCOMPARE(f.record[2], 0x07);
         QCOMPARE(f.Get<TumNumberEdit>("ebxCount")->text(), "0");
+        test::TypeInto(f.Get<QLineEdit>("ebxPlain"), QStringLiteral("12"));
+        fields.Store(f.record);
+        QCOMPARE(f.record[2], 0x0C);
+        test::TypeInto(f.Get<QLineEdit>("ebxPlain"), QString());
+        fields.Store(f.record);
+        QCOMPARE(f.record[2], 0x00);
+        QCOMPARE(f.Get<QLineEdit>("ebxPlain")->text(), "0");
     }
 
     // Each item's bits in its own byte; clean-up gives every item and every page field
@@ -201,7 +213,8 @@ private slots:
 
         f.record = {0xFF, 0xFF, 0xFF, 0xFD, 0x00};
         f.page.CopyCleanUpBytes();
-        // chkGone's bit stays: a dropped control's row is not the page's.
+        // chkGone's bit stays (a dropped control's row is not the page's), and so do the
+        // bits of ebxPlain's row, which is not cleaned up here.
         QCOMPARE(f.record, (TBytes{0xF3, 0x5F, 0x3F, 0xFF, 0x02}));
     }
 
@@ -219,11 +232,38 @@ private slots:
             rows << QStringLiteral("%1 %2/%3%4")
                         .arg(row.control->objectName(), row.group, row.label,
                              row.list == list ? " (item)" : "");
-        QCOMPARE(rows, (QStringList{"chkA Группа/А", "chkB /Б", "rbOn /Пара", "rbOff /Пара",
-                                    "rbX /Выбор", "rbY /Выбор", "rbZ /Выбор", "cbxKind /Вид",
-                                    "ebxCount /Число", "chkItem /Свойство (item)"}));
+        QCOMPARE(rows,
+                 (QStringList{"chkA Группа/А", "chkB /Б", "rbOn /Пара", "rbOff /Пара", "rbX /Выбор",
+                              "rbY /Выбор", "rbZ /Выбор", "cbxKind /Вид", "ebxCount /Число",
+                              "ebxPlain /Простое", "chkItem /Свойство (item)"}));
         QCOMPARE(f.page.BoundFields().size(), 2u);
         QCOMPARE(f.page.BoundFields()[0]->Control("chkGone"), nullptr);
+    }
+
+    // A decimal box shows the byte's two digits and stores what is typed; a byte the box
+    // refuses shows empty and is kept.
+    void decimalBox() {
+        QWidget widget;
+        auto* box = new TumNumberEdit(&widget);
+        box->setObjectName(QStringLiteral("umTime"));
+        box->SetMaxValue(30);
+        widget.show();
+        TBytes record{0x25};
+        TPageContext context;
+        context.record = [&record] { return TRecordSpan(record); };
+        TTestPage page(context, &widget);
+        const TField rows[] = {{"umTime", 0, 0xFF, 0x10, "Стр", "", "Время", Decimal}};
+        const TBoundFields& fields = page.BindFields(&widget, TFieldSet{rows});
+        fields.Show(record);
+        QCOMPARE(box->text(), "25");
+        test::TypeInto(box, QStringLiteral("7"));
+        fields.Store(record);
+        QCOMPARE(record, TBytes{0x07});
+        record[0] = 0x45;
+        fields.Show(record);
+        QCOMPARE(box->text(), "");
+        fields.Store(record);
+        QCOMPARE(record, TBytes{0x45});
     }
 
     // A control of the wrong kind is a fault of the table: warned about, not bound.
