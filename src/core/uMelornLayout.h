@@ -29,11 +29,11 @@ constexpr std::size_t kTimeAbsendControlTamper = 28;
 constexpr std::size_t kOperatingMode = 29;
 constexpr std::size_t kAdditionalFlags = 30;
 
-// Plain settings. Byte 16 is shared by three pages: the device page has bits 5, 4, 3, 1
-// here and bit 2 as code (the notification page's clean-up takes it), the relay page bits
-// 0 and 6, the notification page bit 7. The two-digit decimal boxes, the operating mode,
-// the relay modes, the confirmation button and the mode-dependent notification settings are
-// rules of their pages.
+// Plain settings. Byte 16 is shared by three pages: the device page has bits 5, 4, 3, 2, 1
+// (bit 2 is cleaned up by the notification page), the relay page bits 0 and 6 (code), the
+// notification page bit 7. The two-digit decimal boxes, the operating mode, the relay modes,
+// the confirmation button and the mode-dependent notification settings are rules of their
+// pages.
 namespace field {
 using enum TFieldKind;
 inline constexpr char kDevicePage[] = "Прибор";
@@ -51,6 +51,28 @@ inline constexpr TField kDeviceFields[] = {
      "Режим выполнения ключем \"Хозяин\" функций ключа \"Группа задержания\""},
     {"chkUDCutOutControl", kFlags, 0x02, 0, kDevicePage, kExtra,
      "Включить контроль обрыва светодиодов УД"},
+    // The page's clean-up leaves these: the notification page's takes bit 2, none byte 30.
+    {.control = "chkLoopAutorepair", .offset = kFlags, .mask = 0x04, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra, .label = "Автовосстановление шлейфов",
+     .cleanedUp = false},
+    {.control = "chkUseSZUAsIndic", .offset = kAdditionalFlags, .mask = 0x10, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra,
+     .label = "Использование выхода СЗУ в качестве индикатора \"На охране\"",
+     .region = "AdditionalFlags", .cleanedUp = false},
+    {.control = "chkBlockIndic", .offset = kAdditionalFlags, .mask = 0x20, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra,
+     .label = "Блокировка индикации неисправностей охранных шлейфов не на охране",
+     .cleanedUp = false},
+    {.control = "chkInstanceVolt", .offset = kAdditionalFlags, .mask = 0x40, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra,
+     .label = "Привязка выдачи сообщения о пропадании напряжения сети к автотесту",
+     .cleanedUp = false},
+    {.control = "chkSZUKey", .offset = kAdditionalFlags, .mask = 0x80, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra, .label = "Подача сигнала СЗУ при счит. ключа",
+     .cleanedUp = false},
+    {.control = "chkKvitGSM", .offset = kAdditionalFlags, .mask = 0x01, .defaultValue = 0,
+     .page = kDevicePage, .group = kExtra, .label = "Квитирование GSM / Ethernet",
+     .cleanedUp = false},
 };
 
 // One loop's delay byte; the entry list shows a smoke loop's verification time.

@@ -41,6 +41,10 @@ inline constexpr TField kDeviceFields[] = {
      Check, 0, "rbtnFirstDeviceOnLine", "LineFlags"},
     {"chkAlarmLimitation", kLineFlags, 0x10, 0, kDevicePage, kAlesya,
      "Ограничение количества сработок"},
+    // 150 is on; the page's clean-up leaves it.
+    {.control = "chkLoopAutorepair", .offset = kLoopAutorepair, .mask = 0xFF, .defaultValue = 0,
+     .page = kDevicePage, .group = "", .label = "Автовосстановление шлейфов", .value = 150,
+     .region = "LoopAutorepair", .cleanedUp = false},
 };
 
 // One loop's delay byte; the entry list shows a smoke loop's verification time.

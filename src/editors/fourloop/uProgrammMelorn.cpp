@@ -44,6 +44,8 @@ constexpr std::uint8_t kAlarmSystemPageFlags = 1u << kLoopAutorepairBit;
 // Byte 6.
 constexpr std::uint8_t kConfirmationDefaultBits = 0x04; // the new record's; no control shows it
 constexpr std::uint8_t kConfirmationKeptBits = 0x08;
+// Byte 30: bits no control shows; every store of the device page clears them.
+constexpr std::uint8_t kUnusedAdditionalFlags = 0x0E;
 // Byte 29.
 constexpr std::uint8_t kModeCodeMask = 0x07;
 constexpr std::uint8_t kNotificationFlags = 0xE0; // bits 5-7
@@ -84,15 +86,6 @@ std::array<TRelayMode, 7> RelayModes(const ::Ui::TfrmProgramMelornForm& ui) {
 }
 TRelayPair PairOf(int relay) {
     return relay < 2 ? rpFirst : rpSecond;
-}
-
-// Byte 30.
-std::array<TBitField, 5> AdditionalFlagBits(const ::Ui::TfrmProgramMelornForm& ui) {
-    return {{{ui.chkUseSZUAsIndic, 4},
-             {ui.chkBlockIndic, 5},
-             {ui.chkInstanceVolt, 6},
-             {ui.chkSZUKey, 7},
-             {ui.chkKvitGSM, 0}}};
 }
 
 enum class TDelayForm { Entry, Verification, Exit };
@@ -257,11 +250,6 @@ private:
         for (QWidget* mode :
              {ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode})
             DeclareRow(mode, QStringLiteral("Режим функционирования"));
-        // Byte 30 and byte 16 bit 2 stay code: this page's clean-up leaves them.
-        for (const TBitField& f : AdditionalFlagBits(ui_))
-            DeclareRow(f.control, f.control->text(), QString::fromUtf8(field::kExtra));
-        DeclareRow(ui_.chkLoopAutorepair, ui_.chkLoopAutorepair->text(),
-                   QString::fromUtf8(field::kExtra));
     }
 
     static TDecimalBoxes Boxes(const ::Ui::TfrmProgramMelornForm& ui) {
@@ -405,8 +393,6 @@ void TMelornDevicePage::ShowFields() {
                 modeButtons[m.mode]->setChecked(true);
 
         fields_->Show(r);
-        ui_.chkLoopAutorepair->setChecked(TestBit(r[kFlags], kLoopAutorepairBit));
-        ShowBits(r[kAdditionalFlags], AdditionalFlagBits(ui_));
     }
     alarmSystem_.ApplyOperatingMode(CheckedMode(ui_));
 }
@@ -425,8 +411,7 @@ void TMelornDevicePage::StoreFields() {
     r[kOperatingMode] = static_cast<std::uint8_t>((r[kOperatingMode] & ~kModeCodeMask) | code);
 
     fields_->Store(r);
-    r[kFlags] = AssignBit(r[kFlags], kLoopAutorepairBit, ui_.chkLoopAutorepair->isChecked());
-    r[kAdditionalFlags] = StoreBits(0, AdditionalFlagBits(ui_));
+    r[kAdditionalFlags] &= static_cast<std::uint8_t>(~kUnusedAdditionalFlags);
 }
 
 void TMelornAlarmSystemPage::ApplyOperatingMode(TOperatingMode mode) {

@@ -35,8 +35,6 @@ constexpr int kConfirmationItems = 16;
 // Byte 18: a value outside 0-15 shows as the default split.
 constexpr int kLastKeySplit = 15;
 constexpr int kDefaultKeySplit = 8;
-// Byte 19.
-constexpr std::uint8_t kAutorepairOn = 150;
 
 // Relay byte, bits 4-7.
 constexpr int kRelayModeDisabled = 0;
@@ -244,8 +242,6 @@ void TOrvelDevicePage::ShowFields() {
         ui_.chkConfirmationButtonZone2->setChecked(false);
         EnableConfirmationZones(false);
     }
-
-    ui_.chkLoopAutorepair->setChecked(r[kLoopAutorepair] == kAutorepairOn);
 }
 
 void TOrvelDevicePage::StoreFields() {
@@ -273,8 +269,6 @@ void TOrvelDevicePage::StoreFields() {
     const auto button = static_cast<std::uint8_t>((r[kConfirmationButton] & kConfirmationKeptBits) |
                                                   ui_.cbxConfirmationButtonTime->currentIndex());
     r[kConfirmationButton] = StoreBits(button, ConfirmationZoneBits(ui_));
-
-    r[kLoopAutorepair] = ui_.chkLoopAutorepair->isChecked() ? kAutorepairOn : 0;
 }
 
 void TOrvelDevicePage::DeclareRows() {
@@ -283,7 +277,6 @@ void TOrvelDevicePage::DeclareRows() {
     const QString line = QStringLiteral("Линия связи с АСОС \"Алеся\"");
     DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
                QStringLiteral("Идентификация"));
-    DeclareRow(ui_.chkLoopAutorepair, QStringLiteral("Автовосстановление шлейфов"));
     // Named by ShowKeySplit: the label beside it shows the first zone's keys.
     DeclareRow(ui_.udKeyToZone, {}, QStringLiteral("Разбиение ключей \"Хозяин\" на две зоны"));
     DeclareRow(ui_.chkConfirmationButtonZone1, QStringLiteral("Кнопка подтверждения для зоны 1"),
