@@ -31,15 +31,16 @@ constexpr std::size_t kAdditionalFlags = 30;
 
 // Plain settings. Byte 16 is shared by three pages: the device page has bits 5, 4, 3, 2, 1
 // (bit 2 is cleaned up by the notification page), the relay page bits 0 and 6 (code), the
-// notification page bit 7. The two-digit decimal boxes, the operating mode, the relay modes,
-// the confirmation button and the mode-dependent notification settings are rules of their
-// pages.
+// notification page bit 7. The access code, station and device numbers (two bytes each), the
+// operating mode, the relay modes, the confirmation button and the mode-dependent
+// notification settings are rules of their pages.
 namespace field {
 using enum TFieldKind;
 inline constexpr char kDevicePage[] = "Прибор";
 inline constexpr char kRelayPage[] = "Реле";
 inline constexpr char kAlarmSystemPage[] = "Система оповещения";
 inline constexpr char kExtra[] = "Дополнительные настройки";
+inline constexpr char kTimes[] = "Временные интервалы";
 inline constexpr char kRelayZone[] = "Соответствие \"реле - зона\"";
 
 // clang-format off
@@ -51,6 +52,13 @@ inline constexpr TField kDeviceFields[] = {
      "Режим выполнения ключем \"Хозяин\" функций ключа \"Группа задержания\""},
     {"chkUDCutOutControl", kFlags, 0x02, 0, kDevicePage, kExtra,
      "Включить контроль обрыва светодиодов УД"},
+    {"nebxTimeAbsendControlPower", kTimeAbsendControlPower, 0xFF, 0x14, kDevicePage, kTimes,
+     "Интервал отсутствия контроля 220 В (мин.)", Decimal, 0, nullptr, "TimeAbsendControlPower"},
+    {"nebxTimeControlBattery", kTimeControlBattery, 0xFF, 0x06, kDevicePage, kTimes,
+     "Период заряда (контроля) аккумулятора (мин.)", Decimal, 0, nullptr, "TimeControlBattery"},
+    {"nebxTimeAbsendControlTamper", kTimeAbsendControlTamper, 0xFF, 0x01, kDevicePage, kTimes,
+     "Интервал отсутствия контроля тампера (мин.)", Decimal, 0, nullptr,
+     "TimeAbsendControlTamper"},
     // The page's clean-up leaves these: the notification page's takes bit 2, none byte 30.
     {.control = "chkLoopAutorepair", .offset = kFlags, .mask = 0x04, .defaultValue = 0,
      .page = kDevicePage, .group = kExtra, .label = "Автовосстановление шлейфов",
@@ -97,6 +105,8 @@ inline constexpr TField kAlarmSystemFields[] = {
 
 // Shown and stored in every mode but the stand-alone one.
 inline constexpr TField kNotifyingFields[] = {
+    {"umAutoTestTime", kAutoTestTime, 0xFF, 0x10, kAlarmSystemPage, "Автотест", "Время автотеста",
+     Decimal, 0, nullptr, "AutoTestTime"},
     {"chkAutoTestTimeInHours", kFlags, 0x80, 0, kAlarmSystemPage, "Автотест",
      "Время задано в часах"},
 };

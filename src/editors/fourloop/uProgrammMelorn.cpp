@@ -155,14 +155,14 @@ public:
     TMelornAlarmSystemPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui), decimals_(Boxes(ui)) {
         // The bit the new record sets in byte 6 (the relay page's) goes with this clean-up.
-        SetCleanUpBytes({{kStationNumber, kRFPacketsRepeat},
+        // Bytes 17-25 but the bound autotest time.
+        SetCleanUpBytes({{kStationNumber, kAutoTestTime - 1},
+                         {kAutoTestTime + 1, kRFPacketsRepeat},
                          {kFlags, kFlags, kAlarmSystemPageFlags},
                          {kConfirmationButton, kConfirmationButton, 0, kConfirmationDefaultBits}});
         FillItems(ui_.cbxSyreneMode, kSoundingItems, fourloop::SoundingTimeItemText);
         DeclareRow(ui_.nebxStationNumber, QStringLiteral("Номер станции"));
         DeclareRow(ui_.nebxDeviceNumber, QStringLiteral("Номер прибора"));
-        DeclareRow(ui_.umAutoTestTime, QStringLiteral("Время автотеста"),
-                   QStringLiteral("Автотест"));
         DeclareRow(ui_.umNumberPackets, QStringLiteral("Количество посылок"));
         DeclareRow(ui_.umRFPacketsRepeat, QStringLiteral("Количество повторов в посылке (RF)"));
         DeclareRow(ui_.umRepeatAlarmTime,
@@ -194,11 +194,12 @@ private:
         ui.nebxStationNumber->SetValidChars(QStringLiteral("0123456789"));
         ui.nebxDeviceNumber->SetMaxValue(0);
         // The packet box shows byte 22 or byte 24 by the mode.
-        return {
-            {ui.nebxStationNumber, kStationNumber, 2},  {ui.nebxDeviceNumber, kDeviceNumber, 2},
-            {ui.umAutoTestTime, kAutoTestTime, 1},      {ui.umNumberPackets, kPacketCount, 1},
-            {ui.umNumberPackets, kRFPacketCount, 1},    {ui.umRepeatAlarmTime, kRepeatAlarmTime, 1},
-            {ui.umRFPacketsRepeat, kRFPacketsRepeat, 1}};
+        return {{ui.nebxStationNumber, kStationNumber, 2},
+                {ui.nebxDeviceNumber, kDeviceNumber, 2},
+                {ui.umNumberPackets, kPacketCount, 1},
+                {ui.umNumberPackets, kRFPacketCount, 1},
+                {ui.umRepeatAlarmTime, kRepeatAlarmTime, 1},
+                {ui.umRFPacketsRepeat, kRFPacketsRepeat, 1}};
     }
 
     ::Ui::TfrmProgramMelornForm& ui_;
@@ -212,9 +213,8 @@ public:
     TMelornDevicePage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui,
                       TMelornAlarmSystemPage& alarmSystem)
         : TProgramPage(context), ui_(ui), alarmSystem_(alarmSystem), decimals_(Boxes(ui)) {
-        SetCleanUpBytes({{kAccessCode, kAccessCode + kAccessCodeSize - 1},
-                         {kTimeAbsendControlPower, kTimeAbsendControlTamper},
-                         {kFlags, kFlags, kDevicePageFlags}});
+        SetCleanUpBytes(
+            {{kAccessCode, kAccessCode + kAccessCodeSize - 1}, {kFlags, kFlags, kDevicePageFlags}});
         // The mode decides the notification page.
         const std::array<std::pair<QRadioButton*, TOperatingMode>, 4> modeButtons{{
             {ui_.rbtnStandAloneMode, omStandAlone},
@@ -238,15 +238,8 @@ protected:
 
 private:
     void DeclareRows() {
-        const QString times = QStringLiteral("Временные интервалы");
         DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
                    QStringLiteral("Идентификация"));
-        DeclareRow(ui_.nebxTimeAbsendControlPower,
-                   QStringLiteral("Интервал отсутствия контроля 220 В (мин.)"), times);
-        DeclareRow(ui_.nebxTimeControlBattery,
-                   QStringLiteral("Период заряда (контроля) аккумулятора (мин.)"), times);
-        DeclareRow(ui_.nebxTimeAbsendControlTamper,
-                   QStringLiteral("Интервал отсутствия контроля тампера (мин.)"), times);
         for (QWidget* mode :
              {ui_.rbtnStandAloneMode, ui_.rbtnPIMAMode, ui_.rbtnRFMode, ui_.rbtnMAYAKMode})
             DeclareRow(mode, QStringLiteral("Режим функционирования"));
@@ -257,10 +250,9 @@ private:
         ui.nebxTimeControlBattery->SetMaxValue(20);
         ui.nebxTimeAbsendControlPower->SetMaxValue(30);
         ui.nebxTimeAbsendControlTamper->SetMaxValue(10);
-        return {{ui.nebxAccessCode, kAccessCode, kAccessCodeSize},
-                {ui.nebxTimeControlBattery, kTimeControlBattery, 1},
-                {ui.nebxTimeAbsendControlPower, kTimeAbsendControlPower, 1},
-                {ui.nebxTimeAbsendControlTamper, kTimeAbsendControlTamper, 1}};
+        return {
+            {ui.nebxAccessCode, kAccessCode, kAccessCodeSize},
+        };
     }
 
     ::Ui::TfrmProgramMelornForm& ui_;
@@ -380,9 +372,6 @@ void TMelornDevicePage::ShowFields() {
     {
         const TCouplingGuard::THold filling(Guard());
         decimals_[kAccessCode].Show(r);
-        decimals_[kTimeControlBattery].Show(r);
-        decimals_[kTimeAbsendControlPower].Show(r);
-        decimals_[kTimeAbsendControlTamper].Show(r);
 
         // An unknown mode code checks no button; the buttons keep their state.
         const std::array<QRadioButton*, 5> modeButtons{
@@ -400,9 +389,6 @@ void TMelornDevicePage::ShowFields() {
 void TMelornDevicePage::StoreFields() {
     const auto r = Record();
     decimals_[kAccessCode].Store(r);
-    decimals_[kTimeControlBattery].Store(r);
-    decimals_[kTimeAbsendControlPower].Store(r);
-    decimals_[kTimeAbsendControlTamper].Store(r);
 
     std::uint8_t code = 0;
     for (const auto& m : kModeCodes)
@@ -570,7 +556,6 @@ void TMelornAlarmSystemPage::ShowFields() {
     if (mode != omStandAlone) {
         decimals_[kStationNumber].Show(r);
         decimals_[kDeviceNumber].Show(r);
-        decimals_[kAutoTestTime].Show(r);
         notifying_->Show(r);
         const std::uint8_t flags = r[kOperatingMode];
         switch (mode) {
@@ -607,7 +592,6 @@ void TMelornAlarmSystemPage::StoreFields() {
     if (mode != omStandAlone) {
         decimals_[kStationNumber].Store(r);
         decimals_[kDeviceNumber].Store(r);
-        decimals_[kAutoTestTime].Store(r);
         notifying_->Store(r);
         std::uint8_t& flags = r[kOperatingMode];
         switch (mode) {
