@@ -9,10 +9,7 @@
 #include "app/uVersionCompare.h"
 #include "editors/common/uProgramFrame.h"
 #include "editors/common/uScreenFit.h"
-#include "editors/eightloop/uEightLoopWindow.h"
-#include "editors/fourloop/uProgrammMelorn.h"
-#include "editors/fourloop/uProgrammOrvel.h"
-#include "editors/lasta/uProgrammLasta.h"
+#include "editors/uProgramWindows.h"
 #include "platform/widgets/uPageControl.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -114,12 +111,8 @@ THelpTopic HelpTopicOf(const QWidget* widget) {
     for (const QWidget* window = widget ? widget->window() : nullptr; window;
          window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
         if (const auto* frame = dynamic_cast<const TProgramFrame*>(window)) {
-            QString file = QStringLiteral("lasta.md");
-            if (dynamic_cast<const TEightLoopWindow*>(frame))
-                file = QStringLiteral("eightloop.md");
-            else if (dynamic_cast<const TfrmProgramOrvelForm*>(frame) ||
-                     dynamic_cast<const TfrmProgramMelornForm*>(frame))
-                file = QStringLiteral("orvel-melorn.md");
+            const TProgramWindowEntry* entry = FindProgramWindow(frame->PanelTypeCode());
+            const QString file = QString::fromLatin1(entry ? entry->guidePage : "lasta.md");
             const TPageControl* pages = frame->PageControl();
             const QString tab =
                 pages ? PlainCaption(pages->tabText(pages->currentIndex())) : QString();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace zorkan {
 
@@ -91,6 +92,17 @@ constexpr std::array<TPanelTypeInfo, kPanelTypes.size()> PanelTypesInNameOrder()
     auto types = kPanelTypes;
     std::sort(types.begin(), types.end(),
               [](const auto& a, const auto& b) { return a.cliOrder < b.cliOrder; });
+    return types;
+}
+
+// The first entry of each block map in the command line's order: one type for each
+// transfer that differs.
+inline std::vector<TPanelTypeInfo> OneTypePerBlockMap() {
+    std::vector<TPanelTypeInfo> types;
+    for (const TPanelTypeInfo& type : PanelTypesInNameOrder())
+        if (std::none_of(types.begin(), types.end(),
+                         [&](const TPanelTypeInfo& t) { return t.blockMap == type.blockMap; }))
+            types.push_back(type);
     return types;
 }
 

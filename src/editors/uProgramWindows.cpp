@@ -17,20 +17,17 @@ std::unique_ptr<TProgramFrame> Make(IProgramHost& host, QWidget* parent) {
     return std::make_unique<TWindow>(host, parent);
 }
 
+// clang-format off
 constexpr TProgramWindowEntry kProgramWindows[] = {
-    {ptLasta, Make<TfrmProgramLastaForm>},         {ptOrvel, Make<TfrmProgramOrvelForm>},
-    {ptMelorn, Make<TfrmProgramMelornForm>},       {ptTimbra, Make<TfrmProgramTimbraForm>},
-    {ptTimbra2, Make<TfrmProgramTimbra2Form>},     {ptSormaConsole, Make<TfrmProgramSormaForm>},
-    {ptSormaKeyboard, Make<TfrmProgramSormaForm>},
+    {ptLasta,         Make<TfrmProgramLastaForm>,   "lasta.md"},
+    {ptOrvel,         Make<TfrmProgramOrvelForm>,   "orvel-melorn.md"},
+    {ptMelorn,        Make<TfrmProgramMelornForm>,  "orvel-melorn.md"},
+    {ptTimbra,        Make<TfrmProgramTimbraForm>,  "eightloop.md"},
+    {ptTimbra2,       Make<TfrmProgramTimbra2Form>, "eightloop.md"},
+    {ptSormaConsole,  Make<TfrmProgramSormaForm>,   "eightloop.md"},
+    {ptSormaKeyboard, Make<TfrmProgramSormaForm>,   "eightloop.md"},
 };
-
-std::unique_ptr<TProgramFrame> CreateWindowOfType(int panelTypeCode, IProgramHost& host,
-                                                  QWidget* parent) {
-    for (const TProgramWindowEntry& entry : kProgramWindows)
-        if (entry.panelTypeCode == panelTypeCode)
-            return entry.make(host, parent);
-    return nullptr;
-}
+// clang-format on
 
 } // namespace
 
@@ -38,11 +35,20 @@ std::span<const TProgramWindowEntry> ProgramWindows() {
     return kProgramWindows;
 }
 
+const TProgramWindowEntry* FindProgramWindow(int panelTypeCode) {
+    for (const TProgramWindowEntry& entry : kProgramWindows)
+        if (entry.panelTypeCode == panelTypeCode)
+            return &entry;
+    return nullptr;
+}
+
 std::unique_ptr<TProgramFrame> CreateProgramWindow(int panelTypeCode, IProgramHost& host,
                                                    QWidget* parent) {
-    std::unique_ptr<TProgramFrame> window = CreateWindowOfType(panelTypeCode, host, parent);
-    if (window)
-        window->UseHostDescription();
+    const TProgramWindowEntry* entry = FindProgramWindow(panelTypeCode);
+    if (!entry)
+        return nullptr;
+    std::unique_ptr<TProgramFrame> window = entry->make(host, parent);
+    window->UseHostDescription();
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/system/uVersion.h"
 #include "platform/widgets/uPageControl.h"
 #include "uPanelSim.h"
+#include "uPanelTypeRows.h"
 #include "uSampleImages.h"
 #include "uShellTest.h"
 #include "uTestUtil.h"
@@ -434,8 +435,9 @@ private slots:
         QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("baud");
-        const QList<QPair<const char*, int>> maps{
-            {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+        QList<QPair<const char*, int>> maps;
+        for (const TPanelTypeInfo& type : OneTypePerBlockMap())
+            maps.append({type.cliName, int(type.code)});
         for (const auto& [mapName, code] : maps) {
             const int last = int(TransferSteps(*FindBlockMap(code)).size()) - 1;
             for (const bool write : {false, true})

@@ -520,8 +520,8 @@ private slots:
         CheckPlaced(&progress);
         progress.End();
 
-        for (const int code :
-             {ptLasta, ptOrvel, ptMelorn, ptTimbra, ptTimbra2, ptSormaConsole, ptSormaKeyboard}) {
+        for (const TPanelTypeInfo& type : PanelTypesInNameOrder()) {
+            const int code = type.code;
             test::TTestHost host(code);
             const auto window = CreateProgramWindow(code, host, &main);
             QVERIFY(window);

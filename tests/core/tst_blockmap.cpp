@@ -1,5 +1,6 @@
 #include "core/uBlockMap.h"
 #include "core/uBytes.h"
+#include "uPanelTypeRows.h"
 
 #include <QTest>
 
@@ -196,16 +197,10 @@ private slots:
 
     // Every record byte has exactly one place; byte 196 and the zone byte of an owner
     // slot in the record have none.
-    void everyRecordByteHasOnePlace_data() {
-        QTest::addColumn<int>("code");
-        QTest::newRow("Ласта") << int(ptLasta);
-        QTest::newRow("Орвел") << int(ptOrvel);
-        QTest::newRow("Мелорн") << int(ptMelorn);
-        QTest::newRow("eight-loop") << int(ptTimbra);
-    }
+    void everyRecordByteHasOnePlace_data() { test::AddPanelTypeRows(true); }
     void everyRecordByteHasOnePlace() {
         QFETCH(int, code);
-        const bool eightLoop = code == ptTimbra;
+        const bool eightLoop = FindBlockMap(code)->kind == TRecordKind::EightLoop;
         QSet<int> used;
         for (int r = 0; r < RecordSizeOf(code); ++r) {
             const QList<int> places = PlacesOf(code, r);
@@ -315,13 +310,7 @@ private slots:
 
     // A complete read of any memory followed by a complete write reproduces exactly the
     // transferred bytes, zeroes the unmapped ones and leaves the rest of the memory.
-    void randomRoundTrip_data() {
-        QTest::addColumn<int>("code");
-        QTest::newRow("Ласта") << int(ptLasta);
-        QTest::newRow("Орвел") << int(ptOrvel);
-        QTest::newRow("Мелорн") << int(ptMelorn);
-        QTest::newRow("eight-loop") << int(ptTimbra);
-    }
+    void randomRoundTrip_data() { test::AddPanelTypeRows(true); }
     void randomRoundTrip() {
         QFETCH(int, code);
         std::mt19937 random(static_cast<unsigned>(code) + 1);

@@ -3,6 +3,7 @@
 
 #include "editors/common/uProgramFrame.h"
 #include "editors/uProgramWindows.h"
+#include "uPanelTypeRows.h"
 #include "uTestHost.h"
 
 #include <QScreen>
@@ -15,16 +16,7 @@ using namespace zorkan;
 class TWindowSizeTest : public QObject {
     Q_OBJECT
 private slots:
-    void pagesShowWhole_data() {
-        QTest::addColumn<int>("code");
-        QTest::newRow("Ласта") << int(ptLasta);
-        QTest::newRow("Орвел") << int(ptOrvel);
-        QTest::newRow("Мелорн") << int(ptMelorn);
-        QTest::newRow("Тимбра") << int(ptTimbra);
-        QTest::newRow("Тимбра (версия 2)") << int(ptTimbra2);
-        QTest::newRow("Сорма (пульт)") << int(ptSormaConsole);
-        QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard);
-    }
+    void pagesShowWhole_data() { test::AddPanelTypeRows(); }
     void pagesShowWhole() {
         QFETCH(int, code);
         test::TTestHost host(code);

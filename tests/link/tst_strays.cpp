@@ -7,6 +7,7 @@
 #include "core/uBlockMap.h"
 #include "core/uPanelTypes.h"
 #include "link/uTransfer.h"
+#include "uPanelTypeRows.h"
 #include "uTransferRig.h"
 
 #include <QTest>
@@ -62,13 +63,6 @@ const std::vector<TStrayKind>& StrayKinds() {
     return kinds;
 }
 
-struct TMap {
-    const char* name;
-    int code;
-};
-constexpr TMap kMaps[] = {
-    {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
-
 // The paced rows of one block map and direction ("0:read"), as CTest runs them side
 // by side; unset: all of them.
 bool PacedRowWanted(int code, bool write) {
@@ -84,7 +78,7 @@ void AddRows(int baud) {
     QTest::addColumn<sim::TFaults>("faults");
     QTest::addColumn<int>("position"); // of the block that must fail, in transfer order
     QTest::addColumn<int>("baud");
-    for (const TMap& map : kMaps) {
+    for (const TPanelTypeInfo& map : OneTypePerBlockMap()) {
         const QList<int> blocks = StepBlocks(map.code);
         const int last = int(blocks.size()) - 1;
         for (const TStrayKind& kind : StrayKinds()) {
@@ -96,8 +90,8 @@ void AddRows(int baud) {
                     continue;
                 sim::TFaults faults;
                 kind.apply(faults, blocks[position], blocks[last]);
-                QTest::addRow("%s, %s, %s block", map.name, kind.name, where)
-                    << map.code << kind.write << faults << position << baud;
+                QTest::addRow("%s, %s, %s block", map.cliName, kind.name, where)
+                    << int(map.code) << kind.write << faults << position << baud;
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "core/uBytes.h"
 #include "core/uPanelTypes.h"
 #include "link/uTransfer.h"
+#include "uPanelTypeRows.h"
 #include "uTransferRig.h"
 
 #include <QTest>
@@ -23,12 +24,7 @@ QByteArray Hex(const std::uint8_t* bytes, int count) {
 }
 
 void AddTypes() {
-    QTest::addColumn<int>("code");
-    QTest::newRow("Ласта") << int(ptLasta);
-    QTest::newRow("Орвел") << int(ptOrvel);
-    QTest::newRow("Мелорн") << int(ptMelorn);
-    QTest::newRow("Тимбра") << int(ptTimbra);
-    QTest::newRow("Сорма (клавиатура)") << int(ptSormaKeyboard);
+    test::AddPanelTypeRows();
 }
 
 } // namespace
@@ -254,8 +250,9 @@ private slots:
         QTest::addColumn<bool>("write");
         QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position"); // of the failing block in the transfer's order
-        const QList<QPair<const char*, int>> maps{
-            {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+        QList<QPair<const char*, int>> maps;
+        for (const TPanelTypeInfo& type : OneTypePerBlockMap())
+            maps.append({type.cliName, int(type.code)});
         using TFault = std::function<void(sim::TFaults&, int block, int position)>;
         const QList<std::tuple<const char*, bool, TFault>> kinds{
             {"short", false, [](sim::TFaults& f, int b, int) { f.shortReplyBlock = b; }},

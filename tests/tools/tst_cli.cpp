@@ -12,6 +12,7 @@
 #include "platform/system/uVersion.h"
 #include "uCliRun.h"
 #include "uPanelSim.h"
+#include "uPanelTypeRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -286,8 +287,9 @@ private slots:
         QTest::addColumn<sim::TFaults>("faults");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("baud");
-        const QList<QPair<const char*, int>> maps{
-            {"lasta", ptLasta}, {"orvel", ptOrvel}, {"melorn", ptMelorn}, {"timbra", ptTimbra}};
+        QList<QPair<const char*, int>> maps;
+        for (const TPanelTypeInfo& type : OneTypePerBlockMap())
+            maps.append({type.cliName, int(type.code)});
         for (const auto& [type, code] : maps) {
             const std::vector<TBlockStep> steps = TransferSteps(*FindBlockMap(code));
             const int last = int(steps.size()) - 1;

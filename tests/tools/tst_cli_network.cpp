@@ -78,24 +78,14 @@ private slots:
         QTest::addColumn<int>("code");
         const struct {
             const char* name;
-            int code;
-        } types[] = {{"lasta", ptLasta},
-                     {"orvel", ptOrvel},
-                     {"melorn", ptMelorn},
-                     {"timbra", ptTimbra},
-                     {"timbra2", ptTimbra2},
-                     {"sorma-console", ptSormaConsole},
-                     {"sorma-keyboard", ptSormaKeyboard}};
-        const struct {
-            const char* name;
             TVia via;
         } vias[] = {{"simulator tcp", TVia::SimulatorTcp},
                     {"server raw", TVia::ServerRaw},
                     {"server telnet", TVia::ServerTelnet}};
         for (const auto& via : vias)
-            for (const auto& type : types)
-                QTest::addRow("%s %s", via.name, type.name)
-                    << int(via.via) << QString::fromLatin1(type.name) << type.code;
+            for (const TPanelTypeInfo& type : PanelTypesInNameOrder())
+                QTest::addRow("%s %s", via.name, type.cliName)
+                    << int(via.via) << QString::fromLatin1(type.cliName) << int(type.code);
         QTest::newRow("simulator tcp over IPv6 orvel")
             << int(TVia::SimulatorTcp6) << QStringLiteral("orvel") << int(ptOrvel);
     }

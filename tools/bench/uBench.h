@@ -20,13 +20,18 @@ constexpr int kSelectBytes = 3;             // the wait runs while the "O" comes
 constexpr int kReadBytesPerBlock = 3 + 32;  // command out, hex block back
 constexpr int kWriteBytesPerBlock = 35 + 1; // command and hex block out, "O" back
 
+// One panel type for each block map, named by its command-line name.
 struct TKind {
     const char* name;
     int code;
 };
 
-inline constexpr TKind kKinds[] = {
-    {"Ласта", ptLasta}, {"Орвел", ptOrvel}, {"Мелорн", ptMelorn}, {"eight-loop", ptTimbra}};
+inline std::vector<TKind> BenchKinds() {
+    std::vector<TKind> kinds;
+    for (const TPanelTypeInfo& type : OneTypePerBlockMap())
+        kinds.push_back({type.cliName, type.code});
+    return kinds;
+}
 
 // A panel memory with an EEPROM plugged in (no 0xFF in block 61).
 QByteArray RandomMemory(unsigned seed);

@@ -24,7 +24,7 @@ namespace {
 constexpr double kDescribeGoalMs = 150;
 
 // Every key row used: key codes everywhere, a PIN code in every fourth owner row of
-// the keyboard variant.
+// a variant with PIN codes (the keyboard).
 std::vector<std::uint8_t> FullRecord(int code, unsigned seed) {
     const QByteArray memory = RandomMemory(seed);
     std::vector<std::uint8_t> record(static_cast<std::size_t>(RecordSizeOf(code)), 0);
@@ -39,8 +39,8 @@ std::vector<std::uint8_t> FullRecord(int code, unsigned seed) {
                     TRecordSpan(record).subspan(list.offset + 8 * std::size_t(row), 8);
                 KeyTextToSlot(
                     QStringLiteral("0000A1B2C3D4%1").arg(row % 100, 2, 10, QLatin1Char('0')), slot);
-                if (code == ptSormaKeyboard && list.offset == eightloop::kOwnerKeyTable &&
-                    row % 4 == 0)
+                if (eightloop::VariantInfo(*variant).hasPinCodes &&
+                    list.offset == eightloop::kOwnerKeyTable && row % 4 == 0)
                     PinTextToSlot(QStringLiteral("%1").arg(1000 + row), slot);
             }
     }

@@ -59,7 +59,7 @@ int RunLinkBench(const TArgs& args) {
     bool allMet = true;
     bool allCorrect = true;
     double checkCostMax = 0;
-    for (const TKind& kind : kKinds) {
+    for (const TKind& kind : BenchKinds()) {
         const int steps = StepCount(kind.code);
         const int adapterType = AdapterTypeCode(kind.code);
         std::vector<std::uint8_t> record(std::size_t(RecordSizeOf(kind.code)));

@@ -140,7 +140,7 @@ int RunWindowBench(const TArgs& args) {
     double overRatioMax = -1e9;
     double checkCostMax = 0;
     bool allCorrect = true;
-    for (const TKind& kind : kKinds) {
+    for (const TKind& kind : BenchKinds()) {
         const int row = RowOf(list, kind.code);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
