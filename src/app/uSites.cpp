@@ -535,7 +535,8 @@ void TfrmSites::btnImportClick() {
     ShowStatus(QStringLiteral("Импорт файлов…"));
     TSiteReply reply;
     const std::vector<TImportedFile> files = recorder_.Service().Wait<std::vector<TImportedFile>>(
-        [folder, into](TSiteRegister& sites) {
+        [folder, into, who = OperatorName()](TSiteRegister& sites) {
+            sites.SetOperatorName(who);
             std::vector<TImportedFile> imported = ImportConfigFolder(sites, folder, into);
             // Each file says its own failure.
             sites.ClearError();

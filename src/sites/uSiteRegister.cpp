@@ -996,7 +996,7 @@ std::optional<TSiteVersion> TSiteRegister::AddVersion(qint64 siteId, int panelTy
     version.siteId = siteId;
     version.panelType = panelType;
     version.source = source;
-    version.who = OperatorName();
+    version.who = operator_;
     version.comment = comment;
     version.record = record;
     version.when = QDateTime::currentDateTime();

@@ -152,6 +152,9 @@ public:
     std::optional<TSiteVersion> Version(qint64 siteId, int number = 0);
     // The same for one version of the site; false without Failed() when it has none such.
     bool SetVersionArchived(qint64 siteId, int number, bool archived);
+    // The operator that the versions added below name (the caller's setting); empty until
+    // set.
+    void SetOperatorName(const QString& who) { operator_ = who; }
     // Records a version in one transaction; nothing when it was not recorded.
     std::optional<TSiteVersion> AddVersion(qint64 siteId, int panelType, const QByteArray& record,
                                            TVersionSource source, const QString& comment = {});
@@ -197,6 +200,7 @@ private:
     bool failed_ = false;
     bool damaged_ = false;
     QString file_; // the SQLite file
+    QString operator_;
     // The server socket, for Abort() from another thread.
     mutable std::mutex socketLock_;
     int socket_ = -1;

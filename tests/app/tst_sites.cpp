@@ -323,6 +323,7 @@ void TestSites::readWriteSaveImportAndOpenRecordVersions() {
     const TSite store = *check.SiteByName(QStringLiteral("Склад"));
     QCOMPARE(check.Version(store.id, 1)->source, TVersionSource::Imported);
     QCOMPARE(check.Version(store.id, 1)->record, edited);
+    QCOMPARE(check.Version(store.id, 1)->who, OperatorName());
     // The current site stayed.
     QCOMPARE(main.Sites().Current()->id, id);
     QCOMPARE(dialogs.asked.last(), TFileDialogKind::ImportFolder);

@@ -70,6 +70,7 @@ QString PanelCaption(int code) {
 
 // The register from the settings, or its message on stderr.
 bool OpenRegister(TSiteRegister& sites, QTextStream& err) {
+    sites.SetOperatorName(OperatorName());
     if (sites.Open(ReadSiteDatabaseSetting()))
         return true;
     err << sites.UnavailableMessage() << '\n';

@@ -12,6 +12,7 @@
 #include "editors/common/uProgramHost.h"
 #include "editors/describe/uDescribeRecord.h"
 #include "editors/uProgramWindows.h"
+#include "platform/system/uSettings.h"
 #include "platform/widgets/uMessages.h"
 #include "platform/widgets/uPageControl.h"
 #include "uSampleImages.h"
@@ -60,6 +61,7 @@ bool ShootSites(const QString& images, QStringList& made, QTextStream& err) {
         QFile::remove(file + suffix);
     {
         TSiteRegister sites;
+        sites.SetOperatorName(OperatorName());
         TSiteDatabaseSetting setting;
         setting.sqliteFile = file;
         if (!sites.Open(setting)) {
