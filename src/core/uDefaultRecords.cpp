@@ -15,8 +15,6 @@ namespace zorkan {
 namespace {
 
 constexpr std::uint8_t kAllLoopsGuard = 0xF0;
-// Two-digit decimal "10" minutes: the value the notification page can show and store back.
-constexpr std::uint8_t kMelornDefaultAutotest = 0x10;
 
 // Writes stay inside the record whatever its size.
 void Set(TRecordSpan record, std::size_t offset, std::uint8_t value) {
@@ -52,20 +50,15 @@ TAccessCodeBytes PackAccessCode(std::string_view digits) {
 
 void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes) {
     Zero(record, 0, record.size());
-    for (const TFieldSet& set : lasta::kFieldSets)
-        ApplyFieldDefaults(record, set);
+    ApplyFieldDefaults(record, lasta::kFieldSets);
 }
 
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode) {
     using namespace orvel;
     Zero(record, 0, record.size());
+    ApplyFieldDefaults(record, kFieldSets);
     SetAccessCode(record, kAccessCode, accessCode);
     Set(record, kLoopTypeA, kAllLoopsGuard);
-    Set(record, kSoundingTime, 1); // 30 s
-    for (int i = 0; i < kSounderCount; ++i)
-        Set(record, kSounderEvents + static_cast<std::size_t>(i), 0xFF);
-    for (int i = 0; i < kRelayCount; ++i) // not used, all four loop events
-        Set(record, kRelays + static_cast<std::size_t>(i), 0x0F);
     Set(record, kLineCode, 100);
     Set(record, kOwnerKeySplit, 8);
 }
@@ -75,22 +68,21 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // Byte 30 is left as allocated.
     Zero(record, 0, kAdditionalFlags);
     Zero(record, kAdditionalFlags + 1, record.size());
+    const std::uint8_t additionalFlags =
+        kAdditionalFlags < record.size() ? record[kAdditionalFlags] : 0;
+    ApplyFieldDefaults(record, kFieldSets);
+    Set(record, kAdditionalFlags, additionalFlags);
     SetAccessCode(record, kAccessCode, accessCode);
     Set(record, kLoopTypeA, kAllLoopsGuard);
     Set(record, kConfirmationButton, 0x04);
-    Set(record, kSoundingTime, 0x01);
     Set(record, kStationNumber, 0x14);
     Set(record, kStationNumber + 1, 0x14);
     Set(record, kDeviceNumber, 0x00);
     Set(record, kDeviceNumber + 1, 0x04);
-    Set(record, kAutoTestTime, kMelornDefaultAutotest);
     Set(record, kPacketCount, 0x03);
     Set(record, kRepeatAlarmTime, 0x05);
     Set(record, kRFPacketCount, 0x03);
     Set(record, kRFPacketsRepeat, 0x03);
-    Set(record, kTimeAbsendControlPower, 0x14);
-    Set(record, kTimeControlBattery, 0x06);
-    Set(record, kTimeAbsendControlTamper, 0x01);
 }
 
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {

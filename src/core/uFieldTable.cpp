@@ -12,4 +12,9 @@ void ApplyFieldDefaults(TRecordSpan record, const TFieldSet& set) {
         }
 }
 
+void ApplyFieldDefaults(TRecordSpan record, std::span<const TFieldSet> sets) {
+    for (const TFieldSet& set : sets)
+        ApplyFieldDefaults(record, set);
+}
+
 } // namespace zorkan

@@ -63,5 +63,7 @@ struct TFieldSet {
 
 // Every row's default bits into every item of the set.
 void ApplyFieldDefaults(TRecordSpan record, const TFieldSet& set);
+// The same for each set.
+void ApplyFieldDefaults(TRecordSpan record, std::span<const TFieldSet> sets);
 
 } // namespace zorkan

@@ -30,7 +30,7 @@ constexpr std::size_t kOperatingMode = 29;
 constexpr std::size_t kAdditionalFlags = 30;
 
 // Plain settings. Byte 16 is shared by three pages: the device page has bits 5, 4, 3, 2, 1
-// (bit 2 is cleaned up by the notification page), the relay page bits 0 and 6 (code), the
+// (bit 2 is cleaned up by the notification page), the relay page bits 6 and 0 (code), the
 // notification page bit 7. The access code, station and device numbers (two bytes each), the
 // operating mode, the relay modes, the confirmation button and the mode-dependent
 // notification settings are rules of their pages.
@@ -97,6 +97,12 @@ inline constexpr TField kRelayFields[] = {
     {"chkEventForLoop4", 0, 0x08, 0, kRelayPage, kRelayZone, "Событие для шлейфа 4"},
 };
 
+// Relay 5's one setting, shown with every relay, stored with relay 5.
+inline constexpr TField kRelay5Fields[] = {
+    {"chkRelay5ByNoPower", kFlags, 0x40, 0, kRelayPage, "",
+     "Срабатывание реле N5 при отсутствии сети 220 В"},
+};
+
 // Shown and stored in every mode.
 inline constexpr TField kAlarmSystemFields[] = {
     {"cbxSyreneMode", kSoundingTime, 0xFF, 1, kAlarmSystemPage, "Настройки сирены и зуммера",
@@ -124,11 +130,12 @@ inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
                                         .itemSize = 1,
                                         .items = kRelayBytes,
                                         .region = "Relays"};
+inline constexpr TFieldSet kRelay5Fields{field::kRelay5Fields};
 inline constexpr TFieldSet kAlarmSystemFields{field::kAlarmSystemFields};
 inline constexpr TFieldSet kNotifyingFields{field::kNotifyingFields};
 // Every set, for the new record and the record regions.
-inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields, kRelayFields,
-                                           kAlarmSystemFields, kNotifyingFields};
+inline constexpr TFieldSet kFieldSets[] = {kDeviceFields, kLoopDelayFields,   kRelayFields,
+                                           kRelay5Fields, kAlarmSystemFields, kNotifyingFields};
 
 // Owner, response-team and technician keys, in page order.
 inline constexpr std::array<TKeyListLayout, 3> kKeyLists{{

@@ -56,7 +56,8 @@ constexpr std::array<TRecordRegion, N + M> Join(const std::array<TRecordRegion, 
 }
 
 namespace fl = fourloop;
-// Bytes 0-11 of both four-loop records.
+// Bytes 0-11 of both four-loop records, besides the regions of the bound fields (the loop
+// delays, the sounding time).
 constexpr auto kFourLoopRegions = std::to_array<TRecordRegion>({
     {"AccessCode",         At(fl::kAccessCode),         At(fl::kAccessCodeSize), Decimal},
     {"LoopTypeA",          At(fl::kLoopTypeA),          1},
@@ -64,40 +65,28 @@ constexpr auto kFourLoopRegions = std::to_array<TRecordRegion>({
     {"ReactionAndZone",    At(fl::kReactionAndZone),    1},
     {"LoopProperties",     At(fl::kLoopProperties),     1},
     {"ConfirmationButton", At(fl::kConfirmationButton), 1},
-    {"LoopDelays",         At(fl::kLoopDelays),         fl::kLoopCount, Items, 1, 1},
-    {"SoundingTime",       At(fl::kSoundingTime),       1},
 });
 
 namespace ov = orvel;
-constexpr auto kOrvelRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
+constexpr auto kOrvelOtherRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
     {"BuzzerEvents",     At(ov::kSounderEvents),     1},
     {"SirenEvents",      At(ov::kSounderEvents) + 1, 1},
-    {"Relays",           At(ov::kRelays),            ov::kRelayCount, Items, 1, 1},
     {"LineCode",         At(ov::kLineCode),          1},
-    {"LineFlags",        At(ov::kLineFlags),         1},
     {"OwnerKeySplit",    At(ov::kOwnerKeySplit),     1},
-    {"LoopAutorepair",   At(ov::kLoopAutorepair),    1},
     Keys("OwnerKeys",      ov::kKeyLists[0]),
     Keys("ResponseKeys",   ov::kKeyLists[1]),
     Keys("TechnicianKeys", ov::kKeyLists[2]),
 }));
 
 namespace me = melorn;
-constexpr auto kMelornRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
-    {"Relays",                  At(me::kRelays),                  me::kRelayBytes, Items, 1, 1},
-    {"Flags",                   At(me::kFlags),                   1},
+constexpr auto kMelornOtherRegions = Join(kFourLoopRegions, std::to_array<TRecordRegion>({
     {"StationNumber",           At(me::kStationNumber),           2, Decimal},
     {"DeviceNumber",            At(me::kDeviceNumber),            2, Decimal},
-    {"AutoTestTime",            At(me::kAutoTestTime),            1, Decimal},
     {"PacketCount",             At(me::kPacketCount),             1, Decimal},
     {"RepeatAlarmTime",         At(me::kRepeatAlarmTime),         1, Decimal},
     {"RFPacketCount",           At(me::kRFPacketCount),           1, Decimal},
     {"RFPacketsRepeat",         At(me::kRFPacketsRepeat),         1, Decimal},
-    {"TimeAbsendControlPower",  At(me::kTimeAbsendControlPower),  1, Decimal},
-    {"TimeControlBattery",      At(me::kTimeControlBattery),      1, Decimal},
-    {"TimeAbsendControlTamper", At(me::kTimeAbsendControlTamper), 1, Decimal},
     {"OperatingMode",           At(me::kOperatingMode),           1},
-    {"AdditionalFlags",         At(me::kAdditionalFlags),         1},
     Keys("OwnerKeys",      me::kKeyLists[0]),
     Keys("ResponseKeys",   me::kKeyLists[1]),
     Keys("TechnicianKeys", me::kKeyLists[2]),
@@ -154,7 +143,8 @@ std::vector<TRecordRegion> WithFieldRegions(std::span<const TFieldSet> sets,
         }
         for (const TField& field : set.fields)
             if (field.region)
-                regions.push_back({field.region, At(field.offset), 1});
+                regions.push_back({field.region, At(field.offset), 1,
+                                   field.kind == TFieldKind::Decimal ? Decimal : Bytes});
     }
     std::stable_sort(
         regions.begin(), regions.end(),
@@ -171,11 +161,15 @@ std::span<const TRecordRegion> LastaRegions() {
 }
 
 std::span<const TRecordRegion> OrvelRegions() {
-    return kOrvelRegions;
+    static const std::vector<TRecordRegion> regions =
+        WithFieldRegions(ov::kFieldSets, kOrvelOtherRegions);
+    return regions;
 }
 
 std::span<const TRecordRegion> MelornRegions() {
-    return kMelornRegions;
+    static const std::vector<TRecordRegion> regions =
+        WithFieldRegions(me::kFieldSets, kMelornOtherRegions);
+    return regions;
 }
 
 std::span<const TRecordRegion> EightLoopRegions() {

@@ -23,9 +23,7 @@ namespace el = eightloop;
 
 constexpr std::uint8_t kModeShift = 4;
 constexpr unsigned kBuzzerBit = 2;       // Тимбра, Сорма: buzzer on "Внимание"
-constexpr unsigned kRemoteGuardBit = 2;  // Тимбра (версия 2)
 constexpr unsigned kWarningLinesBit = 3; // Тимбра (версия 2): set from the sound page
-constexpr unsigned kTroubleBit = 7;      // Сорма
 
 const QString kDigits = QStringLiteral("0123456789");
 
@@ -64,6 +62,26 @@ public:
             if (button)
                 connect(button, &QRadioButton::clicked, this,
                         Guard().UserChange([this](bool) { DeviceModeChanged(); }));
+
+        DeclareRow(ui_.nebxAccessCode, QStringLiteral("Код доступа к прибору"),
+                   QStringLiteral("Идентификация"));
+        for (QRadioButton* count : countButtons_)
+            if (count)
+                DeclareRow(count, QStringLiteral("Тип прибора"));
+        for (QRadioButton* mode : modeButtons_)
+            if (mode)
+                DeclareRow(mode, QStringLiteral("Режим"));
+        const QString alesya =
+            QStringLiteral("Параметры прибора для согласования с АСОС \"Алеся\"");
+        DeclareRow(ui_.ebxGroupStartAddress, QStringLiteral("Стартовый адрес группы"), alesya);
+        DeclareRow(ui_.ebxPointNumber, QStringLiteral("Номер направления формуляра №1 (основной)"),
+                   alesya);
+        DeclareRow(ui_.ebxPointNumberAdd,
+                   QStringLiteral("Номер направления формуляра №1 (дополнительный)"), alesya);
+        if (ui_.chkSoundByAttention)
+            DeclareRow(ui_.chkSoundByAttention,
+                       QStringLiteral("Включение зуммера по сигналу \"Внимание\""));
+        fields_ = &BindFields(this, el::DeviceFields(Variant()));
     }
 
     QString Caption() const override { return QStringLiteral("Прибор"); }
@@ -94,10 +112,6 @@ private:
 
     bool AlesyaModeSelected() const {
         return Selected(modeButtons_[1]) || Selected(modeButtons_[3]);
-    }
-
-    QCheckBox* FlagBit2Box() const {
-        return Info().remoteGuard ? ui_.chkRemoteGuard : ui_.chkSoundByAttention;
     }
 
     void EnableAlesyaFields(bool on) {
@@ -131,7 +145,6 @@ private:
         const unsigned low = flags & 0x0Fu;
         if (Info().countFromPanel) {
             countButtons_[flags & 1u]->setChecked(true);
-            ui_.chkRemoteGuard->setChecked(TestBit(flags, kRemoteGuardBit));
         } else {
             // Low values 0-7 are a count the buttons may offer, with or without the buzzer;
             // others leave the buttons as they are.
@@ -140,8 +153,7 @@ private:
                 count->setChecked(true);
             ui_.chkSoundByAttention->setChecked(count && TestBit(low, kBuzzerBit));
         }
-        if (ui_.chkTroubleSygnal)
-            ui_.chkTroubleSygnal->setChecked(TestBit(flags, kTroubleBit));
+        fields_->Show(r);
 
         // A kept byte belongs to one showing: filling again (after a load or a clean-up)
         // forgets it, also where the box keeps its old text.
@@ -217,12 +229,12 @@ private:
             fourButtons ? SelectedIndex(modeButtons_, 3, 3) : (Selected(modeButtons_[1]) ? 1u : 0u);
         const unsigned count = fourButtons ? SelectedIndex(countButtons_, 3, 3)
                                            : (Selected(countButtons_[1]) ? 1u : 0u);
+        // The flags byte holds the buttons and the bound boxes only.
         auto flags = static_cast<std::uint8_t>(mode << kModeShift | count);
-        flags = AssignBit(flags, kBuzzerBit, FlagBit2Box()->isChecked());
+        if (ui_.chkSoundByAttention)
+            flags = AssignBit(flags, kBuzzerBit, ui_.chkSoundByAttention->isChecked());
         if (Info().keepsWarningLinesBit)
             flags = AssignBit(flags, kWarningLinesBit, TestBit(old, kWarningLinesBit));
-        if (ui_.chkTroubleSygnal)
-            flags = AssignBit(flags, kTroubleBit, ui_.chkTroubleSygnal->isChecked());
 
         std::array<std::uint8_t, 3> alesya{0, 0, 0};
         if (AlesyaModeSelected()) {
@@ -244,6 +256,7 @@ private:
         r[el::kGroupStartAddress] = alesya[0];
         r[el::kPointNumber] = alesya[1];
         r[el::kPointNumberAdd] = alesya[2];
+        fields_->Store(r);
     }
 
     Ui::TEightLoopDevicePage ui_;
@@ -253,6 +266,7 @@ private:
     // in the record; forgotten when the page is filled or byte 1 is written otherwise.
     std::optional<std::uint8_t> shownGroupStart_;
     QString shownGroupStartText_;
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace

@@ -41,6 +41,8 @@ public:
             ui_.lbxKeyList, [this](int key) { StoreKeyZonePage(key); },
             [this](int key) { ShowKeyZonePage(key); }, kKeyZoneMap,
             kKeyZoneMap + kOwnerKeyCount - 1);
+        DeclareRow(zones_, QStringLiteral("Зоны охраны прибора"),
+                   QStringLiteral("Таблица соотверствий \"ключ - зона\""), &List());
     }
 
     QString Caption() const override { return QStringLiteral("Соответствие \"ключ - зона\""); }

@@ -74,6 +74,18 @@ public:
             ui_.lbxLoopList, [this](int loop) { StoreLoopPage(loop); },
             [this](int loop) { ShowLoopPage(loop); }, el::LoopOffset(0),
             el::LoopOffset(el::kMaxLoops) - 1);
+        for (QRadioButton* type : types_)
+            DeclareRow(type, QStringLiteral("Тип шлейфа"), {}, &List());
+        for (QRadioButton* states : {ui_.rb3StateLoop, ui_.rb4StateLoop, ui_.rb5StateLoop})
+            DeclareRow(states, QStringLiteral("Свойства шлейфа"), {}, &List());
+        const QString links = QStringLiteral("Связь шлейфов");
+        DeclareRow(ui_.chkLoopLinkNext, QStringLiteral("Связанный +1"), links, &List());
+        DeclareRow(ui_.chkLoopLinkPrev, QStringLiteral("Связанный -1"), links, &List());
+        const QString delays = QStringLiteral("Задержки входа-выхода");
+        DeclareRow(ui_.chkDelay1, QStringLiteral("Задержка Вход/Выход 1"), delays, &List());
+        DeclareRow(ui_.chkDelay2, QStringLiteral("Задержка Вход/Выход 2"), delays, &List());
+        fields_ = &BindFields(this, el::LoopFields(Variant()), &List());
+        DeclareRow(ui_.chkAlertVerification, QStringLiteral("Верификация тревоги"), {}, &List());
 
         for (std::size_t i = 0; i < types_.size(); ++i)
             connect(types_[i], &QRadioButton::clicked, this,
@@ -151,7 +163,7 @@ private:
     void ShowLoopPage(int loop) {
         const TRecordSpan r = Record();
         const std::uint8_t b0 = r[el::LoopOffset(loop)];
-        const std::uint8_t b1 = r[el::LoopOffset(loop) + 1];
+        const std::uint8_t b1 = r[el::LoopOffset(loop) + el::kLoopReaction];
         ui_.gbxLoopParameters->setTitle(QStringLiteral(" Параметры шлейфа № %1 ").arg(loop + 1));
         // Тимбра offers the smoke type on its first eight loops only.
         ui_.rbSmokeDblWirLoopType->setEnabled(loop < Info().smokeLoops);
@@ -176,7 +188,7 @@ private:
         ui_.chkLoopLinkNext->setChecked(next);
         ui_.chkLoopLinkPrev->setChecked(!next && TestBit(b0, kLinkPrevBit));
 
-        reactions_[b1 & 3u]->setChecked(true);
+        fields_->Show(Record(), loop);
         ui_.chkAlertVerification->setChecked(smoke && !TestBit(b1, kVerificationOffBit));
         ui_.chkDelay1->setChecked(TestBit(b1, kDelay1Bit));
         ui_.chkDelay2->setChecked(TestBit(b1, kDelay2Bit));
@@ -195,13 +207,8 @@ private:
             b0 = AssignBit(b0, kLinkNextBit, ui_.chkLoopLinkNext->isChecked());
             b0 = AssignBit(b0, kLinkPrevBit, ui_.chkLoopLinkPrev->isChecked());
         }
-        unsigned reaction = 3;
-        for (unsigned i = 0; i < 3; ++i)
-            if (reactions_[i]->isChecked()) {
-                reaction = i;
-                break;
-            }
-        auto b1 = static_cast<std::uint8_t>(reaction);
+        // Byte 1 holds the reaction (bound), the delays and the verification only.
+        std::uint8_t b1 = 0;
         if (type == ltGuard) {
             b1 = AssignBit(b1, kDelay1Bit, ui_.chkDelay1->isChecked());
             b1 = AssignBit(b1, kDelay2Bit, ui_.chkDelay2->isChecked());
@@ -210,12 +217,14 @@ private:
             b1 = AssignBit(b1, kVerificationOffBit, !ui_.chkAlertVerification->isChecked());
         const TRecordSpan r = Record();
         r[el::LoopOffset(loop)] = b0;
-        r[el::LoopOffset(loop) + 1] = b1;
+        r[el::LoopOffset(loop) + el::kLoopReaction] = b1;
+        fields_->Store(r, loop);
     }
 
     Ui::TEightLoopLoopPage ui_;
     std::array<QRadioButton*, 6> types_{};
     std::array<QRadioButton*, 4> reactions_{};
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace

@@ -26,8 +26,6 @@ enum : std::uint8_t {
     kKindSZO1 = 9,
 };
 constexpr int kRelay4 = 3;
-constexpr std::size_t kRelayEvents = 1;
-constexpr std::size_t kRelayLoopMask = 2;
 
 class TRelayPage : public TEightLoopListPage {
 public:
@@ -36,12 +34,6 @@ public:
         DropControl(ui_.rbSZO1, facts_.szo1);
         DropControl(ui_.chkLine4Break, facts_.line4Break);
         DropControl(ui_.chkSyren2CutOutEvent, facts_.siren2);
-        QAbstractButton* bit3 = facts_.siren2
-                                    ? static_cast<QAbstractButton*>(ui_.chkSyren2CutOutEvent)
-                                    : ui_.chkLine4Break;
-        events_ =
-            EventFields({ui_.chkTamperEvent, ui_.chkTryKeyEvent, ui_.chkSyren1CutOutEvent, bit3,
-                         ui_.chkForceEvent, ui_.chkPowerLowEvent, ui_.chkBatteryLowEvent, nullptr});
 
         for (int i = 1; i <= Info().relays; ++i)
             ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(i));
@@ -51,6 +43,13 @@ public:
         SetList(
             ui_.lbxRelayList, [this](int relay) { StoreRelayPage(relay); },
             [this](int relay) { ShowRelayPage(relay); }, kRelays, kSpareByte);
+        for (QAbstractButton* mode : ModeButtons())
+            if (mode != nullptr)
+                DeclareRow(mode, QStringLiteral("Режим работы реле"), {}, &List());
+        for (QAbstractButton* kind : {ui_.rbNormalLocked, ui_.rbNormalUnLocked})
+            DeclareRow(kind, QStringLiteral("Тип реле"), {}, &List());
+        events_ = &BindFields(this, RelayFields(Variant()), &List());
+        DeclareRow(ui_.clbxLoopListInRelay, QStringLiteral("Шлейфы прибора"), {}, &List());
 
         for (QAbstractButton* mode : ModeButtons())
             if (mode != nullptr && mode != ui_.rbResetSmokeDetectors)
@@ -116,7 +115,7 @@ private:
             ui_.rbFireAutomatics->setChecked(true);
         }
         rbRelayClick();
-        ShowBits(r[kRelayEvents], events_);
+        events_->Show(Record(), relay);
         ShowLoopMask(ui_.clbxLoopListInRelay, r.subspan(kRelayLoopMask));
     }
 
@@ -145,7 +144,9 @@ private:
 
         const TRecordSpan r = Relay(relay);
         r[0] = static_cast<std::uint8_t>(kind << 4 | mode);
-        r[kRelayEvents] = StoreBits(0, events_);
+        // Bits without a box in this variant are written 0.
+        r[kRelayEvents] = 0;
+        events_->Store(Record(), relay);
         StoreLoopMask(ui_.clbxLoopListInRelay, r.subspan(kRelayLoopMask));
     }
 
@@ -175,7 +176,7 @@ private:
 
     Ui::TEightLoopRelayPage ui_;
     const TVariantInfo& facts_;
-    std::vector<TBitField> events_;
+    TBoundFields* events_ = nullptr;
     int onScreen_ = 0;
 };
 

@@ -10,8 +10,6 @@ namespace {
 
 using namespace eightloop;
 
-constexpr std::size_t kDeviceEvents = 0;
-constexpr std::size_t kDeviceLoopMask = 1;
 // The buzzer's pulsing mode carries "Внимание" in any loop (DeviceFlags bit 3).
 constexpr int kPulsingBuzzer = 1;
 constexpr unsigned kWarningLinesBit = 3;
@@ -29,10 +27,6 @@ public:
         DropControl(ui_.chkLine4BreakSir, facts_.line4Break);
         DropControl(ui_.chkBLIKS, facts_.bliksWarningLines);
         DropControl(ui_.chkWarningLines, facts_.bliksWarningLines);
-        QAbstractButton* bit3 = facts_.siren2 ? static_cast<QAbstractButton*>(ui_.chkAlarm2Cutout)
-                                              : ui_.chkLine4BreakSir;
-        events_ = EventFields({ui_.chkDeviceTamper, ui_.chkKeyTry, ui_.chkAlarm1Cutout, bit3,
-                               ui_.chkUseForce, ui_.chkPowerOff, ui_.chkBatteryOff, ui_.chkBLIKS});
 
         for (int d = 0; d < Info().soundDevices; ++d)
             ui_.lbxAlarmDeviceList->addItem(
@@ -42,6 +36,12 @@ public:
         SetList(
             ui_.lbxAlarmDeviceList, [this](int device) { StoreSoundPage(device); },
             [this](int device) { ShowSoundPage(device); }, SoundDeviceOffset(0), kTimeSettings - 1);
+        events_ = &BindFields(this, SoundFields(Variant()), &List());
+        if (ui_.chkWarningLines != nullptr)
+            DeclareRow(ui_.chkWarningLines, QStringLiteral("Сигнал \"Внимание\" в любом ШС"),
+                       QStringLiteral("События"), &List());
+        DeclareRow(ui_.clbxLoopListInAlarmDevice, QStringLiteral("Шлейфы прибора"),
+                   QStringLiteral("Параметры устройства звуковой сигнализации"), &List());
         connect(ui_.btnAlarmAutoConfig, &QPushButton::clicked, this,
                 Guard().UserChange([this](bool) { btnAlarmAutoConfigClick(); }));
     }
@@ -61,7 +61,7 @@ private:
         onScreen_ = device;
         const TRecordSpan r = Device(device);
         ui_.clbxLoopListInAlarmDevice->setCurrentRow(0);
-        ShowBits(r[kDeviceEvents], events_);
+        events_->Show(Record(), device);
         if (ui_.chkBLIKS != nullptr) {
             const bool siren = device >= kFirstSiren;
             ui_.chkBLIKS->setEnabled(siren);
@@ -74,13 +74,15 @@ private:
             ui_.chkWarningLines->setChecked(buzzer &&
                                             TestBit(Record()[kDeviceFlags], kWarningLinesBit));
         }
-        ShowLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kDeviceLoopMask));
+        ShowLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kSoundDeviceLoopMask));
     }
 
     void StoreSoundPage(int device) {
         const TRecordSpan r = Device(device);
-        r[kDeviceEvents] = StoreBits(0, events_);
-        StoreLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kDeviceLoopMask));
+        // Bits without a box in this variant are written 0.
+        r[kSoundDeviceEvents] = 0;
+        events_->Store(Record(), device);
+        StoreLoopMask(ui_.clbxLoopListInAlarmDevice, r.subspan(kSoundDeviceLoopMask));
         if (ui_.chkWarningLines != nullptr && device == kPulsingBuzzer) {
             std::uint8_t& flags = Record()[kDeviceFlags];
             flags = AssignBit(flags, kWarningLinesBit, ui_.chkWarningLines->isChecked());
@@ -98,7 +100,7 @@ private:
 
     Ui::TEightLoopSoundPage ui_;
     const TVariantInfo& facts_;
-    std::vector<TBitField> events_;
+    TBoundFields* events_ = nullptr;
     int onScreen_ = 0;
 };
 

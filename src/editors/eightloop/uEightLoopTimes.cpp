@@ -5,6 +5,7 @@
 #include "ui_uEightLoopTimes.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zorkan {
@@ -14,8 +15,6 @@ namespace {
 using namespace eightloop;
 
 constexpr int kTimeMax = 255;
-constexpr std::size_t kSiren2SoundLength = kTimeSettings + 2;
-constexpr std::size_t kConfirmationTime2 = kTimeSettings + 8;
 
 // The key filter of the time boxes: digits and backspace pass, every other character
 // is dropped (pasted text included).
@@ -39,30 +38,33 @@ public:
         if (siren2)
             ui_.lblConfirmationTime1->setText(
                 QStringLiteral("Время подтверждения снятия - Кнопка снятия №1  (0-255 сек.)"));
-        // In byte order, which is also the order of the checks.
-        const TTimeBox all[] = {
-            {kTimeSettings + 0, ui_.ebxBeeperSoundLength, ui_.udUpDown01},
-            {kTimeSettings + 1, ui_.ebxAlarm1SoundLength, ui_.udUpDown02},
-            {kSiren2SoundLength, ui_.ebxAlarm2SoundLength, ui_.udUpDown03},
-            {kTimeSettings + 3, ui_.ebxExit1Delay, ui_.udUpDown07},
-            {kTimeSettings + 4, ui_.ebxEntrance1Delay, ui_.udUpDown08},
-            {kTimeSettings + 5, ui_.ebxExit2Delay, ui_.udUpDown09},
-            {kTimeSettings + 6, ui_.ebxEntrance2Delay, ui_.udUpDown10},
-            {kTimeSettings + 7, ui_.ebxConfirmationTime1, ui_.udUpDown11},
-            {kConfirmationTime2, ui_.ebxConfirmationTime2, ui_.udUpDown12},
-            {kTimeSettings + 9, ui_.ebxConfirmationTimeSmokeSensor, ui_.udUpDown04},
-            {kTimeSettings + 10, ui_.ebxDelayFireAutomatics, ui_.udUpDown05},
-            {kTimeSettings + 11, ui_.ebxActivationFireAutomatics, ui_.udUpDown06},
+        // Each box with its spinner, in byte order, which is also the order of the checks;
+        // the bytes are the table's.
+        const std::pair<TumValidEdit*, TUpDown*> spinners[] = {
+            {ui_.ebxBeeperSoundLength, ui_.udUpDown01},
+            {ui_.ebxAlarm1SoundLength, ui_.udUpDown02},
+            {ui_.ebxAlarm2SoundLength, ui_.udUpDown03},
+            {ui_.ebxExit1Delay, ui_.udUpDown07},
+            {ui_.ebxEntrance1Delay, ui_.udUpDown08},
+            {ui_.ebxExit2Delay, ui_.udUpDown09},
+            {ui_.ebxEntrance2Delay, ui_.udUpDown10},
+            {ui_.ebxConfirmationTime1, ui_.udUpDown11},
+            {ui_.ebxConfirmationTime2, ui_.udUpDown12},
+            {ui_.ebxConfirmationTimeSmokeSensor, ui_.udUpDown04},
+            {ui_.ebxDelayFireAutomatics, ui_.udUpDown05},
+            {ui_.ebxActivationFireAutomatics, ui_.udUpDown06},
         };
-        for (const TTimeBox& box : all) {
-            if (box.edit == nullptr)
+        for (const auto& [edit, upDown] : spinners) {
+            if (edit == nullptr)
                 continue;
-            TimeSettingsKeyPress(box.edit);
-            box.upDown->SetMin(0);
-            box.upDown->SetMax(kTimeMax);
-            box.upDown->SetAssociate(box.edit);
-            boxes_.push_back(box);
+            TimeSettingsKeyPress(edit);
+            upDown->SetMin(0);
+            upDown->SetMax(kTimeMax);
+            upDown->SetAssociate(edit);
+            boxes_.push_back({edit, upDown});
         }
+        fields_ = &BindFields(this, TimeFields(Variant()));
+        SetCleanUpBytes({{kTimeSettings, kTimeSettings + kTimeSettingsSize - 1}});
     }
 
     QString Caption() const override { return QStringLiteral("Временные параметры"); }
@@ -81,30 +83,25 @@ public:
         StoreTimePage();
         return true;
     }
-    void CleanUpPage() override {
-        CopyDefaults(kTimeSettings, kTimeSettings + kTimeSettingsSize - 1);
-        ShowTimePage();
-    }
 
 private:
     struct TTimeBox {
-        std::size_t byte;
         TumValidEdit* edit;
         TUpDown* upDown;
     };
 
     void ShowTimePage() {
-        const TConstRecordSpan r = Record();
+        fields_->Show(Record());
+        // A spinner steps from the number shown, also once its box is emptied.
         for (const TTimeBox& box : boxes_)
-            box.upDown->SetPosition(r[box.byte]);
+            box.upDown->SetPosition(box.upDown->Position());
     }
 
     void StoreTimePage() {
         // Bytes without a box in this variant are written 0.
         const TRecordSpan r = Record();
         std::fill_n(r.begin() + static_cast<std::ptrdiff_t>(kTimeSettings), kTimeSettingsSize, 0);
-        for (const TTimeBox& box : boxes_)
-            r[box.byte] = static_cast<std::uint8_t>(box.edit->text().toInt());
+        fields_->Store(r);
     }
 
     QLineEdit* FirstEmpty() const {
@@ -124,7 +121,8 @@ private:
     }
 
     Ui::TEightLoopTimePage ui_;
-    std::vector<TTimeBox> boxes_;
+    std::vector<TTimeBox> boxes_; // in byte order, the order of the checks
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 // "Зоны": one guard zone at a time; its disarm buttons and the loops it holds.
 
-#include "core/uBytes.h"
 #include "editors/eightloop/uEightLoopOutputs.h"
 #include "editors/eightloop/uEightLoopPage.h"
 #include "ui_uEightLoopZones.h"
@@ -11,7 +10,7 @@ namespace {
 
 namespace el = eightloop;
 
-constexpr std::size_t kMaskBytes = el::kZoneSize - 1; // loop masks after the flags byte
+constexpr std::size_t kMaskBytes = el::kZoneSize - el::kZoneLoopMask;
 
 class TEightLoopZonePage : public TEightLoopListPage {
 public:
@@ -32,6 +31,8 @@ public:
             ui_.lbxZoneList, [this](int zone) { StoreZonePage(zone); },
             [this](int zone) { ShowZonePage(zone); }, el::ZoneOffset(0),
             el::ZoneOffset(el::kMaxZones) - 1);
+        DeclareRow(ui_.clbxLoopListInZone, QStringLiteral("Шлейфы прибора"), {}, &List());
+        fields_ = &BindFields(this, el::ZoneFields(Variant()), &List());
     }
 
     QString Caption() const override { return QStringLiteral("Зоны"); }
@@ -46,22 +47,20 @@ private:
         ui_.gbxZoneParameters->setTitle(
             QStringLiteral(" Параметры зоны охраны № %1 ").arg(zone + Info().firstZoneNumber));
         ui_.clbxLoopListInZone->setCurrentRow(0);
-        ui_.chkResetButton1->setChecked(TestBit(r[0], 0));
-        if (ui_.chkResetButton2)
-            ui_.chkResetButton2->setChecked(TestBit(r[0], 1));
-        ShowLoopMask(ui_.clbxLoopListInZone, r.subspan(1, kMaskBytes));
+        fields_->Show(Record(), zone);
+        ShowLoopMask(ui_.clbxLoopListInZone, r.subspan(el::kZoneLoopMask, kMaskBytes));
     }
 
     void StoreZonePage(int zone) {
         const TRecordSpan r = Record().subspan(el::ZoneOffset(zone), el::kZoneSize);
-        std::uint8_t flags = AssignBit(0, 0, ui_.chkResetButton1->isChecked());
-        if (ui_.chkResetButton2)
-            flags = AssignBit(flags, 1, ui_.chkResetButton2->isChecked());
-        r[0] = flags;
-        StoreLoopMask(ui_.clbxLoopListInZone, r.subspan(1, kMaskBytes));
+        // The flags byte holds the disarm buttons only.
+        r[el::kZoneFlags] = 0;
+        fields_->Store(Record(), zone);
+        StoreLoopMask(ui_.clbxLoopListInZone, r.subspan(el::kZoneLoopMask, kMaskBytes));
     }
 
     Ui::TEightLoopZonePage ui_;
+    TBoundFields* fields_ = nullptr;
 };
 
 } // namespace

@@ -33,13 +33,11 @@ constexpr int kSoundingItems = 64;
 // Byte 16.
 constexpr unsigned kRelay1BatteryLowBit = 0;
 constexpr unsigned kLoopAutorepairBit = 2;
-constexpr unsigned kRelay5ByNoPowerBit = 6;
 // Byte 16 is shared by three pages; each page's clean-up takes its own bits from a new
 // record, the bound ones with its fields. Besides those, the device page's takes relay 1
-// "Разряд АКБ" (its loop auto-repair bit stays), the relay page's relay 5, the
-// notification page's the device page's loop auto-repair.
+// "Разряд АКБ" (its loop auto-repair bit stays), the notification page's the device
+// page's loop auto-repair.
 constexpr std::uint8_t kDevicePageFlags = 1u << kRelay1BatteryLowBit;
-constexpr std::uint8_t kRelayPageFlags = 1u << kRelay5ByNoPowerBit;
 constexpr std::uint8_t kAlarmSystemPageFlags = 1u << kLoopAutorepairBit;
 // Byte 6.
 constexpr std::uint8_t kConfirmationDefaultBits = 0x04; // the new record's; no control shows it
@@ -266,10 +264,9 @@ class TMelornRelayPage : public TProgramPage {
 public:
     TMelornRelayPage(TPageContext& context, ::Ui::TfrmProgramMelornForm& ui)
         : TProgramPage(context), ui_(ui) {
-        // The relay modes; the loop events are bound.
+        // The relay modes; the loop events and relay 5 are bound.
         SetCleanUpBytes({{kConfirmationButton, kConfirmationButton},
-                         {kRelays, kRelays + kRelayBytes - 1, 0xF0},
-                         {kFlags, kFlags, kRelayPageFlags}});
+                         {kRelays, kRelays + kRelayBytes - 1, 0xF0}});
         FillItems(ui_.cbxConfirmationButtonTime, kConfirmationItems, ConfirmationTimeItemText);
         for (int n = 1; n <= kRelayCount; ++n)
             ui_.lbxRelayList->addItem(QStringLiteral("Реле  № %1").arg(n));
@@ -292,13 +289,13 @@ public:
             [this](int) { ShowRelay(); });
         for (const auto& m : RelayModes(ui_))
             DeclareRow(m.button, QStringLiteral("Режим работы реле"), {}, relays_);
-        DeclareRow(ui_.chkRelay5ByNoPower, ui_.chkRelay5ByNoPower->text(), {}, relays_);
         DeclareRow(ui_.cbxConfirmationButtonTime, QStringLiteral("Время подтверждения"),
                    QStringLiteral("Параметры кнопки подтверждения снятия"), relays_);
         const QString zones = QStringLiteral("Соответствие \"кнопка подтверждения снятия - зона\"");
         for (QCheckBox* zone : {ui_.chkConfirmationButtonZone1, ui_.chkConfirmationButtonZone2})
             DeclareRow(zone, zone->text(), zones, relays_);
         fields_ = &BindFields(ui_.pgRelayPage, kRelayFields, relays_);
+        relay5_ = &BindFields(ui_.pgRelayPage, kRelay5Fields, relays_);
     }
 
     QWidget* Widget() override { return ui_.pgRelayPage; }
@@ -316,6 +313,7 @@ private:
     ::Ui::TfrmProgramMelornForm& ui_;
     TListSelector* relays_ = nullptr;
     TBoundFields* fields_ = nullptr;
+    TBoundFields* relay5_ = nullptr;
 };
 
 } // namespace
@@ -468,7 +466,7 @@ void TMelornRelayPage::ShowRelay() {
             }
             fields_->Show(r, relay);
         }
-        ui_.chkRelay5ByNoPower->setChecked(TestBit(r[kFlags], kRelay5ByNoPowerBit));
+        relay5_->Show(r);
         ShowConfirmationButton();
     }
     SetPageChanged();
@@ -479,7 +477,7 @@ void TMelornRelayPage::StoreRelay(int relay) {
         return;
     const auto r = Record();
     if (relay == kRelay5) {
-        r[kFlags] = AssignBit(r[kFlags], kRelay5ByNoPowerBit, ui_.chkRelay5ByNoPower->isChecked());
+        relay5_->Store(r);
     } else {
         std::uint8_t code = 0;
         for (const auto& m : RelayModes(ui_))
