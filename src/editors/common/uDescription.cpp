@@ -599,8 +599,18 @@ QString ChangeLine(const TRowChange& change) {
            change.after;
 }
 
-QString ControlLabel(const QWidget* control, const QWidget* page) {
-    return control && page ? LabelOf(control, page) : QString();
+QString ControlLabel(const TProgramFrame& window, int index, const QWidget* control) {
+    const TPageControl* pages = window.PageControl();
+    if (!control || !pages || index < 0 || index >= pages->count())
+        return {};
+    if (const TProgramPage* object = window.Page(index);
+        object && !object->DeclaredRows().empty()) {
+        for (const TDeclaredRow& row : object->DeclaredRows())
+            if (row.control == control)
+                return row.label;
+        return {};
+    }
+    return LabelOf(control, pages->widget(index));
 }
 
 } // namespace zorkan

@@ -51,8 +51,9 @@ TDescription DescribeWindow(TProgramFrame& window);
 // reading order (a control with its path and list): what that page has to declare.
 std::vector<TDeclaredRow> LayoutRows(TProgramFrame& window, int index);
 
-// The label in front of a control on its page, as a row names it; empty when it has none.
-QString ControlLabel(const QWidget* control, const QWidget* page);
+// The label a row gives a control of page `index`: the one the page declares for it, or
+// on a page that declares none the label in front of it; empty when it has none.
+QString ControlLabel(const TProgramFrame& window, int index, const QWidget* control);
 
 // "page › item › group › label" without the empty parts.
 QString RowPath(const TDescriptionRow& row);

@@ -397,7 +397,7 @@ QString TProgramFrame::SaveRefusalNote() const {
     }
     if (name.isEmpty() && field && pages_->widget(index) &&
         pages_->widget(index)->isAncestorOf(field))
-        name = ControlLabel(field, pages_->widget(index));
+        name = ControlLabel(*this, index, field);
     if (name.isEmpty())
         return QStringLiteral("Конфигурация не сохранена: страница \"%1\".").arg(page);
     return QStringLiteral("Конфигурация не сохранена: поле \"%1\" на странице \"%2\".")

@@ -1,6 +1,6 @@
-// The description of a small window whose pages declare their rows: the rows come from
-// the declarations in the page's reading order, with the values the controls show; a page
-// that declares nothing is still read from its layout.
+// The description of a small window whose pages declare their rows: the rows (and the
+// names of fields) come from the declarations, in the page's reading order, with the
+// values the controls show; a page that declares nothing is still read from its layout.
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uDescription.h"
@@ -155,7 +155,7 @@ class TestDeclaredDescription : public QObject {
 private slots:
     // Both paths give the same rows while the declarations match the layout: in reading
     // order, each loop's rows before the page's own, hidden and disabled controls left
-    // out. Moving a label then changes the layout's rows only.
+    // out. Moving a label then changes the layout's rows and names only.
     void declaredRowsInReadingOrder() {
         const QStringList expected = {
             "Прибор › Тип: Пожарный",
@@ -169,11 +169,14 @@ private slots:
             test::TPlainTestHost host(ptOrvel);
             TFixtureWindow window(host, declare);
             QCOMPARE(Lines(window), expected);
+            QCOMPARE(ControlLabel(window, 0, window.type), QStringLiteral("Тип"));
             // The label goes to a row of its own, away from its drop-down.
             window.grid->removeWidget(window.typeLabel);
             window.grid->addWidget(window.typeLabel, 5, 1);
             QCOMPARE(Lines(window).first(),
                      declare ? expected.first() : QStringLiteral("Прибор: Пожарный"));
+            // The name a refused save gives the field.
+            QCOMPARE(ControlLabel(window, 0, window.type), declare ? "Тип" : QString());
         }
     }
 
