@@ -1,7 +1,8 @@
 #pragma once
 // One key-list component, configured per list: the code column, its entry filter
 // and cell check, filling from and storing into the record, the page check, and
-// loading and saving through the key-list file format.
+// loading and saving through the key-list file format. The bytes are the list's
+// codec's business (core/uKeyListCodec.h); the list holds only texts.
 
 #include "core/uKeyListCodec.h"
 #include "core/uKeyListLayout.h"
@@ -20,7 +21,7 @@ struct TKeyListConfig {
     int recordOffset = 0;                        // first byte of the list's area in the record
     const TKeyListCodec* codec = &kKeySlotCodec; // how a row sits in its slot
     bool numberMode = false; // eight-loop filter: texts not starting with "0" take up to 7 digits
-    int extraColumns = 0;    // further editable columns (the three-column owner grid)
+    int extraColumns = 0;    // further editable columns (the owner grid's PIN column)
     bool cellCheck = true;   // leaving an edited code cell refuses texts not starting with "0"
 };
 

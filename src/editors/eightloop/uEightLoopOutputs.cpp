@@ -16,14 +16,6 @@ int PanelLoopCount(TVariant variant, std::uint8_t deviceFlags) {
 
 } // namespace eightloop
 
-std::vector<TBitField> EventFields(const std::array<QAbstractButton*, 8>& boxesByBit) {
-    std::vector<TBitField> fields;
-    for (unsigned bit = 0; bit < boxesByBit.size(); ++bit)
-        if (boxesByBit[bit] != nullptr)
-            fields.push_back({boxesByBit[bit], bit});
-    return fields;
-}
-
 QStringList LoopLines(int count) {
     QStringList lines;
     for (int i = 1; i <= count; ++i)

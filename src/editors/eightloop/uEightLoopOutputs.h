@@ -1,18 +1,14 @@
 #pragma once
-// What the relay and sound pages share: the events byte, the loop-mask check list and
-// the proposals that tick loops by their type.
+// What the relay and sound pages share: the loop-mask check list and the proposals that
+// tick loops by their type.
 
 #include "core/uEightLoopLayout.h"
 #include "core/uPanelTypes.h"
 #include "editors/common/uPageFields.h"
 
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
-
-class QAbstractButton;
 
 namespace zorkan {
 
@@ -29,10 +25,6 @@ constexpr int kLoopTypeMask = 0x0F;
 constexpr int kSmokeLoopType = 5;
 
 } // namespace eightloop
-
-// Fields of the events byte (relay byte 1, sound device byte 0) from its boxes in bit
-// order 0-7; a box the variant lacks is nullptr and its bit is written 0.
-std::vector<TBitField> EventFields(const std::array<QAbstractButton*, 8>& boxesByBit);
 
 // "Шлейф № 1" ... "Шлейф № count".
 QStringList LoopLines(int count);

@@ -3,7 +3,6 @@
 #include "ui_uProgrammLasta.h"
 
 #include "controls/umEdit.h"
-#include "core/uBytes.h"
 #include "core/uLastaLayout.h"
 #include "editors/common/uKeyList.h"
 #include "editors/common/uLineFields.h"
