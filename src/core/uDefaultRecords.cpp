@@ -88,6 +88,7 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // The bytes after the access code are carried, not set.
     Zero(record, 0, eightloop::kAccessCode);
+    ApplyFieldDefaults(record, eightloop::kEveryFieldSet);
     SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
