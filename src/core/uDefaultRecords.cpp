@@ -92,8 +92,30 @@ void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
+namespace {
+
+void ClearVariantRecord(TRecordSpan record, TAccessCodeBytes accessCode,
+                        eightloop::TVariant variant) {
+    ClearEightLoopRecord(record, accessCode);
+    ApplyFieldDefaults(record, eightloop::FieldSets(variant));
+}
+
+} // namespace
+
+void ClearTimbraRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::Timbra);
+}
+
+void ClearTimbra2Record(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::Timbra2);
+}
+
+void ClearSormaConsoleRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::SormaConsole);
+}
+
 void ClearSormaKeyboardRecord(TRecordSpan record, TAccessCodeBytes) {
-    ClearEightLoopRecord(record, {0, 0});
+    ClearVariantRecord(record, {0, 0}, eightloop::TVariant::SormaKeyboard);
 }
 
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode) {
