@@ -291,8 +291,8 @@ constexpr bool IsSorma(TVariant variant) {
 // One row per plain control of the family's pages, a table per page (and list), each in
 // the page's reading order. A row of a list page holds the byte within the item. A row
 // that only some variants have names the variant column that keeps it (the window drops
-// the controls of the others). Every default is 0: a new record is zero but for the
-// access code.
+// the controls of the others). The new record takes the rows' defaults; all are 0, as the
+// rest of a new record but the access code.
 constexpr bool EveryVariant(const TVariantInfo&) {
     return true;
 }
