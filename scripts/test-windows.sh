@@ -155,7 +155,10 @@ mkdir -p "$cli_dir"
 # The installed CLI, in the prefix of a user's machine (no test settings).
 wcli() { (cd "$cli_dir" && wine_in "$setup_prefix" 120 "$installed/zorkan-cli.exe" "$@"); }
 lcli() { (cd "$cli_dir" && "$linux_build/bin/zorkan-cli" "$@"); }
-types=(lasta orvel melorn timbra timbra2 sorma-console sorma-keyboard)
+# The panel types as the CLI's own help lists them.
+mapfile -t types < <(lcli read --help | sed -n '/^ТИП:/,/\.$/p' | sed 's/^ТИП://' | tr -d ',.' |
+    tr -s ' ' '\n' | grep -v '^$')
+[ "${#types[@]}" -ge 7 ] || fail "the Linux CLI's help lists fewer than the seven panel types"
 step "Windows CLI: reading every panel type from the simulator"
 start_sim "$setup_prefix" COM5 --sample
 for type in "${types[@]}"; do

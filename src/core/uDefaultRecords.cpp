@@ -88,11 +88,34 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // The bytes after the access code are carried, not set.
     Zero(record, 0, eightloop::kAccessCode);
+    ApplyFieldDefaults(record, eightloop::kEveryFieldSet);
     SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
+namespace {
+
+void ClearVariantRecord(TRecordSpan record, TAccessCodeBytes accessCode,
+                        eightloop::TVariant variant) {
+    ClearEightLoopRecord(record, accessCode);
+    ApplyFieldDefaults(record, eightloop::FieldSets(variant));
+}
+
+} // namespace
+
+void ClearTimbraRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::Timbra);
+}
+
+void ClearTimbra2Record(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::Timbra2);
+}
+
+void ClearSormaConsoleRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
+    ClearVariantRecord(record, accessCode, eightloop::TVariant::SormaConsole);
+}
+
 void ClearSormaKeyboardRecord(TRecordSpan record, TAccessCodeBytes) {
-    ClearEightLoopRecord(record, {0, 0});
+    ClearVariantRecord(record, {0, 0}, eightloop::TVariant::SormaKeyboard);
 }
 
 void FillNewRecord(int panelTypeCode, TRecordSpan record, TAccessCodeBytes accessCode) {

@@ -20,7 +20,12 @@ TAccessCodeBytes PackAccessCode(std::string_view digits);
 void ClearLastaRecord(TRecordSpan record, TAccessCodeBytes accessCode);
 void FillOrvelDefaults(TRecordSpan record, TAccessCodeBytes accessCode);
 void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode); // Мелорн
+// The eight-loop family: what every variant's new record holds...
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode);
+// ...and each variant's, with the defaults of its field rows.
+void ClearTimbraRecord(TRecordSpan record, TAccessCodeBytes accessCode);
+void ClearTimbra2Record(TRecordSpan record, TAccessCodeBytes accessCode);
+void ClearSormaConsoleRecord(TRecordSpan record, TAccessCodeBytes accessCode);
 // The keyboard variant keeps its own code in the access code's bytes: a new record holds none.
 void ClearSormaKeyboardRecord(TRecordSpan record, TAccessCodeBytes accessCode);
 

@@ -514,6 +514,29 @@ constexpr std::array<TFieldSet, 7> FieldSets(TVariant variant) {
             SoundFields(variant),  TimeFields(variant), SorterFields(variant)};
 }
 
+// The sets of every variant. The new record applies their defaults: it is made before a
+// variant is known, so rows of different variants that share bits agree on their default.
+inline constexpr auto kEveryFieldSet = [] {
+    std::array<TFieldSet, kVariants.size() * 7> sets{};
+    std::size_t n = 0;
+    for (const TVariantInfo& info : kVariants)
+        for (const TFieldSet& set : FieldSets(info.variant))
+            sets[n++] = set;
+    return sets;
+}();
+
+static_assert([] {
+    for (const auto rows : fields::kPageRows)
+        for (const TVariantField& a : rows)
+            for (const TVariantField& b : rows) {
+                const unsigned shared = a.field.mask & b.field.mask;
+                if (a.field.offset == b.field.offset &&
+                    (a.field.defaultValue & shared) != (b.field.defaultValue & shared))
+                    return false;
+            }
+    return true;
+}());
+
 // ---- Key lists ----
 enum class TKeyListKind { Owner, Response, Technician };
 

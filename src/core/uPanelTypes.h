@@ -58,15 +58,15 @@ inline constexpr std::array<TPanelTypeInfo, 7> kPanelTypes{{
     {ptOrvel,         "Панель Орвел",              "orvel",          2, 3, 3,
      TRecordKind::Orvel,     kOrvelRecordSize,     &kOrvelBlockMap,     FillOrvelDefaults,        OrvelRegions},
     {ptTimbra,        "Панель Тимбра",             "timbra",         4, 4, 4,
-     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearTimbraRecord,        EightLoopRegions},
     {ptSormaConsole,  "Панель Сорма (пульт)",      "sorma-console",  6, 4, 5,
-     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearSormaConsoleRecord,  EightLoopRegions},
     {ptSormaKeyboard, "Панель Сорма (клавиатура)", "sorma-keyboard", 7, 5, 6,
      TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearSormaKeyboardRecord, SormaKeyboardRegions},
     {ptMelorn,        "Панель Мелорн",             "melorn",         3, 2, 7,
      TRecordKind::Melorn,    kMelornRecordSize,    &kMelornBlockMap,    FillDefaultRecord,        MelornRegions},
     {ptTimbra2,       "Панель Тимбра (версия 2)",  "timbra2",        5, 4, 8,
-     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearEightLoopRecord,     EightLoopRegions},
+     TRecordKind::EightLoop, kEightLoopRecordSize, &kEightLoopBlockMap, ClearTimbra2Record,       EightLoopRegions},
 }};
 
 // clang-format on

@@ -93,24 +93,16 @@ constexpr auto kMelornOtherRegions = Join(kFourLoopRegions, std::to_array<TRecor
 }));
 
 namespace el = eightloop;
+// Besides the item regions of the bound fields (loops, zones, relays, sound devices, the
+// key sorter's table), which are alike in every variant.
 constexpr auto kEightLoopHead = std::to_array<TRecordRegion>({
     {"DeviceFlags",         At(el::kDeviceFlags),         1},
     {"GroupStartAddress",   At(el::kGroupStartAddress),   1},
     {"MainDirection",       At(el::kPointNumber),         1},
     {"AdditionalDirection", At(el::kPointNumberAdd),      1},
-    {"LoopRecord",          At(el::kLoops),               el::kMaxLoops * At(el::kLoopSize),
-                            Items, At(el::kLoopSize), 1},
-    {"ZoneRecord",          At(el::kZones),               el::kMaxZones * At(el::kZoneSize),
-                            Items, At(el::kZoneSize), 0},
-    {"RelayRecord",         At(el::kRelays),              el::kMaxRelays * At(el::kRelaySize),
-                            Items, At(el::kRelaySize), 1},
     {"SpareByte",           At(el::kSpareByte),           1},
-    {"SoundDeviceRecord",   At(el::kSoundDevices),        el::kMaxSoundDevices * At(el::kSoundDeviceSize),
-                            Items, At(el::kSoundDeviceSize), 0},
     {"TimeSettingsBlock",   At(el::kTimeSettings),        At(el::kTimeSettingsSize)},
     {"KeyZoneMap",          At(el::kKeyZoneMap),          el::kOwnerKeyCount, Items, 1, 0},
-    {"AgreementTable",      At(el::kAgreementTable),      el::kOwnerKeyCount * At(el::kAgreementSize),
-                            Items, At(el::kAgreementSize), 0},
     {"OwnerKeyTable",       At(el::kOwnerKeyTable),       el::kOwnerKeyCount * At(el::kKeySlotSize),
                             KeySlots, At(el::kKeySlotSize), 0},
     {"ResponseKeyTable",    At(el::kResponseKeyTable),    el::kResponseKeyCount * At(el::kKeySlotSize),
@@ -173,11 +165,15 @@ std::span<const TRecordRegion> MelornRegions() {
 }
 
 std::span<const TRecordRegion> EightLoopRegions() {
-    return kEightLoopRegions;
+    static const std::vector<TRecordRegion> regions =
+        WithFieldRegions(el::FieldSets(el::TVariant::Timbra), kEightLoopRegions);
+    return regions;
 }
 
 std::span<const TRecordRegion> SormaKeyboardRegions() {
-    return kKeyboardRegions;
+    static const std::vector<TRecordRegion> regions =
+        WithFieldRegions(el::FieldSets(el::TVariant::SormaKeyboard), kKeyboardRegions);
+    return regions;
 }
 
 std::span<const TRecordRegion> RecordRegionsOf(int panelTypeCode) {

@@ -1,5 +1,6 @@
 #include "core/uBlockMap.h"
 #include "core/uBytes.h"
+#include "core/uDefaultRecords.h"
 #include "uPanelTypeRows.h"
 
 #include <QTest>
@@ -46,6 +47,17 @@ bool IsOwnerSlotZoneByte(int offset) {
 class TestBlockMap : public QObject {
     Q_OBJECT
 private slots:
+    // A descriptor's map, its new record and its record are one size and one layout.
+    void everyTypeNamesAMapOfItsRecord() {
+        for (const TPanelTypeInfo& type : kPanelTypes) {
+            QVERIFY2(type.blockMap && FindBlockMap(type.code) == type.blockMap, type.caption);
+            QVERIFY2(type.blockMap->kind == type.record, type.caption);
+            QCOMPARE(type.blockMap->recordSize, type.recordSize);
+            QCOMPARE(int(NewRecord(type.code, {0x12, 0x34}).size()), type.recordSize);
+        }
+        QCOMPARE(FindBlockMap(1), nullptr);
+    }
+
     void transferOrder_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QList<int>>("blocks");

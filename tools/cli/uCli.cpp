@@ -94,10 +94,35 @@ constexpr TCommandHelp kCommandHelp[] = {
                "имя, адрес и контакт объекта, номер и дата версии, примечания объекта.\n"},
 };
 
+// Help lines stay within a terminal's 80 columns: a line longer than that (the list of
+// types, as types are added) goes on under its first name.
+QString WrapHelpLine(const QString& line) {
+    constexpr int kColumns = 80;
+    const int indent = int(line.indexOf(QStringLiteral(": "))) + 2;
+    if (line.size() <= kColumns || indent < 2)
+        return line;
+    QStringList lines{line.left(indent)};
+    for (const QString& word : line.mid(indent).split(QLatin1Char(' '))) {
+        const bool first = lines.back().size() == indent;
+        if (!first && lines.back().size() + 1 + word.size() > kColumns)
+            lines << QString(indent, QLatin1Char(' '));
+        else if (!first)
+            lines.back() += QLatin1Char(' ');
+        lines.back() += word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString CommandHelp(const QString& command) {
     for (const auto& help : kCommandHelp)
-        if (command == QLatin1String(help.command))
-            return QString::fromUtf8(help.text).replace(QStringLiteral("%TYPES%"), TypeNameList());
+        if (command == QLatin1String(help.command)) {
+            QStringList lines = QString::fromUtf8(help.text)
+                                    .replace(QStringLiteral("%TYPES%"), TypeNameList())
+                                    .split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = WrapHelpLine(line);
+            return lines.join(QLatin1Char('\n'));
+        }
     return kGeneralHelp;
 }
 

@@ -47,16 +47,14 @@ struct TGoldenType {
     const char* file; // golden/<file>.txt, golden/<file>.sample.hex
 };
 
-// The panel type list in list order.
-constexpr TGoldenType kGoldenTypes[] = {
-    {ptLasta, "lasta"},
-    {ptOrvel, "orvel"},
-    {ptTimbra, "timbra"},
-    {ptSormaConsole, "sorma-console"},
-    {ptSormaKeyboard, "sorma-keyboard"},
-    {ptMelorn, "melorn"},
-    {ptTimbra2, "timbra2"},
-};
+// The panel type list in list order, the files named by the command-line names: a type
+// without its golden files fails.
+const std::vector<TGoldenType> kGoldenTypes = [] {
+    std::vector<TGoldenType> types;
+    for (const TPanelTypeInfo& type : kPanelTypes)
+        types.push_back({type.code, type.cliName});
+    return types;
+}();
 
 QString GoldenPath(const QString& name) {
     return QStringLiteral(ZORKAN_GOLDEN_DIR "/") + name;
