@@ -88,12 +88,12 @@ void FillDefaultRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
 void ClearEightLoopRecord(TRecordSpan record, TAccessCodeBytes accessCode) {
     // The bytes after the access code are carried, not set.
     Zero(record, 0, eightloop::kAccessCode);
-    ApplyFieldDefaults(record, eightloop::kEveryFieldSet);
     SetAccessCode(record, eightloop::kAccessCode, accessCode);
 }
 
 namespace {
 
+// Only the variant's own rows: a row of another variant may hold bits this one leaves 0.
 void ClearVariantRecord(TRecordSpan record, TAccessCodeBytes accessCode,
                         eightloop::TVariant variant) {
     ClearEightLoopRecord(record, accessCode);

@@ -12,10 +12,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -69,182 +67,14 @@ QList<QWidget*> ControlsOf(QWidget* page) {
     return controls;
 }
 
-// The layout that holds the widget as one of its own items, and the item's index.
-QLayout* LayoutHolding(QLayout* layout, const QWidget* widget, int& index) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget) {
-            index = i;
-            return layout;
-        }
-        if (QLayout* inner = item->layout())
-            if (QLayout* found = LayoutHolding(inner, widget, index))
-                return found;
-    }
-    return nullptr;
-}
-
-void WidgetsOf(QLayoutItem* item, QList<QWidget*>& widgets) {
-    if (QWidget* widget = item->widget()) {
-        widgets.append(widget);
-    } else if (QLayout* layout = item->layout()) {
-        for (int i = 0; i < layout->count(); ++i)
-            WidgetsOf(layout->itemAt(i), widgets);
-    }
-}
-
-// The part of a page that shows a list's item: the list with what stands beside it (its
-// row of a grid, its row or column of boxes), found from the list outwards. Controls
-// outside every list's part belong to the page.
-QList<QWidget*> ItemPartOf(QWidget* list, QWidget* page) {
-    QWidget* unit = list;
-    while (unit && unit != page) {
-        QWidget* owner = unit->parentWidget();
-        int index = -1;
-        QLayout* holder =
-            owner && owner->layout() ? LayoutHolding(owner->layout(), unit, index) : nullptr;
-        QLayoutItem* item = holder ? holder->itemAt(index) : nullptr;
-        while (holder) {
-            QList<QWidget*> part;
-            if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
-                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-                grid->getItemPosition(grid->indexOf(item), &row, &column, &rowSpan, &columnSpan);
-                for (int i = 0; i < grid->count(); ++i) {
-                    int r = 0, c = 0, rs = 0, cs = 0;
-                    grid->getItemPosition(i, &r, &c, &rs, &cs);
-                    if (r < row + rowSpan && row < r + rs)
-                        WidgetsOf(grid->itemAt(i), part);
-                }
-            } else {
-                for (int i = 0; i < holder->count(); ++i)
-                    WidgetsOf(holder->itemAt(i), part);
-            }
-            QList<QWidget*> own;
-            WidgetsOf(item, own);
-            if (part.size() > own.size())
-                return part;
-            // Alone in its layout: the layout is the unit one level up.
-            item = holder;
-            holder = qobject_cast<QLayout*>(holder->parent());
-            if (holder)
-                continue;
-        }
-        unit = owner;
-    }
-    return {page};
-}
-
-bool WithinAny(const QWidget* control, const QList<QWidget*>& part) {
-    for (const QWidget* w = control; w; w = w->parentWidget())
-        if (part.contains(w))
-            return true;
-    return false;
-}
-
-QString LabelText(const QWidget* widget, const QWidget* page) {
-    auto* label = qobject_cast<const QLabel*>(widget);
-    return label && label->isVisibleTo(page) ? PlainText(label->text()) : QString();
-}
-
-// The label in front of a control: the nearest one to its left in a grid row, or the
-// item before it in a row or column of its own.
-QString LabelOf(const QWidget* control, const QWidget* page) {
-    for (const QWidget* owner = control->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (!owner->layout())
-            continue;
-        int index = -1;
-        QLayout* layout = LayoutHolding(owner->layout(), control, index);
-        if (!layout)
-            continue;
-        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-            for (int c = column - 1; c >= 0; --c) {
-                QLayoutItem* item = grid->itemAtPosition(row, c);
-                if (!item || !item->widget())
-                    continue;
-                const QString text = LabelText(item->widget(), page);
-                if (!text.isEmpty())
-                    return text;
-                if (!qobject_cast<QLabel*>(item->widget()))
-                    break;
-            }
-            return {};
-        }
-        for (int i = index - 1; i >= 0; --i) {
-            QWidget* before = layout->itemAt(i)->widget();
-            if (!before)
-                continue;
-            const QString text = LabelText(before, page);
-            if (!text.isEmpty())
-                return text;
-            if (!qobject_cast<QLabel*>(before))
-                break;
-        }
-        return {};
-    }
-    for (const QLabel* label : page->findChildren<QLabel*>())
-        if (label->buddy() == control)
-            return LabelText(label, page);
-    return {};
-}
-
-// Titles of the group boxes around a control, innermost first.
-QStringList GroupTitles(const QWidget* control, const QWidget* page) {
-    QStringList titles;
-    for (const QWidget* w = control->parentWidget(); w && w != page; w = w->parentWidget())
-        if (auto* box = qobject_cast<const QGroupBox*>(w))
-            if (const QString title = PlainText(box->title()); !title.isEmpty())
-                titles << title;
-    return titles;
-}
-
-// A box titled after the list item it shows ("Параметры шлейфа № 3" around the fields
-// of "Шлейф № 3") is the item's frame, not a group of its own.
-bool NamesItem(const QString& title, const QString& item) {
-    const qsizetype sign = item.lastIndexOf(QStringLiteral("№"));
-    if (sign < 0)
-        return false;
-    const QString number = item.mid(sign + 1).trimmed();
-    if (number.isEmpty())
-        return false;
-    const qsizetype titleSign = title.lastIndexOf(QStringLiteral("№"));
-    return titleSign >= 0 && title.mid(titleSign + 1).trimmed() == number;
-}
-
-// A setting's path on its page as the layout gives it: the box around the control and the
-// label in front of it (a group of choices, or a list without a label, is named by its box).
-struct TLayoutPath {
-    QString group;
-    QString label;
-};
-
-// What the layout path describes: every setting control but the key lists.
-bool DescribedByLayout(const QWidget* control) {
+// A control whose shown value a row reads (key lists are read as lists of keys).
+bool IsSetting(const QWidget* control) {
     if (auto* box = qobject_cast<const QGroupBox*>(control))
         return box->isCheckable();
     return qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control) ||
            qobject_cast<const QAbstractSpinBox*>(control) ||
            qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
            qobject_cast<const QListWidget*>(control);
-}
-
-TLayoutPath LayoutPathOf(const QWidget* control, const QWidget* page, const QString& item) {
-    QStringList groups = GroupTitles(control, page);
-    groups.removeIf([&item](const QString& title) { return NamesItem(title, item); });
-    const QString group = groups.value(0);
-    const auto labelOrBox = [&](const QString& label) {
-        return label.isEmpty() ? TLayoutPath{groups.value(1), group} : TLayoutPath{group, label};
-    };
-    if (qobject_cast<const QRadioButton*>(control))
-        return labelOrBox(LabelOf(control, page));
-    if (auto* check = qobject_cast<const QCheckBox*>(control))
-        return {group, PlainText(check->text())};
-    if (auto* box = qobject_cast<const QGroupBox*>(control))
-        return {group, PlainText(box->title())};
-    if (qobject_cast<const QComboBox*>(control) || qobject_cast<const TCheckListBox*>(control))
-        return labelOrBox(LabelOf(control, page));
-    return {group, LabelOf(control, page)};
 }
 
 // The value a setting control shows; none for a choice that is not taken and a list with
@@ -288,31 +118,8 @@ public:
     TPageWalk(TDescription& rows, QWidget* page, QString caption)
         : rows_(rows), page_(page), caption_(std::move(caption)), controls_(ControlsOf(page)) {}
 
-    // The page's controls, as they show now, as rows of the item.
-    // `part` limits the controls to those within its widgets, `others` leaves out those
-    // within theirs.
-    void Describe(const QString& item, const QSet<const QWidget*>& skipped,
-                  const QList<QWidget*>& part, const QList<QWidget*>& others) {
-        item_ = item;
-        for (QWidget* control : std::as_const(controls_)) {
-            if (skipped.contains(control) || !Applies(control))
-                continue;
-            if (!part.isEmpty() && !WithinAny(control, part))
-                continue;
-            if (!others.isEmpty() && WithinAny(control, others))
-                continue;
-            if (auto* keys = qobject_cast<TKeyList*>(control)) {
-                DescribeKeys(*keys);
-            } else if (DescribedByLayout(control)) {
-                const TLayoutPath path = LayoutPathOf(control, page_, item_);
-                if (const std::optional<QString> value = ShownValue(control))
-                    AddSetting(path.group, path.label, *value);
-            }
-        }
-    }
-
     // The declared rows (in reading order), as they show now, as rows of the item.
-    void DescribeDeclared(const QString& item, const std::vector<const TDeclaredRow*>& rows) {
+    void Describe(const QString& item, const std::vector<const TDeclaredRow*>& rows) {
         item_ = item;
         for (const TDeclaredRow* row : rows) {
             if (!Applies(row->control))
@@ -330,8 +137,6 @@ public:
         const qsizetype place = controls_.indexOf(control);
         return place < 0 ? controls_.size() : place;
     }
-
-    const QList<QWidget*>& Controls() const { return controls_; }
 
 private:
     bool Applies(const QWidget* control) const {
@@ -407,51 +212,11 @@ private:
     QSet<QString> shown_;
 };
 
-} // namespace
-
-namespace {
-
-// The lists of a page and the part of the page each one's item takes.
-struct TPageLists {
-    QList<TListSelector*> lists;
-    QSet<const QWidget*> selectors;
-    std::vector<QList<QWidget*>> parts;
-    QList<QWidget*> itemParts;
-};
-
-TPageLists ListsOf(QWidget* page) {
-    TPageLists found;
-    found.lists = page->findChildren<TListSelector*>();
-    for (const TListSelector* list : std::as_const(found.lists)) {
-        found.selectors.insert(list->List());
-        found.parts.push_back(ItemPartOf(list->List(), page));
-        found.itemParts += found.parts.back();
-    }
-    return found;
-}
-
-// A page without declared rows: its rows are guessed from its layout.
-void DescribeByLayout(TDescription& rows, QWidget* page, const QString& caption) {
-    TPageWalk walk(rows, page, caption);
-    const TPageLists lists = ListsOf(page);
-    // Each item as the list shows it: selecting it stores the one shown before.
-    for (qsizetype l = 0; l < lists.lists.size(); ++l) {
-        QListWidget* items = lists.lists[l]->List();
-        for (int item = 0; item < items->count(); ++item) {
-            items->setCurrentRow(item);
-            walk.Describe(PlainText(items->item(item)->text()), lists.selectors,
-                          lists.parts[static_cast<std::size_t>(l)], {});
-        }
-    }
-    if (!lists.itemParts.contains(page))
-        walk.Describe(QString(), lists.selectors, {}, lists.itemParts);
-}
-
-// A page with declared rows: those rows in the page's reading order (so that where a
-// label sits changes nothing), each list's rows for each of its items, then the page's
-// own rows; the key lists stand among the page's own rows as controls of their own.
-void DescribeDeclared(TDescription& rows, QWidget* page, const QString& caption,
-                      const std::vector<TDeclaredRow>& declared) {
+// A page's declared rows in the page's reading order (so that where a label sits changes
+// nothing), each list's rows for each of its items, then the page's own rows; the key
+// lists stand among the page's own rows as controls of their own.
+void DescribePage(TDescription& rows, QWidget* page, const QString& caption,
+                  const std::vector<TDeclaredRow>& declared) {
     TPageWalk walk(rows, page, caption);
     std::vector<TDeclaredRow> keyRows;
     for (TKeyList* keys : page->findChildren<TKeyList*>())
@@ -478,10 +243,10 @@ void DescribeDeclared(TDescription& rows, QWidget* page, const QString& caption,
         // Each item as the list shows it: selecting it stores the one shown before.
         for (int item = 0; item < items->count(); ++item) {
             items->setCurrentRow(item);
-            walk.DescribeDeclared(PlainText(items->item(item)->text()), itemRows);
+            walk.Describe(PlainText(items->item(item)->text()), itemRows);
         }
     }
-    walk.DescribeDeclared(QString(), rowsOf(nullptr));
+    walk.Describe(QString(), rowsOf(nullptr));
 }
 
 } // namespace
@@ -494,41 +259,22 @@ TDescription DescribeWindow(TProgramFrame& window) {
     for (int index = 0; index < pages->count(); ++index) {
         QWidget* page = pages->widget(index);
         const QString caption = PlainText(pages->tabText(index));
+        static const std::vector<TDeclaredRow> kNoRows;
         const TProgramPage* object = window.Page(index);
-        if (object && !object->DeclaredRows().empty())
-            DescribeDeclared(rows, page, caption, object->DeclaredRows());
-        else
-            DescribeByLayout(rows, page, caption);
+        DescribePage(rows, page, caption, object ? object->DeclaredRows() : kNoRows);
     }
     return rows;
 }
 
-std::vector<TDeclaredRow> LayoutRows(TProgramFrame& window, int index) {
-    std::vector<TDeclaredRow> rows;
-    TPageControl* pages = window.PageControl();
-    if (!pages || index < 0 || index >= pages->count())
-        return rows;
-    QWidget* page = pages->widget(index);
-    const TPageLists lists = ListsOf(page);
-    for (QWidget* control : ControlsOf(page)) {
-        if (lists.selectors.contains(control) || !DescribedByLayout(control) ||
-            !control->isVisibleTo(page))
-            continue;
-        TListSelector* list = nullptr;
-        QString item;
-        for (qsizetype l = 0; l < lists.lists.size() && !list; ++l) {
-            if (!WithinAny(control, lists.parts[static_cast<std::size_t>(l)]))
-                continue;
-            list = lists.lists[l];
-            const QListWidget* items = list->List();
-            const QListWidgetItem* shown =
-                items->currentItem() ? items->currentItem() : items->item(0);
-            item = shown ? PlainText(shown->text()) : QString();
-        }
-        const TLayoutPath path = LayoutPathOf(control, page, item);
-        rows.push_back({control, path.group, path.label, list});
-    }
-    return rows;
+QList<QWidget*> SettingControls(QWidget* page) {
+    QSet<const QWidget*> selectors;
+    for (const TListSelector* list : page->findChildren<TListSelector*>())
+        selectors.insert(list->List());
+    QList<QWidget*> controls = ControlsOf(page);
+    controls.removeIf([&](const QWidget* control) {
+        return selectors.contains(control) || !IsSetting(control) || !control->isVisibleTo(page);
+    });
+    return controls;
 }
 
 QString RowPath(const TDescriptionRow& row) {
@@ -600,17 +346,13 @@ QString ChangeLine(const TRowChange& change) {
 }
 
 QString ControlLabel(const TProgramFrame& window, int index, const QWidget* control) {
-    const TPageControl* pages = window.PageControl();
-    if (!control || !pages || index < 0 || index >= pages->count())
+    const TProgramPage* page = window.Page(index);
+    if (!control || !page)
         return {};
-    if (const TProgramPage* object = window.Page(index);
-        object && !object->DeclaredRows().empty()) {
-        for (const TDeclaredRow& row : object->DeclaredRows())
-            if (row.control == control)
-                return row.label;
-        return {};
-    }
-    return LabelOf(control, pages->widget(index));
+    for (const TDeclaredRow& row : page->DeclaredRows())
+        if (row.control == control)
+            return row.label;
+    return {};
 }
 
 } // namespace zorkan

@@ -6,6 +6,7 @@
 
 #include "editors/common/uProgramPage.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -41,15 +42,16 @@ struct TRowChange {
     QString after;
 };
 
-// The rows of a window built on the record to describe: each page in turn, each item
-// of each list of a page, each key list. A page lists the rows it declares; a page that
-// declares none is read from its layout. The window is changed (its lists step through
-// their items, which stores them into the window's record): give it a copy.
+// The rows of a window built on the record to describe: each page in turn, the rows it
+// declares (each item of each of its lists, then its own) and its key lists, in the
+// page's reading order. The window is changed (its lists step through their items, which
+// stores them into the window's record): give it a copy.
 TDescription DescribeWindow(TProgramFrame& window);
 
-// The rows the layout gives the setting controls of page `index` as it shows now, in
-// reading order (a control with its path and list): what that page has to declare.
-std::vector<TDeclaredRow> LayoutRows(TProgramFrame& window, int index);
+// The controls of a page whose shown value a row would read (check boxes, choices, edit
+// boxes, drop-downs, lists; not the key lists and the lists that pick an item), those
+// shown, in reading order: what the page has to declare.
+QList<QWidget*> SettingControls(QWidget* page);
 
 // The label a row gives a control of page `index`: the one the page declares for it, or
 // on a page that declares none the label in front of it; empty when it has none.

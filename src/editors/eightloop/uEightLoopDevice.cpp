@@ -82,6 +82,8 @@ public:
             DeclareRow(ui_.chkSoundByAttention,
                        QStringLiteral("Включение зуммера по сигналу \"Внимание\""));
         fields_ = &BindFields(this, el::DeviceFields(Variant()));
+        SetCleanUpBytes({{el::kDeviceFlags, el::kPointNumberAdd},
+                         {el::kAccessCode, el::kAccessCode + Info().accessCodeSize - 1}});
     }
 
     QString Caption() const override { return QStringLiteral("Прибор"); }
@@ -92,12 +94,6 @@ public:
             return false;
         StoreDevicePage();
         return true;
-    }
-
-    void CleanUpPage() override {
-        CopyDefaults(el::kDeviceFlags, el::kPointNumberAdd);
-        CopyDefaults(el::kAccessCode, el::kAccessCode + Info().accessCodeSize - 1);
-        ShowDevicePage();
     }
 
 private:

@@ -1,6 +1,6 @@
 // The description of a small window whose pages declare their rows: the rows (and the
 // names of fields) come from the declarations, in the page's reading order, with the
-// values the controls show; a page that declares nothing is still read from its layout.
+// values the controls show.
 
 #include "core/uPanelTypes.h"
 #include "editors/common/uDescription.h"
@@ -153,9 +153,9 @@ QStringList Lines(TProgramFrame& window) {
 class TestDeclaredDescription : public QObject {
     Q_OBJECT
 private slots:
-    // Both paths give the same rows while the declarations match the layout: in reading
-    // order, each loop's rows before the page's own, hidden and disabled controls left
-    // out. Moving a label then changes the layout's rows and names only.
+    // The declared rows in reading order, each loop's rows before the page's own, hidden
+    // and disabled controls left out; moving a label changes neither the rows nor the name
+    // a refused save gives the field. A window whose pages declare nothing lists nothing.
     void declaredRowsInReadingOrder() {
         const QStringList expected = {
             "Прибор › Тип: Пожарный",
@@ -165,42 +165,31 @@ private slots:
             "Шлейфы › Шлейф № 2 › Тип шлейфа: Пожарный",
             "Шлейфы › Контроль: нет",
         };
-        for (const bool declare : {false, true}) {
-            test::TPlainTestHost host(ptOrvel);
-            TFixtureWindow window(host, declare);
-            QCOMPARE(Lines(window), expected);
-            QCOMPARE(ControlLabel(window, 0, window.type), QStringLiteral("Тип"));
-            // The label goes to a row of its own, away from its drop-down.
-            window.grid->removeWidget(window.typeLabel);
-            window.grid->addWidget(window.typeLabel, 5, 1);
-            QCOMPARE(Lines(window).first(),
-                     declare ? expected.first() : QStringLiteral("Прибор: Пожарный"));
-            // The name a refused save gives the field.
-            QCOMPARE(ControlLabel(window, 0, window.type), declare ? "Тип" : QString());
-        }
+        test::TPlainTestHost host(ptOrvel);
+        TFixtureWindow window(host, true);
+        QCOMPARE(Lines(window), expected);
+        // The label goes to a row of its own, away from its drop-down.
+        window.grid->removeWidget(window.typeLabel);
+        window.grid->addWidget(window.typeLabel, 5, 1);
+        QCOMPARE(Lines(window), expected);
+        QCOMPARE(ControlLabel(window, 0, window.type), QStringLiteral("Тип"));
+        TFixtureWindow undeclared(host, false);
+        QCOMPARE(Lines(undeclared), QStringList());
     }
 
-    // What the layout would describe is what a page has to declare, with the same path
-    // and list.
-    void layoutRowsAreWhatToDeclare() {
+    // What a page has to declare: its shown setting controls in reading order, without
+    // the list that picks the loop.
+    void settingControlsAreWhatToDeclare() {
         test::TPlainTestHost host(ptOrvel);
-        TFixtureWindow layout(host, false);
-        TFixtureWindow declared(host, true);
-        for (int index = 0; index < 2; ++index) {
-            QStringList guessed, declaredPaths;
-            const auto path = [](const TDeclaredRow& row) {
-                return row.control->objectName() + ": " + row.group + " › " + row.label +
-                       (row.list ? " (" + row.list->List()->objectName() + ")" : QString());
-            };
-            for (const TDeclaredRow& row : LayoutRows(layout, index))
-                guessed << path(row);
-            for (const TDeclaredRow& row : declared.Page(index)->DeclaredRows())
-                if (row.control->isVisibleTo(declared.PageControl()->widget(index)))
-                    declaredPaths << path(row);
-            declaredPaths.sort();
-            guessed.sort();
-            QCOMPARE(guessed, declaredPaths);
-        }
+        TFixtureWindow window(host, true);
+        const auto names = [&](int index) {
+            QStringList controls;
+            for (const QWidget* control : SettingControls(window.PageControl()->widget(index)))
+                controls << control->objectName();
+            return controls;
+        };
+        QCOMPARE(names(0), (QStringList{"cbxType", "chkLinked", "udDelay", "chkDisabled"}));
+        QCOMPARE(names(1), (QStringList{"chkControl", "cbxLoopType"}));
     }
 };
 

@@ -16,12 +16,10 @@
 #include "uUserActions.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QtTest>
-#include <algorithm>
 #include <functional>
 
 using namespace zorkan;
@@ -185,11 +183,10 @@ private slots:
                  QStringList{"Шлейфы › Шлейф № 2 › Связанный +1: нет → не применяется"});
     }
 
-    // While pages move to declared rows: on a page that declares, each control its layout
-    // would describe is declared with the same path and list (the failure names what is
-    // missing). Pages that declare nothing yet are read from their layout: listed only.
-    void declaredRowsMatchTheLayout() {
-        QStringList missed, fromLayout;
+    // A setting control a page forgets to declare would be missing from the description:
+    // every shown setting control of every page of every window is declared, once.
+    void everySettingIsDeclared() {
+        QStringList missed;
         for (const TPanelTypeInfo& type : kPanelTypes) {
             test::TTestHost host(type.code);
             host.record = Fresh(type.code);
@@ -198,33 +195,15 @@ private slots:
             for (int index = 0; index < window->PageCount(); ++index) {
                 const QString where = QString::fromUtf8(type.caption) + " › " +
                                       window->PageControl()->tabText(index).remove('&');
-                const std::vector<TDeclaredRow> guessed = LayoutRows(*window, index);
-                const std::vector<TDeclaredRow>& declared = window->Page(index)->DeclaredRows();
-                if (declared.empty()) {
-                    if (!guessed.empty())
-                        fromLayout << where;
-                    continue;
-                }
-                const auto path = [](const TDeclaredRow& row) {
-                    return QStringList{row.group, row.label}.join(" › ") +
-                           (row.list ? " (" + row.list->List()->objectName() + ")" : QString());
-                };
-                for (const TDeclaredRow& guess : guessed) {
-                    const auto found = std::find_if(
-                        declared.begin(), declared.end(),
-                        [&](const TDeclaredRow& row) { return row.control == guess.control; });
-                    const QString name = guess.control->objectName();
-                    if (found == declared.end())
-                        missed << where + ": " + name + " is not declared; the layout names it \"" +
-                                      path(guess) + "\"";
-                    else if (path(*found) != path(guess))
-                        missed << where + ": " + name + " is declared as \"" + path(*found) +
-                                      "\"; the layout names it \"" + path(guess) + "\"";
-                }
+                QHash<const QWidget*, int> declared;
+                for (const TDeclaredRow& row : window->Page(index)->DeclaredRows())
+                    ++declared[row.control];
+                for (const QWidget* control : SettingControls(window->PageControl()->widget(index)))
+                    if (declared.value(control) != 1)
+                        missed << where + ": " + control->objectName() + " is declared " +
+                                      QString::number(declared.value(control)) + " times";
             }
         }
-        if (!fromLayout.isEmpty())
-            qInfo("Pages still read from their layout: %s", qPrintable(fromLayout.join(", ")));
         QVERIFY2(missed.isEmpty(), qPrintable(missed.join('\n')));
     }
 
