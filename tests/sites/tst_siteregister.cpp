@@ -754,8 +754,9 @@ void TestSiteRegister::stoppedServerEndsTheStatement() {
     QVERIFY2(sites.ConnectionLost(), qPrintable(sites.ErrorText()));
     QVERIFY2(sites.UnavailableMessage().startsWith(QStringLiteral("База объектов недоступна: ")),
              qPrintable(sites.UnavailableMessage()));
-    // Not before the limit, and not much after it.
-    QVERIFY2(waited >= TSiteService::kAbortMs && waited < TSiteService::kAbortMs + 10000,
+    // Not before the limit, and not much after it. The register's clock and this one each
+    // count whole milliseconds from their own start, so they may part by one.
+    QVERIFY2(waited >= TSiteService::kAbortMs - 1 && waited < TSiteService::kAbortMs + 10000,
              qPrintable(QString::number(waited)));
     sites.Close();
     QVERIFY2(sites.Open(server.Setting()), qPrintable(sites.ErrorText()));
