@@ -467,10 +467,15 @@ public:
     // Only the instance holder listens, so a socket or file of this user's left at the
     // place by a crashed run is stale; anything else there is left alone.
     bool StartListening() {
+        // Bound under a name of its own, restricted, then moved into place: the socket never
+        // stands at its place with the permissions the umask gives.
+        const QString fresh = path_ + QStringLiteral(".%1").arg(::getpid());
         sockaddr_un address{};
-        if (!SocketAddress(path_, address))
+        if (!SocketAddress(path_, address) || !SocketAddress(fresh, address))
             return false;
         const QByteArray name = QFile::encodeName(path_);
+        const QByteArray freshName = QFile::encodeName(fresh);
+        ::unlink(freshName.constData());
         struct stat info {};
         if (::lstat(name.constData(), &info) == 0) {
             if (!(S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode)) || info.st_uid != getuid() ||
@@ -484,8 +489,13 @@ public:
             ::close(fd);
             return false;
         }
-        if (::chmod(name.constData(), 0600) != 0 || ::listen(fd, 16) != 0 ||
-            ::lstat(name.constData(), &info) != 0) {
+        if (::chmod(freshName.constData(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+            ::rename(freshName.constData(), name.constData()) != 0) {
+            ::unlink(freshName.constData());
+            ::close(fd);
+            return false;
+        }
+        if (::lstat(name.constData(), &info) != 0) {
             ::unlink(name.constData());
             ::close(fd);
             return false;
