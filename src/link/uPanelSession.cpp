@@ -188,10 +188,12 @@ bool TPanelSession::Write(std::optional<int> panelTypeCode, TConstRecordSpan rec
         const TBusyHold busy(callbacks_.busy);
         written = engine.WriteImage(*panelTypeCode, record);
     }
-    if (written && afterWrite)
-        written = afterWrite();
+    // The write's own state comes before the read-back, so that the line's state shown last
+    // is the read-back's.
     if (const auto state = LineStateAfterTransfer(engine.LastFailure(), port_.IsOpen()))
         Tell(*state);
+    if (written && afterWrite)
+        written = afterWrite();
     if (IsReportedFailure(engine.LastFailure()))
         Tell(BlockFailure(engine, TSessionTask::Write));
     return written;

@@ -107,7 +107,7 @@ private slots:
                            Message(TSessionEvent::SelectFailed, kWrite,
                                    "Ошибка в процессе записи конфигурации. | Ошибка |  | 0 of 0")};
         // The read-back's failure is the write's, with no caption; the write's own state
-        // follows the check.
+        // comes before the check, so the line's state told last is the check's.
         QTest::newRow("write, read-back fails")
             << TSessionRun([record](TPanelSession& s, sim::TPanelSimulator& sim) {
                    return s.Write(ptLasta, record, [&s, &sim] {
@@ -126,6 +126,7 @@ private slots:
                            "busy",
                            "end 16",
                            "free",
+                           kAnswering,
                            "progress " + kCheck,
                            "busy",
                            "begin 16",
@@ -136,8 +137,7 @@ private slots:
                            kNoPanel,
                            Message(TSessionEvent::CheckFailed, kCheck,
                                    "Ошибка в процессе записи конфигурации. |  | Ошибка в "
-                                   "процессе получения данных. | 5 of 16 | line"),
-                           kAnswering};
+                                   "процессе получения данных. | 5 of 16 | line")};
         QTest::newRow("probe, no adapter")
             << TSessionRun([](TPanelSession& s, sim::TPanelSimulator& sim) {
                    sim::TFaults faults;
