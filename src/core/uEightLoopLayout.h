@@ -514,17 +514,8 @@ constexpr std::array<TFieldSet, 7> FieldSets(TVariant variant) {
             SoundFields(variant),  TimeFields(variant), SorterFields(variant)};
 }
 
-// The sets of every variant. The new record applies their defaults: it is made before a
-// variant is known, so rows of different variants that share bits agree on their default.
-inline constexpr auto kEveryFieldSet = [] {
-    std::array<TFieldSet, kVariants.size() * 7> sets{};
-    std::size_t n = 0;
-    for (const TVariantInfo& info : kVariants)
-        for (const TFieldSet& set : FieldSets(info.variant))
-            sets[n++] = set;
-    return sets;
-}();
-
+// Rows of different variants that share bits agree on their default, so a setting starts
+// the same in every variant that shows it.
 static_assert([] {
     for (const auto rows : fields::kPageRows)
         for (const TVariantField& a : rows)
