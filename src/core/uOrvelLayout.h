@@ -84,11 +84,7 @@ inline constexpr TField kSounderFields[] = {
 } // namespace field
 
 inline constexpr TFieldSet kDeviceFields{field::kDeviceFields};
-inline constexpr TFieldSet kLoopDelayFields{.fields = field::kLoopDelayFields,
-                                            .offset = kLoopDelays,
-                                            .itemSize = 1,
-                                            .items = kLoopCount,
-                                            .region = "LoopDelays"};
+inline constexpr TFieldSet kLoopDelayFields = fourloop::LoopDelaySet(field::kLoopDelayFields);
 inline constexpr TFieldSet kOutputPageFields{field::kOutputPageFields};
 inline constexpr TFieldSet kRelayFields{.fields = field::kRelayFields,
                                         .offset = kRelays,

@@ -92,6 +92,13 @@ std::optional<TSite> FindSite(TSiteRegister& sites, const QString& name, QTextSt
     return site;
 }
 
+// The register opened and the named site in it; nothing when either failed (told on err).
+std::optional<TSite> OpenSite(TSiteRegister& sites, const QString& name, QTextStream& err) {
+    if (!OpenRegister(sites, err))
+        return std::nullopt;
+    return FindSite(sites, name, err);
+}
+
 struct TParsedSite {
     QCommandLineParser parser;
     std::optional<int> status; // help shown or a usage error
@@ -164,9 +171,7 @@ int HistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const bool archived = parsed.parser.isSet(kArchivedOption);
     TSiteRegister sites;
     const TSiteWatchdog watchdog(sites);
-    if (!OpenRegister(sites, err))
-        return kCliFailure;
-    const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
+    const std::optional<TSite> site = OpenSite(sites, parsed.parser.positionalArguments()[0], err);
     if (!site)
         return kCliFailure;
     constexpr int kPage = 2000;
@@ -241,9 +246,7 @@ int ArchiveCommand(const QString& command, const QStringList& arguments, QTextSt
     const bool archive = command == QLatin1String("archive");
     TSiteRegister sites;
     const TSiteWatchdog watchdog(sites);
-    if (!OpenRegister(sites, err))
-        return kCliFailure;
-    const std::optional<TSite> site = FindSite(sites, parsed.parser.positionalArguments()[0], err);
+    const std::optional<TSite> site = OpenSite(sites, parsed.parser.positionalArguments()[0], err);
     if (!site)
         return kCliFailure;
     const QString name = EscapeControlCharacters(site->name);
@@ -388,9 +391,7 @@ int RecordingCommand(const QString& command, const QStringList& arguments, QText
     const QString name = parser.value(siteOption);
     TSiteRegister sites;
     const TSiteWatchdog watchdog(sites);
-    if (!OpenRegister(sites, err))
-        return kCliFailure;
-    const std::optional<TSite> site = FindSite(sites, name, err);
+    const std::optional<TSite> site = OpenSite(sites, name, err);
     if (!site)
         return kCliFailure;
 
@@ -445,9 +446,7 @@ std::optional<TSiteVersionOf> LoadSiteVersion(const QString& siteName, int numbe
                                               QTextStream& err) {
     TSiteRegister sites;
     const TSiteWatchdog watchdog(sites);
-    if (!OpenRegister(sites, err))
-        return std::nullopt;
-    const std::optional<TSite> site = FindSite(sites, siteName, err);
+    const std::optional<TSite> site = OpenSite(sites, siteName, err);
     if (!site)
         return std::nullopt;
     const std::optional<TSiteVersion> version = sites.Version(site->id, number);

@@ -19,8 +19,8 @@ public:
     ~TComPort() override;
 
     // "COM3", "ttyUSB0" or a full path such as /dev/pts/5.
-    void SetPortName(const QString& name) override;
-    QString PortName() const override;
+    void SetPortName(const QString& name) override { name_ = name; }
+    QString PortName() const override { return name_; }
 
     bool Open() override;
     void Close() override;

@@ -47,14 +47,6 @@ TComPort::~TComPort() {
     Close();
 }
 
-void TComPort::SetPortName(const QString& name) {
-    name_ = name;
-}
-
-QString TComPort::PortName() const {
-    return name_;
-}
-
 bool TComPort::Open() {
     Close();
     lastCallFailed_ = false;
